@@ -27,6 +27,10 @@
 #define IDS_IMAGE_EXPORT_WARNING 311
 #define IDS_IMAGE_EXPORT_OVERWRITE 397
 
+// The plus and minus boxes of the web export's outlines.
+#define IDB_WEB_EXPAND_BUTTON 924
+#define IDB_WEB_COLLAPSE_BUTTON 925
+
 // The help topic of the picture export.
 #define IDH_IMAGE_EXPORT 57
 
@@ -42,3 +46,4 @@
 #define IDS_WEB_INITIALIZING 372
 #define IDS_WEB_TIMELINE 534
 #define IDS_WEB_SITE_MAP_TITLE 1033
+#define IDS_WEB_TIMELINE_HOME 1032

@@ -680,6 +680,16 @@ def deadline_marker():
     return c
 
 
+def fold_button(minus):
+    """The 9 x 9 box with a plus or minus sign that opens or closes a branch of a web outline."""
+    c = Canvas(9, 9, PAPER)
+    c.rect(0, 0, 8, 8, GREY, PAPER)
+    c.line(2, 4, 6, 4, INK)
+    if not minus:
+        c.line(4, 2, 4, 6, INK)
+    return c
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "pictures")
@@ -720,6 +730,8 @@ def main():
     for kind in ("play", "pause", "stop"):
         write_bmp(player_button(kind), os.path.join(out, "video-" + kind + ".bmp"))
     write_png(deadline_marker(), os.path.join(out, "deadline.png"))
+    write_bmp(fold_button(False), os.path.join(out, "fold-expand.bmp"))
+    write_bmp(fold_button(True), os.path.join(out, "fold-collapse.bmp"))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "web/HtmlObjectExport.h"
 #include "web/HtmlPageItemGroup.h"
 #include "web/HtmlText.h"
+#include "web/HtmlTreeList.h"
 
 void CHtmlBar::ClearGeneratedItems()
 {
@@ -26,15 +27,19 @@ CString CHtmlBar::GetHtml(CHtmlExport* pExport)
     // The title can only be item 0; the content item is item 0 or 1.
     auto* pTitle = dynamic_cast<CHtmlText*>(GetChildItem(0));
     CHtmlPageItemGroup* pGroup = nullptr;
+    CHtmlTreeList* pTree = nullptr;
     CHtmlLevelList* pLevels = nullptr;
     if (!pTitle) {
         pGroup = dynamic_cast<CHtmlPageItemGroup*>(GetChildItem(0));
+        pTree = dynamic_cast<CHtmlTreeList*>(GetChildItem(0));
         pLevels = dynamic_cast<CHtmlLevelList*>(GetChildItem(0));
         if (!pGroup)
             pGroup = dynamic_cast<CHtmlPageItemGroup*>(GetChildItem(1));
     } else {
         pGroup = dynamic_cast<CHtmlPageItemGroup*>(GetChildItem(1));
     }
+    if (!pTree)
+        pTree = dynamic_cast<CHtmlTreeList*>(GetChildItem(1));
     if (!pLevels)
         pLevels = dynamic_cast<CHtmlLevelList*>(GetChildItem(1));
 
@@ -47,7 +52,7 @@ CString CHtmlBar::GetHtml(CHtmlExport* pExport)
         url.Replace('\\', '/');
     }
     CString number;
-    if (!pGroup && !pLevels) {
+    if (!pGroup && !pTree && !pLevels) {
         CString html = HasBackgroundImage() ? "<DIV style=\"background-image:url(" + url
                                                   + "); BACKGROUND-COLOR: " + color + ";"
                                             : "<DIV style=\"BACKGROUND-COLOR: " + color + ";";
@@ -60,12 +65,18 @@ CString CHtmlBar::GetHtml(CHtmlExport* pExport)
         return html + " CLEAR: both; DISPLAY: block;\"></DIV>";
     }
 
-    CPageItemDef* pContent = pGroup ? static_cast<CPageItemDef*>(pGroup) : pLevels;
+    CPageItemDef* pContent = pGroup  ? static_cast<CPageItemDef*>(pGroup)
+                             : pTree ? static_cast<CPageItemDef*>(pTree)
+                                     : pLevels;
     const CRect rc = pContent->GetPositionRect();
     CPoint offset(0, 0);
-    static int s_nLevelLists = 0; // program-wide, like the lists' own style numbers
+    // Program-wide, like the lists' own style numbers; each kind counts apart.
+    static int s_nTreeLists = 0;
+    static int s_nLevelLists = 0;
     if (pGroup)
         offset = pGroup->GetItemOffset();
+    else if (pTree)
+        ++s_nTreeLists;
     else
         ++s_nLevelLists;
     int h = m_iHeight;
@@ -103,6 +114,17 @@ CString CHtmlBar::GetHtml(CHtmlExport* pExport)
         html += "\">" + pGroup->GetHtml(pExport) + "</DIV></DIV></DIV>";
         m_styleSheet += pGroup->GetCss();
         return html;
+    }
+    if (pTree) {
+        number.Format(" WIDTH: %dpx; OVERFLOW: auto; OVERFLOW-X: auto; overflow: "
+                      "-moz-scrollbars-horizontal-auto;\">",
+                      rc.Width());
+        html += number;
+        number.Format("treestyle%d", s_nTreeLists);
+        pTree->SetStyleName(number);
+        html += pTree->GetHtml(pExport);
+        m_styleSheet += pTree->GetCss();
+        return html + "</DIV></DIV></DIV>";
     }
     number.Format(" WIDTH: %dpx;\">", rc.Width());
     html += number;

@@ -1,13 +1,10 @@
 #include "web/HtmlButton.h"
 
-#include "res/WebRes.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlObjectExport.h"
 
 #include <Tools/FileNames.h>
 #include <Tools/FileString.h>
-
-#include <wininet.h>
 
 #include <filesystem>
 
@@ -119,21 +116,7 @@ CString CHtmlButton::GetHtml(CHtmlExport* pExport)
     const CString O = rendered(1);
     const CString P = rendered(2);
 
-    CString u;
-    if (pExport->IsPreview()) {
-        CString message;
-        message.LoadString(IDS_WEB_PREVIEW_LINK);
-        message.Replace("\n", "\\n");
-        u = "javascript:alert('" + message + "');";
-    } else {
-        const auto found = pExport->GetPageNames().find(GetLinkId());
-        if (found != pExport->GetPageNames().end())
-            u = found->second;
-        char buffer[256] = {};
-        DWORD nLength = sizeof buffer;
-        if (::InternetCanonicalizeUrlA(u, buffer, &nLength, ICU_BROWSER_MODE | ICU_NO_META))
-            u = CString(buffer, static_cast<int>(nLength));
-    }
+    const CString u = pExport->GetPageHref(GetLinkId());
     const CString text = GetText();
     // The tip is a node name: map text, shown as text.
     const CString a = GetFittedText() != text ? CHtmlObjectExport::EscapeHtml(text) : CString();

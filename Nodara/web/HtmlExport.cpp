@@ -1,6 +1,7 @@
 #include "web/HtmlExport.h"
 
 #include "app/NdFileHandle.h"
+#include "res/WebRes.h"
 #include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -425,6 +426,20 @@ CString CHtmlExport::GetWorkFolder()
 bool CHtmlExport::SavePngFile(const CString& path, Gdiplus::Image& picture)
 {
     return CImageExport::SaveImage(picture, path, u"image/png", 100, true);
+}
+
+CString CHtmlExport::GetPageHref(const GUID& id) const
+{
+    if (m_bPreview) {
+        CString message;
+        message.LoadString(IDS_WEB_PREVIEW_LINK);
+        message.Replace("\n", "\\n");
+        return "javascript:alert('" + message + "');";
+    }
+    const auto found = m_pageNames.find(id);
+    const CString name = found != m_pageNames.end() ? found->second : CString();
+    CString canonical;
+    return HtmlExportCanonical(name, 256, canonical) ? canonical : name;
 }
 
 CString CHtmlExport::AddExportFile(int nKind, CString source, bool bOptimize, int nWidth,

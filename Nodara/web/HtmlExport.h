@@ -7,6 +7,7 @@
 #include <Vault/Factory.h>
 #include <Vault/POM.h>
 
+#include <afxgeom.h>
 #include <afxstr.h>
 #include <gdiplus.h>
 #include <guiddef.h>
@@ -83,6 +84,23 @@ public:
     CString GetStartPagePath() const { return m_startPage; }
     CString GetCookieName() const { return m_cookieName; }
 
+    // The site map and the time-line index.
+    /// The map picture with an image map whose areas lead to the node pages ("_sitemap.htm").
+    void WriteSiteMapImagePage(const CString& path);
+    /// The start page of a time-line map: its picture, an area per item and a popup outline
+    /// per item with sub-nodes while the line shows one level at a time. Nothing for a map that
+    /// is no time line.
+    void WriteTimelineIndexPage(const CString& path);
+    /// Draws the branch of `pRoot` with a 50-pixel margin into a JPEG and records its size;
+    /// the offset from map to picture coordinates.
+    CPoint RenderMapImage(CBaseNode* pRoot, const CString& path);
+    /// Draws one object with a 10-pixel margin into a JPEG; the offset as above.
+    CPoint RenderObjectImage(CDisplayableObject* pObject, const CString& path);
+    /// A hidden division at the place given, holding the outline of `pNode`'s branch.
+    CString BuildTimelinePopup(int nLeft, int nTop, const CString& id, CBaseNode* pNode);
+    CSize GetSiteMapImageSize() const { return m_siteMapSize; }
+    bool IsTimelineMode() const { return m_bTimelineMode; }
+
     // Page names.
     /// One page name per included node below `pNode` (only `pNode` with `bOnlyThis`), depth
     /// first; the root is "index.htm" unless `bTimeline` reserves that name for the index.
@@ -100,6 +118,9 @@ public:
     };
     using PageNames = std::map<GUID, CString, GuidLess>;
     const PageNames& GetPageNames() const { return m_pageNames; }
+    /// What a link to the page of `id` writes as its target: in a preview an alert that says
+    /// links do not work there, else the page's name in URL form (empty without a page).
+    CString GetPageHref(const GUID& id) const;
     /// Forgets the page and file names of a run.
     void ResetNames();
 
@@ -182,6 +203,9 @@ public:
 
 private:
     void RegisterDisplayClasses();
+    /// Writes a page as a text file created anew, each line feed as CR LF; throws when the file
+    /// cannot be written, which ends the run.
+    static void WritePageFile(const CString& path, const CString& html);
 
     CFactory m_exportFactory;
     CPOM m_exportTable;
@@ -198,6 +222,8 @@ private:
     CString m_startPage;
     CString m_cookieName;
     GUID m_siteMapId{}; // null while no site map is written
+    CSize m_siteMapSize{0, 0};
+    bool m_bTimelineMode = false;
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;
     CImageOptimizer m_imageOptimizer;

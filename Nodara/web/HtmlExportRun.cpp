@@ -1,10 +1,12 @@
 #include "res/WebRes.h"
+#include "timeline/TimeLineDocumentNode.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlExportPageContainer.h"
 #include "web/HtmlPage.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/FolderHandle.h>
+#include <NdBase/NdBaseDocument.h>
 #include <NdBase/Node.h>
 #include <Pagedefs/BarDef.h>
 #include <Pagedefs/ContentAreaDef.h>
@@ -20,6 +22,7 @@
 
 #include <afxwin.h>
 #include <mmsystem.h>
+#include <objbase.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,9 +51,9 @@ CString HtmlExportString(UINT nId)
     return text;
 }
 
-/// Writes a page as the Parts' text files do: each line feed as CR LF. Throws when the file
-/// cannot be written, which ends the run.
-void HtmlExportWritePage(const CString& path, const CString& html)
+} // namespace
+
+void CHtmlExport::WritePageFile(const CString& path, const CString& html)
 {
     CString text = html;
     text.Replace("\n", "\r\n");
@@ -59,8 +62,6 @@ void HtmlExportWritePage(const CString& path, const CString& html)
     if (!file)
         throw std::runtime_error("page not written");
 }
-
-} // namespace
 
 int CHtmlExport::Execute()
 {
@@ -117,7 +118,7 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
     auto* pTreeList = dynamic_cast<CTreeListDef*>(contentOf(pLeft));
     auto* pLevelList = dynamic_cast<CLevelListDef*>(contentOf(pLeft));
 
-    const bool bTimeline = false;
+    const bool bTimeline = m_bTimelineMode;
     for (CBarDef* pBar : {pTop, pLeft}) {
         CTextDef* pTitle = titleOf(pBar);
         if (!pTitle || pTitle->GetTextIsFixed())
@@ -204,7 +205,7 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
         pContainer->SetNodeId(pNode->GetObjectId());
     }
     pHtmlPage->AutoPositionChildItems();
-    pHtmlPage->SetSiteMap(bSiteMap, 0, 0);
+    pHtmlPage->SetSiteMap(bSiteMap, m_siteMapSize.cx, m_siteMapSize.cy);
     pHtmlPage->SetTitle(bSiteMap ? HtmlExportString(IDS_WEB_SITE_MAP_TITLE)
                                  : GetOneLineNodeName(pNode));
     const CString html = pHtmlPage->GetHtml(this);
@@ -216,6 +217,8 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
 int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
 {
     try {
+        CNdBaseDocument* pDocument = pRoot ? pRoot->GetNdBaseDocument() : nullptr;
+        m_bTimelineMode = m_bSiteMapAllowed && GetTimeLineDocumentNode(pDocument) != nullptr;
         if (m_pPageRoot)
             m_bIncludeTVLogo = m_pPageRoot->GetIncludeTVLogo() != 0;
         std::error_code ignored;
@@ -237,15 +240,30 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
         m_pRootNode = pRoot;
         m_pageNames.clear();
         m_siteMapId = GUID{};
+        m_siteMapSize = CSize(0, 0);
         m_startPage.Empty();
         if (pRoot)
-            BuildPageNames(pRoot, bPreview, true);
+            BuildPageNames(pRoot, bPreview, true, m_bTimelineMode);
         CWinApp* pApp = AfxGetApp();
         const CString resources =
             pApp ? pApp->GetProfileString("Options\\Html", "ResourceHtmlPath", "") : CString();
         AddExportFile(kExportRoot, resources + "obj_embed_functions.js", false, -1, -1, false,
                       false, false);
         AddExportFile(kFileFolder, resources + "img/blank.png", false, -1, -1, false, false, false);
+        if (!bPreview && ((m_bSiteMapAllowed && m_bIncludeSiteMap) || m_bTimelineMode)) {
+            ::CoCreateGuid(&m_siteMapId);
+            std::filesystem::create_directories(folder.GetString(), ignored);
+            if (m_bTimelineMode) {
+                const CString name = MakeUniqueFileName("index.htm", false, 50);
+                m_pageNames[m_siteMapId] = name;
+                WriteTimelineIndexPage(folder + name);
+            } else {
+                const CString name = MakeUniqueFileName("sitemap.htm", false, 50);
+                m_pageNames[m_siteMapId] = name;
+                WriteSiteMapImagePage(folder + "_sitemap.htm");
+                WritePageFile(folder + name, BuildPageHtml(pRoot, true));
+            }
+        }
 
         SetMaxProgressTic(static_cast<int>(m_pageNames.size()));
         SetProgressDescription(HtmlExportString(IDS_WEB_EXPORTING_PAGES));
@@ -259,7 +277,7 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
             if (IsEqualGUID(id, m_siteMapId))
                 continue;
             auto* pNode = pTable ? dynamic_cast<CBaseNode*>(pTable->GetObjectA(id)) : nullptr;
-            HtmlExportWritePage(folder + name, BuildPageHtml(pNode, false));
+            WritePageFile(folder + name, BuildPageHtml(pNode, false));
             Tic(1);
             if (bPreview)
                 break;
@@ -301,7 +319,9 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
             while (m_imageOptimizer.ProcessNext())
                 Tic(1);
         }
-        const auto start = pRoot ? m_pageNames.find(pRoot->GetObjectId()) : m_pageNames.end();
+        const auto start = m_bTimelineMode && !bPreview ? m_pageNames.find(m_siteMapId)
+                           : pRoot                      ? m_pageNames.find(pRoot->GetObjectId())
+                                                        : m_pageNames.end();
         m_startPage = folder + (start != m_pageNames.end() ? start->second : CString());
         return 0;
     } catch (...) {

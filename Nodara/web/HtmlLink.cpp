@@ -1,10 +1,7 @@
 #include "web/HtmlLink.h"
 
-#include "res/WebRes.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlObjectExport.h"
-
-#include <wininet.h>
 
 namespace {
 
@@ -108,21 +105,7 @@ CString CHtmlLink::GetHtml(CHtmlExport* pExport)
     const int h = r.Height();
     const int nSize = GetFontSize();
 
-    CString href;
-    if (pExport && pExport->IsPreview()) {
-        CString message;
-        message.LoadString(IDS_WEB_PREVIEW_LINK);
-        message.Replace("\n", "\\n");
-        href = "javascript:alert('" + message + "');";
-    } else if (pExport) {
-        const auto found = pExport->GetPageNames().find(GetLinkId());
-        if (found != pExport->GetPageNames().end())
-            href = found->second;
-        char buffer[256] = {};
-        DWORD nLength = sizeof buffer;
-        if (::InternetCanonicalizeUrlA(href, buffer, &nLength, ICU_BROWSER_MODE | ICU_NO_META))
-            href = CString(buffer, static_cast<int>(nLength));
-    }
+    const CString href = pExport ? pExport->GetPageHref(GetLinkId()) : CString();
     const CString text = GetText();
     const CString fitted = GetFittedText();
     const CString title = fitted != text ? CHtmlObjectExport::EscapeHtml(text) : CString();

@@ -9,12 +9,15 @@ list(APPEND NODARA_SOURCES
     web/HtmlContentArea.cpp
     web/HtmlExportPageContainer.cpp
     web/HtmlExportRun.cpp
+    web/HtmlExportSiteMap.cpp
     web/HtmlLevelList.cpp
     web/HtmlLink.cpp
     web/HtmlPage.cpp
     web/HtmlPageItem.cpp
     web/HtmlPageItemGroup.cpp
     web/HtmlText.cpp
+    web/HtmlTimelinePopup.cpp
+    web/HtmlTreeList.cpp
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp

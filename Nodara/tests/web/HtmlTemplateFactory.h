@@ -15,10 +15,10 @@
 #include "web/HtmlPageItem.h"
 #include "web/HtmlPageItemGroup.h"
 #include "web/HtmlText.h"
+#include "web/HtmlTreeList.h"
 
 #include <NdBase/FileHandle.h>
 #include <NdBase/TextNote.h>
-#include <Pagedefs/TreeListDef.h>
 #include <Vault/Factory.h>
 
 #include <gdiplus.h>
@@ -46,7 +46,7 @@ public:
         RegisterFactoryClass<CHtmlExportRow>("CHtmlExportRow");
         RegisterFactoryClass<CExportObjectStruct>("CExportObjectStruct");
         RegisterFactoryClass<CTextNote>("CTextNote");
-        RegisterFactoryClass<CTreeListDef>("CTreeListDef");
+        RegisterFactoryClass<CHtmlTreeList>("CTreeListDef");
         RegisterFactoryClass<CHtmlPageGenerator>("CPageDefinitionGenerator");
         RegisterFactoryClass<CHtmlPage>("CPageDef");
     }
