@@ -168,8 +168,9 @@ CString CHtmlExport::BuildTimelinePopup(int nLeft, int nTop, const CString& id, 
                 "BACKGROUND-COLOR: white; POSITION: absolute; OVERFLOW: auto; OVERFLOW-X: scroll; "
                 "overflow: -moz-scrollbars-horizontal-auto;\">",
                 id.GetString(), nLeft, nTop, 300);
+    // The node itself is the outline's first line.
     CStringTree tree;
-    BuildStringTree(pNode, tree, -1);
+    BuildStringTree(pNode, *tree.AddChild(CString()), -1);
     CHtmlTimelinePopup popup;
     popup.SetName("timeline_popup");
     return html + popup.GetHtml(this, tree) + "</div>";

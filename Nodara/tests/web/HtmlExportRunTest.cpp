@@ -3,10 +3,14 @@
 #include "../states/MapViewFixture.h"
 #include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
+#include "tasks/TimeTypeDate.h"
+#include "timeline/TimeLineDocumentNode.h"
 #include "web/HtmlExport.h"
+#include "web/HtmlTreeList.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/TimeInfo.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -76,6 +81,25 @@ protected:
         pLeft->AddChildItem(pList);
         pPage->CreateNewContentAreaDef();
         m_export.SetPageDefinitionGenerator(m_pRoot);
+    }
+    /// The template with a "Site Map" link in its top bar.
+    void MakeSiteMapTemplate()
+    {
+        MakeTemplate();
+        m_pRoot->GetPage()->SetShowSiteMapButton(1);
+        m_pRoot->GetTopBar()->SetBarCanHaveSiteMapLink(1);
+        m_export.SetPageDefinitionGenerator(m_pRoot);
+    }
+    /// The areas of an image map: coordinates and what follows them.
+    static std::vector<std::pair<CRect, std::string>> Areas(const std::string& page)
+    {
+        std::vector<std::pair<CRect, std::string>> areas;
+        const std::regex area("coords = \"(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\"([^>]*)>");
+        for (std::sregex_iterator it(page.begin(), page.end(), area), end; it != end; ++it)
+            areas.emplace_back(CRect(std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]),
+                                     std::stoi((*it)[4])),
+                               (*it)[5]);
+        return areas;
     }
     std::string Read(const fs::path& path)
     {
@@ -245,4 +269,155 @@ TEST_F(HtmlExportRunTest, PicturesWiderThanTheirCellAreScaledLastWhenAsked)
                                 | (uint32_t(uint8_t(png[18])) << 8) | uint32_t(uint8_t(png[19]));
         EXPECT_EQ(nWidth, bOptimise ? uint32_t(nShown) : 1000u);
     }
+}
+
+TEST_F(HtmlExportRunTest, TheSiteMapLeadsToEveryNodesPage)
+{
+    BuildMap(3);
+    MakeSiteMapTemplate();
+    const fs::path site = m_dir / "site";
+    ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+    EXPECT_EQ(Pages(site), (std::set<std::string>{"index.htm", "sitemap.htm", "_sitemap.htm",
+                                                  "Branch_1.htm", "Branch_2.htm", "Branch_3.htm"}));
+    EXPECT_EQ(m_export.GetStartPagePath(), (site.string() + "/index.htm").c_str());
+
+    const std::string map = Read(site / "_sitemap.htm");
+    EXPECT_EQ(map.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
+                        "<HTML>\r\n<head><title></title>\r\n<META http-equiv=\"Content-Type\" "
+                        "content=\"text/html; charset=utf-8\">\r\n</head>\r\n<body "
+                        "style=\"PADDING:0px; MARGIN:0px\">\r\n<img usemap=\"#my_map\" alt=\"\" "
+                        "border=0 src=\"ndfiles/sitemap.jpg\">\r\n<map name=\"my_map\"><area "
+                        "target=\"_top\" shape = \"rect\" coords = \"",
+                        0),
+              0u)
+        << map;
+    EXPECT_EQ(map.substr(map.size() - 26), "</map>\r\n</body>\r\n</HTML>\r\n");
+    // One area per node page, inside the picture, with the 50-pixel margin around the map.
+    const CSize size = m_export.GetSiteMapImageSize();
+    const auto areas = Areas(map);
+    ASSERT_EQ(areas.size(), 4u);
+    std::set<std::string> targets;
+    CRect all = areas.front().first;
+    for (const auto& [rect, rest] : areas) {
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= size.cx
+                    && rect.bottom <= size.cy && rect.left < rect.right && rect.top < rect.bottom)
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+        all.UnionRect(all, rect);
+        targets.insert(rest);
+    }
+    EXPECT_EQ(all.left, 50);
+    EXPECT_EQ(all.top, 50);
+    EXPECT_EQ(targets, (std::set<std::string>{" href = \"index.htm\" alt=\"\" ",
+                                              " href = \"Branch_1.htm\" alt=\"\" ",
+                                              " href = \"Branch_2.htm\" alt=\"\" ",
+                                              " href = \"Branch_3.htm\" alt=\"\" "}));
+    // The picture is a JPEG of the recorded size.
+    const std::string jpeg = Read(site / "ndfiles" / "sitemap.jpg");
+    ASSERT_GE(jpeg.size(), 3u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+    Gdiplus::Bitmap picture(
+        CStringW((site / "ndfiles" / "sitemap.jpg").string().c_str()).GetString());
+    EXPECT_EQ(static_cast<int>(picture.GetWidth()), size.cx);
+    EXPECT_EQ(static_cast<int>(picture.GetHeight()), size.cy);
+
+    // The site-map page frames it; every page links to it.
+    const std::string page = Read(site / "sitemap.htm");
+    EXPECT_NE(page.find("<TITLE>Site Map</TITLE>"), std::string::npos);
+    EXPECT_NE(page.find("WIDTH=\"" + std::to_string(size.cx) + "\" HEIGHT=\""
+                        + std::to_string(size.cy) + "\" SRC=\"_sitemap.htm\""),
+              std::string::npos)
+        << page;
+    EXPECT_NE(Read(site / "Branch_2.htm").find("href=\"sitemap.htm\" title=\"\">Site Map</A>"),
+              std::string::npos);
+
+    // A node deleted since its page was named gets no area.
+    CBaseNode* pGone = Child(Main(), 1);
+    Main()->RemoveNode(pGone);
+    pGone->Delete();
+    m_export.WriteSiteMapImagePage((site / "_sitemap.htm").string().c_str());
+    EXPECT_EQ(Areas(Read(site / "_sitemap.htm")).size(), 3u);
+}
+
+// A time line's start page is its index: the line's picture with an area per topic, and for a
+// topic with sub-topics, while the line shows one level at a time, a popup outline.
+TEST_F(HtmlExportRunTest, ATimeLineStartsAtItsIndexWithPopups)
+{
+    CDocumentNode* pLine = m_pDocument->GetStyleDocumentNode("CTimeLineDocumentNode");
+    ASSERT_NE(pLine, nullptr);
+    m_pDocument->SetDocumentNode(pLine);
+    auto* pDates = m_pDocument->CreateTypedObject<CTimeTypeDate>("CTimeTypeDate");
+    m_pDocument->SetTimeType(pDates);
+    m_pMain = AddNode(pLine, "Plan");
+    const auto dated = [&](CBaseNode* pParent, const char* pszName, double day) {
+        CBaseNode* pNode = AddNode(pParent, pszName);
+        CTimeInfo* pTime = pDates->CreateTimeInfo(pNode);
+        EXPECT_NE(pTime, nullptr);
+        if (pTime)
+            pTime->SetStartTime(46000.0 + day, false);
+        return pNode;
+    };
+    CBaseNode* pStart = dated(Main(), "Start \"now\"", 1);
+    dated(pStart, "Kick off", 2);
+    dated(Main(), "Review", 5);
+    CBaseNode* pHidden = dated(Main(), "Hidden", 9);
+    pHidden->SetIncludeInExport(false);
+    auto* pTimeLine = GetTimeLineDocumentNode(m_pDocument);
+    ASSERT_NE(pTimeLine, nullptr);
+    pTimeLine->SetShowFlatStructure(false);
+    m_pDocument->UpdateDirtyObjects();
+    // The line filtered on the plan, as a person sees it after choosing that branch.
+    OpenView();
+    pTimeLine->BuildTimeLine(Main());
+    ASSERT_EQ(pTimeLine->GetTimeLineNodes().size(), 3u);
+    MakeSiteMapTemplate();
+
+    const fs::path site = m_dir / "line";
+    ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+    EXPECT_TRUE(m_export.IsTimelineMode());
+    // "index.htm" is the index; the root page is named like any other.
+    EXPECT_EQ(m_export.GetStartPagePath(), (site.string() + "/index.htm").c_str());
+    EXPECT_EQ(NameOf(Main()), "Plan.htm");
+    EXPECT_FALSE(fs::exists(site / "_sitemap.htm"));
+    const std::string index = Read(site / "index.htm");
+    EXPECT_EQ(index.rfind("<head>\r\n", 0), 0u);
+    EXPECT_NE(index.find("background-color:#ffffff\"><table"), std::string::npos) << index;
+    EXPECT_NE(index.find("\nA.foldertext_timeline_popup:HOVER {\r\nCOLOR: #000000;\r\n"
+                         "TEXT-DECORATION: underline;\r\n}"),
+              std::string::npos);
+    EXPECT_NE(index.find("src=\"ndfiles/timeline.jpg\">\r\n<map name=\"my_map\">"),
+              std::string::npos);
+
+    const std::vector<std::pair<CRect, std::string>> areas = Areas(index);
+    const auto find = [&](const std::string& part) {
+        for (const auto& area : areas)
+            if (area.second.find(part) != std::string::npos)
+                return area;
+        return std::pair<CRect, std::string>{CRect(), std::string()};
+    };
+    // The topic with a sub-topic opens its popup from the top 17 pixels of its area; the rest
+    // leads to its page. Its time is the alternative text, quotes written as text.
+    const std::string id = CHtmlTreeList::NodeId(pStart->GetObjectId()).GetString();
+    const auto opener = find("onclick=\"javascript: currentPopupId='popup_" + id + "';");
+    ASSERT_FALSE(opener.second.empty()) << index;
+    EXPECT_EQ(opener.first.Height(), 17);
+    EXPECT_NE(opener.second.find("alt=\"Start &quot;now&quot;"), std::string::npos)
+        << opener.second;
+    const auto page = find("href = \"" + NameOf(pStart) + "\"");
+    ASSERT_FALSE(page.second.empty());
+    EXPECT_EQ(page.first.top, opener.first.bottom);
+    std::smatch popup;
+    ASSERT_TRUE(std::regex_search(index, popup,
+                                  std::regex("<div id=\"popup_" + id
+                                             + "\" style=\"LEFT: ([0-9-]+)px; TOP: ([0-9-]+)px; "
+                                               "DISPLAY: none;")));
+    EXPECT_EQ(std::stoi(popup[1]), opener.first.right + 5);
+    EXPECT_EQ(std::stoi(popup[2]), opener.first.top + 15);
+    EXPECT_NE(index.find(">Start&nbsp;&quot;now&quot;&nbsp;</A>"), std::string::npos) << index;
+    EXPECT_NE(index.find(">Kick&nbsp;off&nbsp;</A>"), std::string::npos);
+    // A topic without sub-topics only leads to its page; an excluded one gets no link.
+    EXPECT_FALSE(find("href = \"Review.htm\"").second.empty());
+    const auto hidden = find("alt=\"Hidden");
+    ASSERT_FALSE(hidden.second.empty());
+    EXPECT_EQ(hidden.second.find("href"), std::string::npos);
+    EXPECT_FALSE(fs::exists(site / "Hidden.htm"));
 }

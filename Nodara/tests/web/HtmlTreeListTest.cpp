@@ -7,6 +7,7 @@
 #include "web/HtmlExport.h"
 #include "web/HtmlExportPageContainer.h"
 #include "web/HtmlText.h"
+#include "web/HtmlTimelinePopup.h"
 
 #include <Pagedefs/StringTree.h>
 #include <Vault/POM.h>
@@ -288,6 +289,47 @@ TEST_F(HtmlTreeListTest, ABarScrollsItsListAndNumbersEachListAnew)
     const std::string second = pBar->GetHtml(&m_export).GetString();
     EXPECT_NE(second.find("folderline_treestyle" + std::to_string(n + 1) + "\""),
               std::string::npos);
+}
+
+// The time-line popup is the same outline in a fixed look: no lines, no icons, no cookie.
+TEST_F(HtmlTreeListTest, APopupOutlineBoldsItsFirstLevelAndHasNoCookie)
+{
+    CStringTree tree;
+    CStringTree* pTop = tree.AddChild("Launch day", TreeId(1));
+    pTop->AddChild("Press", TreeId(2));
+    CHtmlTimelinePopup popup;
+    popup.SetName("timeline_popup");
+    const std::string html = Normal(popup.GetHtml(&m_export, tree));
+    const std::string top = CHtmlTreeList::NodeId(TreeId(1)).GetString();
+    const size_t lines = html.find("//--></script>\n") + 15;
+    EXPECT_EQ(
+        html.substr(lines),
+        "<DIV CLASS=\"folderline_timeline_popup\"><IMG id=\"button" + top
+            + "\" CLASS=\"expandbutton_timeline_popup\" alt=\"\" src=\"expandbutton.gif\" "
+              "style=\"LEFT:-4px\"onClick=\" ExpandCollapseBlock('button"
+            + top + "', 'block" + top
+            + "') \"><A href=\"\" CLASS=\"foldertext_timeline_popup\" title=\"\" "
+              "style=\"LEFT:12px;  FONT-WEIGHT: 700; \" >Launch&nbsp;day&nbsp;</A></DIV>\n"
+              "<DIV id=\"block"
+            + top
+            + "\" style=\"DISPLAY: none;\"><DIV CLASS=\"folderline_timeline_popup\"><A "
+              "href=\"\" CLASS=\"foldertext_timeline_popup\" title=\"\" style=\"LEFT:24px; \" "
+              ">Press&nbsp;</A></DIV>\n</DIV>\n");
+    EXPECT_EQ(html.find("cookie"), std::string::npos);
+    EXPECT_NE(html.find("document.all(buttonId).src='collapsebutton.gif';"), std::string::npos);
+    // The pictures are those of a tree list with lines off, the icon from a fixed file.
+    for (const char* pszName : {"vline.gif", "hline.gif", "page_blue.gif"}) {
+        bool bFound = false;
+        for (const auto& [source, target] : m_export.GetExportFiles())
+            bFound |= std::filesystem::path(source.GetString()).filename() == pszName;
+        EXPECT_TRUE(bFound) << pszName;
+    }
+    const std::string css = popup.GetStyleSheet().GetString();
+    EXPECT_NE(css.find("FONT-SIZE: 12px;\nFONT-WEIGHT: 500;\nFONT-FAMILY: Arial;\n"
+                       "TEXT-DECORATION: none;\nCOLOR: #000000;\n"),
+              std::string::npos)
+        << css;
+    EXPECT_EQ(css.find("IMG.vline_"), std::string::npos);
 }
 
 } // namespace
