@@ -2,8 +2,11 @@
 
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
+#include "document/IDocumentApp.h"
+#include "editing/TEditWnd.h"
 #include "res/WebRes.h"
 #include "web/HtmlExport.h"
+#include "web/RTF_HTMLConverter.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -26,7 +29,10 @@
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
+#include <ter32.h>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -64,6 +70,47 @@ CHtmlLinkDescriptor PageContainerFileDescriptor(CHtmlExport& htmlExport, CObject
         link.bNewWindow = true;
     }
     return link;
+}
+
+/// The body of the page the rich-text control makes of its native block; empty when the
+/// control cannot make one or the page has no body.
+CString PageContainerRichTextBody(const BYTE* pBlock, int nSize)
+{
+    CTEditWnd* pEditor = GetDocumentApp().GetHiddenTextEditor();
+    HWND hEditor = pEditor ? pEditor->GetSafeHwnd() : nullptr;
+    if (!hEditor || !pBlock || nSize <= 0)
+        return CString();
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nSize));
+    if (!hBlock)
+        return CString();
+    if (void* pTarget = ::GlobalLock(hBlock)) {
+        std::memcpy(pTarget, pBlock, static_cast<size_t>(nSize));
+        ::GlobalUnlock(hBlock);
+    }
+    const bool bLoaded = Ordinal31(hEditor, hBlock, nSize, FALSE, FALSE) != FALSE;
+    ::GlobalFree(hBlock);
+    CString page;
+    if (bLoaded) {
+        Ordinal48(hEditor, TER_FORMAT_HTML);
+        LONG nLength = 0;
+        if (HGLOBAL hHtml = Ordinal30(hEditor, &nLength)) {
+            if (const auto* p = static_cast<const char*>(::GlobalLock(hHtml))) {
+                page = CString(p, static_cast<int>(std::max<LONG>(nLength, 0)));
+                ::GlobalUnlock(hHtml);
+            }
+            ::GlobalFree(hHtml);
+        }
+        Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    }
+    // The control's body tag carries its style: the body starts after the tag's end.
+    CString lower = page;
+    lower.MakeLower();
+    const int nOpen = lower.Find("<body");
+    const int nStart = nOpen < 0 ? -1 : lower.Find('>', nOpen);
+    const int nEnd = nStart < 0 ? -1 : lower.Find("</body>", nStart);
+    if (nEnd < 0)
+        return CString();
+    return page.Mid(nStart + 1, nEnd - nStart - 1);
 }
 
 } // namespace
@@ -411,6 +458,8 @@ CString CHtmlExportPageContainer::GetObjectHtml(CHtmlExport& htmlExport, CExport
             GetLinkDescriptor(htmlExport, pButton->GetObjectLink(), pButton->GetEvaluatedName());
         html += GetButtonHtml(htmlExport.GetDefaultButtonPath(), link, htmlExport, nWidth);
     }
+    if (auto* pVideo = dynamic_cast<CVideoObjectRes*>(pObject))
+        html += GetVideoHtml(pVideo, htmlExport, nWidth);
     if (auto* pFlash = dynamic_cast<CFlashObjectRes*>(pObject))
         html += GetFlashHtml(pFlash->GetPath(), htmlExport, nWidth);
     if (auto* pSound = dynamic_cast<CSoundObjectRes*>(pObject)) {
@@ -481,7 +530,32 @@ CString CHtmlExportPageContainer::GetObjectHtml(CHtmlExport& htmlExport, CExport
         fragment.Replace("<--ALIGN-->", nAlign == 1 ? "center" : nAlign == 2 ? "right" : "left");
         html += fragment;
     }
+    if (auto* pRichText = dynamic_cast<CInternalTextObjectRes*>(pObject)) {
+        CString body;
+        if (const char* pszRtf = pRichText->GetInternalRTFLegacyText()) {
+            CRTF_HTMLConverter converter(0);
+            converter.SetTitle("Tarnvale Nodara");
+            ConvertRtfText(pszRtf, converter);
+            GetConvertedHtml(body, converter);
+        } else if (const BYTE* pBlock = pRichText->GetInternalTextTER()) {
+            body = PageContainerRichTextBody(pBlock, pRichText->GetInternalTextTERSize());
+        }
+        if (!body.IsEmpty())
+            html += "<Table align=\"left\" width=\"" + width + "\"><tr><td>\n" + body
+                    + "</td></tr></table>\n";
+    }
     return html;
+}
+
+void CHtmlExportPageContainer::UpdateObjectNames(CHtmlExport* pExport)
+{
+    if (!pExport)
+        return;
+    for (CExportObjectStruct* pEntry : m_entries) {
+        CString tip;
+        pEntry->m_strName = GetObjectName(pEntry->GetObject(), *pExport, tip);
+        pEntry->m_strTip = tip;
+    }
 }
 
 void CHtmlExportPageContainer::DeleteAllChildren()

@@ -57,6 +57,8 @@ public:
     void AutoPlaceObjects(CHtmlExport* pExport, int nPlacement);
     bool ExcludeObjectsOfType(const CString& typeName);
     bool IncludeObjectsOfType(const CString& typeName);
+    /// Names every entry and gives it its tip text, as the placement dialogs list them.
+    void UpdateObjectNames(CHtmlExport* pExport);
     /// The HTML of the object in a cell, at most `nWidth` wide; "&nbsp;" for an empty cell.
     CString GetCellHtml(CHtmlExport* pExport, int nColumn, int nRow, int nWidth);
     /// The object's own include-in-export setting; false for kinds that are never exported.

@@ -7,12 +7,15 @@
 #include "app/MindMapApp.h"
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
+#include "document/IDocumentApp.h"
 #include "document/MindMapCreator.h"
+#include "editing/TEditWnd.h"
 #include "web/HtmlExport.h"
 
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/ObjectRes.h>
 #include <NdBase/PropertyIds.h>
@@ -23,8 +26,11 @@
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <ter32.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -291,6 +297,54 @@ TEST_F(HtmlExportPageContainerTest, CellsCarryTheirObjectsHtml)
     EXPECT_EQ(pLayout->GetCellHtml(&m_export, 4, 2, 300),
               "\n<Table width=\"300\"><tr><td  align=\"right\"  >\n"
               "&lt;b&gt;x&lt;/b&gt; &amp; y<br>second line</td></tr></table>\n\n");
+}
+
+// Rich text reaches its cell with its accents and other scripts, whether it is kept as RTF or
+// as the editor's own block.
+TEST_F(HtmlExportPageContainerTest, RichTextCellsKeepAccentsAndOtherScripts)
+{
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\uc1 Caf\\'e9, \\u937?\\u949? "
+                            "\\u26481?\\u20140?\\par}";
+    auto* pOld = Attach<CInternalTextObjectRes>(m_pNode, "CInternalTextObjectRes", "Old");
+    pOld->SetInternalText(rtf.c_str());
+
+    // The editor's own block, as the note editor stores a note.
+    CTEditWnd* pEditor = GetDocumentApp().GetHiddenTextEditor();
+    ASSERT_NE(pEditor, nullptr);
+    HWND hEditor = pEditor->GetSafeHwnd();
+    ASSERT_NE(hEditor, nullptr);
+    HGLOBAL hRtf = ::GlobalAlloc(GMEM_MOVEABLE, rtf.size());
+    std::memcpy(::GlobalLock(hRtf), rtf.data(), rtf.size());
+    ::GlobalUnlock(hRtf);
+    ASSERT_TRUE(Ordinal31(hEditor, hRtf, static_cast<LONG>(rtf.size()), FALSE, FALSE));
+    ::GlobalFree(hRtf);
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    HGLOBAL hBlock = Ordinal30(hEditor, &nSize);
+    ASSERT_NE(hBlock, nullptr);
+    auto* pNew = Attach<CInternalTextObjectRes>(m_pNode, "CInternalTextObjectRes", "New");
+    pNew->SetInternalTextTER(static_cast<const BYTE*>(::GlobalLock(hBlock)), nSize);
+    ::GlobalUnlock(hBlock);
+    ::GlobalFree(hBlock);
+
+    CHtmlExportPageContainer* pLayout = Layout(m_pNode);
+    pLayout->AutoPlaceObjects(&m_export, 1);
+    const std::string old = pLayout->GetCellHtml(&m_export, 0, 0, 250).GetString();
+    EXPECT_EQ(old.rfind("\n<Table align=\"left\" width=\"250\"><tr><td>\n", 0), 0u) << old;
+    EXPECT_NE(old.find("Caf&#xe9;, &#x3A9;&#x3B5; &#x6771;&#x4EAC;"), std::string::npos) << old;
+    const std::string block = pLayout->GetCellHtml(&m_export, 0, 1, 250).GetString();
+    EXPECT_EQ(block.rfind("\n<Table align=\"left\" width=\"250\"><tr><td>\n", 0), 0u) << block;
+    EXPECT_NE(block.find("Caf\xC3\xA9, \xCE\xA9\xCE\xB5 \xE6\x9D\xB1\xE4\xBA\xAC"),
+              std::string::npos)
+        << block;
+    EXPECT_EQ(block.find("<body"), std::string::npos);
+    EXPECT_EQ(block.substr(block.size() - 20), "</td></tr></table>\n\n");
+
+    // The placement dialogs list the entries by name.
+    pLayout->UpdateObjectNames(&m_export);
+    for (CExportObjectStruct* pEntry : pLayout->GetExportObjects())
+        EXPECT_FALSE(pEntry->GetName().IsEmpty());
+    pLayout->UpdateObjectNames(nullptr);
 }
 
 // A button object is drawn from the export's default button template, its three state
