@@ -2,6 +2,7 @@
 list(APPEND NODARA_TEST_SOURCES
     web/FileKindsTest.cpp
     web/HtmlExportPageContainerTest.cpp
+    web/HtmlExportBrowserTest.cpp
     web/HtmlExportRunTest.cpp
     web/HtmlExportTest.cpp
     web/HtmlObjectExportTest.cpp
