@@ -10,12 +10,15 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/TextNote.h>
 #include <NdBase/TimeInfo.h>
 #include <Vault/POM.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +84,19 @@ protected:
         pLeft->AddChildItem(pList);
         pPage->CreateNewContentAreaDef();
         m_export.SetPageDefinitionGenerator(m_pRoot);
+    }
+    /// The left bar's level list replaced by a tree list.
+    void UseTreeList()
+    {
+        CBarDef* pLeft = m_pRoot->GetLeftBar();
+        CPageItemDef* pList = pLeft->GetChildItem(0);
+        pLeft->RemoveChild(pList);
+        auto* pTree = m_table.CreateTypedObject<CHtmlTreeList>("CTreeListDef");
+        CRect rect = pList->GetPositionRect();
+        pTree->SetPositionRect(rect);
+        pTree->SetFontSize(12);
+        pLeft->AddChildItem(pTree);
+        pLeft->SetBarCanHaveRegularLinks(1);
     }
     /// The template with a "Site Map" link in its top bar.
     void MakeSiteMapTemplate()
@@ -420,4 +436,79 @@ TEST_F(HtmlExportRunTest, ATimeLineStartsAtItsIndexWithPopups)
     ASSERT_FALSE(hidden.second.empty());
     EXPECT_EQ(hidden.second.find("href"), std::string::npos);
     EXPECT_FALSE(fs::exists(site / "Hidden.htm"));
+}
+
+// Whole sites against golden copies: every page byte for byte once the ids the map makes afresh
+// are written as the names of their nodes and the style numbers as N. NODARA_UPDATE_GOLDEN=1 writes
+// the copies anew.
+TEST_F(HtmlExportRunTest, SmallSitesMatchTheirGoldenCopies)
+{
+    BuildMap(3);
+    CBaseNode* pFirst = Child(Main(), 0);
+    AddNode(AddNode(pFirst, "Sub & <sub>"), "Leaf");
+    auto* pNote = Main()->GetPOM()->CreateTypedObject<CTextNote>("CTextNote");
+    pNote->SetText("A comment\nof two lines");
+    dynamic_cast<CNode*>(pFirst)->SetTextNote(pNote);
+    m_pDocument->UpdateDirtyObjects();
+    const fs::path golden = fs::path(NODARA_TEST_DATA) / "web" / "golden";
+    const bool bUpdate = std::getenv("NODARA_UPDATE_GOLDEN") != nullptr;
+    for (const char* pszKind : {"level-list", "tree-list"}) {
+        SCOPED_TRACE(pszKind);
+        MakeSiteMapTemplate();
+        if (std::string(pszKind) == "tree-list")
+            UseTreeList();
+        const fs::path site = m_dir / pszKind;
+        std::srand(1);
+        ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+        // Ids of nodes, as pages carry them, become the nodes' names.
+        std::vector<std::pair<std::string, std::string>> ids;
+        std::vector<CBaseNode*> nodes = {Main()};
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ids.emplace_back(CHtmlTreeList::NodeId(nodes[i]->GetObjectId()).GetString(),
+                             "{" + NameOf(nodes[i]) + "}");
+            for (CBaseNode* pSub : nodes[i]->GetSubNodes())
+                nodes.push_back(pSub);
+        }
+        for (const auto& entry : fs::directory_iterator(site)) {
+            if (entry.path().extension() != ".htm")
+                continue;
+            std::string page = Read(entry.path());
+            for (const auto& [id, name] : ids)
+                for (size_t at = page.find(id); at != std::string::npos; at = page.find(id, at))
+                    page.replace(at, id.size(), name);
+            // Style numbers count on over the whole program run.
+            page = std::regex_replace(page,
+                                      std::regex("(linkgroupstyle_|liststyle_|content_area_link_|"
+                                                 "treestyle|buttongroupstyle_)[0-9]+"),
+                                      "$1N");
+            // Areas follow the byte order of the ids: sorted, so fresh ids keep the page.
+            const size_t begin = page.find("<map name=\"my_map\">");
+            if (begin != std::string::npos) {
+                const size_t first = begin + 19;
+                const size_t end = page.find("</map>", first);
+                std::vector<std::string> areas;
+                for (size_t at = first; at < end;) {
+                    const size_t next = std::min(page.find("<area", at + 1), end);
+                    areas.push_back(page.substr(at, next - at));
+                    at = next;
+                }
+                std::sort(areas.begin(), areas.end());
+                std::string sorted;
+                for (const std::string& area : areas)
+                    sorted += area;
+                page.replace(first, end - first, sorted);
+            }
+            const fs::path copy = golden / pszKind / entry.path().filename();
+            if (bUpdate) {
+                fs::create_directories(copy.parent_path());
+                std::ofstream(copy, std::ios::binary) << page;
+                continue;
+            }
+            EXPECT_EQ(page, Read(copy)) << copy;
+        }
+        if (bUpdate)
+            continue;
+        for (const auto& entry : fs::directory_iterator(golden / pszKind))
+            EXPECT_TRUE(fs::exists(site / entry.path().filename())) << entry.path();
+    }
 }
