@@ -3,6 +3,7 @@
 #include "../states/MapViewFixture.h"
 #include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
+#include "document/MindMapDoc.h"
 #include "tasks/TimeTypeDate.h"
 #include "timeline/TimeLineDocumentNode.h"
 #include "web/HtmlExport.h"
@@ -511,4 +512,57 @@ TEST_F(HtmlExportRunTest, SmallSitesMatchTheirGoldenCopies)
         for (const auto& entry : fs::directory_iterator(golden / pszKind))
             EXPECT_TRUE(fs::exists(site / entry.path().filename())) << entry.path();
     }
+}
+
+// A map saved, closed and opened again exports the same site: every file alike, style numbers
+// aside, which count on over the program run. The map's own export settings come back with it.
+TEST_F(HtmlExportRunTest, AMapOpenedAgainExportsTheSameSite)
+{
+    BuildMap(3);
+    AddNode(AddNode(Child(Main(), 1), "Détail"), "Ωμέγα");
+    auto* pOwn = dynamic_cast<CHtmlExport*>(m_pDocument->GetExportModule("CHtmlExport", true));
+    ASSERT_NE(pOwn, nullptr);
+    pOwn->m_nPageWidth = 640;
+    pOwn->m_bIncludeComments = false;
+    m_pDocument->UpdateDirtyObjects();
+    MakeSiteMapTemplate();
+    m_export.m_nPageWidth = 640;
+    const fs::path before = m_dir / "before";
+    std::srand(1);
+    ASSERT_EQ(m_export.DoExport(before.string().c_str(), Main(), false), 0);
+
+    const fs::path path = m_dir / "map.ndm";
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.string().c_str()));
+    // A copy: the map still open holds its file, and a map open twice drops its settings.
+    const fs::path copy = m_dir / "copy.ndm";
+    fs::copy_file(path, copy);
+    CMindMapDoc reopened;
+    reopened.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reopened.OnOpenDocument(copy.string().c_str()));
+    auto* pSettings = dynamic_cast<CHtmlExport*>(reopened.GetExportModule("CHtmlExport", false));
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_EQ(pSettings->m_nPageWidth, 640);
+    EXPECT_FALSE(pSettings->m_bIncludeComments);
+    auto* pRoot = dynamic_cast<CBaseNode*>(reopened.GetDocumentNode());
+    ASSERT_NE(pRoot, nullptr);
+    ASSERT_EQ(pRoot->GetSubNodes().size(), 1u);
+    // A run reads its template afresh, as the wizard does.
+    MakeSiteMapTemplate();
+    const fs::path after = m_dir / "after";
+    std::srand(1);
+    ASSERT_EQ(m_export.DoExport(after.string().c_str(), pRoot->GetSubNodes().front(), false), 0);
+
+    const std::regex styles("(linkgroupstyle_|liststyle_|content_area_link_)[0-9]+");
+    int nFiles = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(before)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), before);
+        ASSERT_TRUE(fs::exists(after / relative)) << relative;
+        EXPECT_EQ(std::regex_replace(Read(entry.path()), styles, "$1N"),
+                  std::regex_replace(Read(after / relative), styles, "$1N"))
+            << relative;
+        ++nFiles;
+    }
+    EXPECT_GE(nFiles, 9);
 }
