@@ -61,8 +61,8 @@ public:
     }
 };
 
-/// A map of `nTopics` topics below one main topic, ten to a branch, and a template whose left
-/// bar holds a level list or a tree list.
+/// A map of `nTopics` topics below one main topic and a template whose left bar holds a level
+/// list or a tree list.
 struct CWebBenchMap
 {
     CWebBenchMap(int nTopics, bool bTreeList)
@@ -83,15 +83,23 @@ struct CWebBenchMap
         m_pMain = pRoot->CreateNode(pRoot);
         pRoot->InsertBack(m_pMain);
         WebBenchSetText(m_pMain, "Main topic");
+        // Branches of ten sub topics of a hundred topics each: a bigger map has more branches,
+        // while the lists around one topic stay the same.
         CBaseNode* pBranch = nullptr;
+        CBaseNode* pSub = nullptr;
         for (int i = 0; i < nTopics; ++i) {
-            if (i % 10 == 0) {
+            if (i % 1000 == 0) {
                 pBranch = pRoot->CreateNode(m_pMain);
                 m_pMain->InsertBack(pBranch);
-                WebBenchSetText(pBranch, CString("Branch ") + std::to_string(i / 10).c_str());
+                WebBenchSetText(pBranch, CString("Branch ") + std::to_string(i / 1000).c_str());
             }
-            CBaseNode* pTopic = pRoot->CreateNode(pBranch);
-            pBranch->InsertBack(pTopic);
+            if (i % 100 == 0) {
+                pSub = pRoot->CreateNode(pBranch);
+                pBranch->InsertBack(pSub);
+                WebBenchSetText(pSub, CString("Part ") + std::to_string(i / 100).c_str());
+            }
+            CBaseNode* pTopic = pRoot->CreateNode(pSub);
+            pSub->InsertBack(pTopic);
             WebBenchSetText(pTopic, CString("Topic ") + std::to_string(i).c_str());
         }
         m_pDocument->UpdateDirtyObjects();
