@@ -1,4 +1,5 @@
 // The word processor's automation objects over DocumentModel.
+#include "EarlyBoundObject.h"
 #include "OfficeDispatch.h"
 #include "WordPackage.h"
 
@@ -63,44 +64,11 @@ using namespace Word;
 using word::Cell;
 using word::DocumentModel;
 
-template <class I> class WordObject : public ComObject<I>
-{
-public:
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override
-    {
-        if (!pctinfo)
-            return E_POINTER;
-        *pctinfo = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override
-    {
-        if (ppTInfo)
-            *ppTInfo = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT cNames, LCID,
-                                            DISPID* rgDispId) override
-    {
-        for (UINT i = 0; rgDispId && i < cNames; ++i)
-            rgDispId[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
+template <class I> using WordObject = EarlyBoundObject<I>;
 
 template <class T, class I> HRESULT WordHandOut(T* pObject, I** ppResult)
 {
-    if (!ppResult) {
-        pObject->Release();
-        return E_POINTER;
-    }
-    *ppResult = pObject;
-    return S_OK;
+    return HandOutObject(pObject, ppResult);
 }
 
 BSTR WordBstr(std::u16string_view text)
