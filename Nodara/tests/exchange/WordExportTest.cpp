@@ -5,9 +5,12 @@
 #include "exchange/Word.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/RelationLinkBezier.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 
@@ -360,6 +363,78 @@ TEST_F(WordExportTest, AMissingTemplateFailsWithoutAMessage)
     m_export.SetTemplateFile(Path("none.dot").c_str());
     EXPECT_EQ(m_export.Execute(), -1);
     EXPECT_TRUE(m_boxes.m_texts.empty());
+}
+
+TEST_F(WordExportTest, RelationsBecomeSeeReferencesForwardButNotIntoExcludedBranches)
+{
+    auto it = m_pMain->GetSubNodes().begin();
+    CBaseNode* pFirst = *it++;
+    CBaseNode* pSecond = *it++;
+    CBaseNode* pThird = *it;
+    CBaseNode* pHidden = m_pRoot->CreateNode(m_pMain);
+    m_pMain->InsertBack(pHidden);
+    Name(pHidden, "Hidden");
+    pHidden->SetIncludeInExport(false);
+    const auto relate = [this](CBaseNode* pFrom, CBaseNode* pTo) {
+        auto* pRelation =
+            m_pDocument->CreateTypedObject<CBranchRelationObjectRes>("CBranchRelationObjectRes");
+        auto* pLink = m_pDocument->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+        pRelation->SetObjectLink(pLink);
+        pLink->SetLinkTarget(pTo);
+        pFrom->AddResourceObject(pRelation);
+    };
+    relate(pFirst, pThird);   // written before its target
+    relate(pSecond, pHidden); // into a branch left out
+    ASSERT_EQ(m_export.Execute(), 0);
+    const std::string document = WordPart(Path("plans.docx"), "word/document.xml");
+    const std::vector<std::string> paragraphs = WordParagraphs(document);
+    const std::vector<std::string> body(paragraphs.begin() + 5, paragraphs.end());
+    const std::vector<std::string> expected = {
+        "Heading1: Branch 1", "Normal: See  Branch 3", "Heading2: Detail",
+        "Heading1: Branch 2", "Heading1: Branch 3",    "Normal:",
+    };
+    EXPECT_EQ(body, expected);
+    // The reference points at the target's heading, which holds the bookmark.
+    const std::string target =
+        CWordExport::BookmarkName(CWordExport::kRelationTarget, pThird->GetObjectId()).GetString();
+    EXPECT_NE(document.find(" REF " + target + " \\h "), std::string::npos);
+    const size_t mark = document.find("w:name=\"" + target + "\"");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ(document.find("Branch 3", mark), document.rfind("Branch 3"));
+}
+
+TEST_F(WordExportTest, ANoteIsInsertedAsTextWhoseListNumbersAfresh)
+{
+    CBaseNode* pFirst = m_pMain->GetSubNodes().front();
+    for (const char* items : {"One", "Two"}) {
+        auto* pNote =
+            m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+        pNote->SetInternalText(CString("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                                       "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\li720 ")
+                               + items
+                               + "\\par{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\li720 more\\par"
+                                 "\\pard\\b Bold\\b0\\par}");
+        pFirst->AddResourceObject(pNote);
+    }
+    ASSERT_EQ(m_export.Execute(), 0);
+    const std::string document = WordPart(Path("plans.docx"), "word/document.xml");
+    const std::vector<std::string> paragraphs = WordParagraphs(document);
+    const auto one = std::find(paragraphs.begin(), paragraphs.end(), "Normal: One");
+    ASSERT_NE(one, paragraphs.end()) << document;
+    EXPECT_EQ(std::vector<std::string>(one, one + 6),
+              (std::vector<std::string>{"Normal: One", "Normal: more", "Normal: Bold",
+                                        "Normal: Two", "Normal: more", "Normal: Bold"}));
+    // Each note's list is a list of its own, starting at 1, its first item 18 points in.
+    static const std::regex numbered("<w:numId w:val=\"([0-9]+)\"/>");
+    std::vector<std::string> lists;
+    for (auto m = std::sregex_iterator(document.begin(), document.end(), numbered);
+         m != std::sregex_iterator(); ++m)
+        lists.push_back((*m)[1].str());
+    ASSERT_EQ(lists.size(), 4U) << document;
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_NE(lists[1], lists[2]);
+    EXPECT_NE(document.find("<w:ind w:left=\"360\""), std::string::npos);
+    EXPECT_NE(document.find("<w:b/>"), std::string::npos);
 }
 
 } // namespace
