@@ -915,7 +915,9 @@ int CWordExport::Run::Execute()
         m_application->put_WindowState(Word::wdWindowStateNormal);
         m_application->put_Visible(VARIANT_TRUE);
         if (m_document) {
-            m_document->Activate();
+            // The word processor may finish writing the document as it hands it back.
+            if (FAILED(m_document->Activate()))
+                bSucceeded = false;
             // The word processor has no window here: the written document opens in the
             // desktop's program for the person to read.
             if (::GetFileAttributesA(s.m_targetFile) != INVALID_FILE_ATTRIBUTES)

@@ -10,6 +10,7 @@
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -142,6 +143,11 @@ struct WordSession;
 
 struct DocumentState
 {
+    DocumentState() = default;
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+    ~DocumentState() { Flush(); }
+
     DocumentModel model;
     word::DocumentParts parts;
     long anchor = 0;
@@ -154,6 +160,46 @@ struct DocumentState
     long SelStart() const { return std::min(anchor, active); }
     long SelEnd() const { return std::max(anchor, active); }
     void Place(long at) { anchor = active = std::clamp(at, 0L, model.EndOfText()); }
+
+    /// Writes the document to `path` now: .docx, or RTF for a name ending ".rtf".
+    HRESULT WriteTo(const std::string& path)
+    {
+        std::string error;
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        const bool rtf = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".rtf") == 0;
+        const bool ok = rtf ? word::WriteRtfFile(path, model, error)
+                            : word::WriteDocxPackage(path, model, parts, error);
+        if (!ok)
+            return STG_E_WRITEFAULT;
+        pending = false;
+        writtenLength = model.Length();
+        writtenAt = std::chrono::steady_clock::now();
+        return S_OK;
+    }
+
+    /// A Save writes at once when the document has grown by half since its file was written or
+    /// that write is a while ago. Otherwise the write waits for the next Save that qualifies,
+    /// Activate, Close or the document's end: a job saving a growing document again and again
+    /// then writes it a few times, not once for every step.
+    HRESULT Save()
+    {
+        if (fullName.empty())
+            return E_FAIL;
+        const bool grown = model.Length() * 2 >= writtenLength * 3;
+        const bool old = std::chrono::steady_clock::now() - writtenAt >= std::chrono::seconds(2);
+        if (grown || old)
+            return WriteTo(fullName);
+        pending = true;
+        return S_OK;
+    }
+
+    /// Carries out a write that a Save put off.
+    HRESULT Flush() { return pending && !fullName.empty() ? WriteTo(fullName) : S_OK; }
+
+    bool pending = false;
+    long writtenLength = 0;
+    std::chrono::steady_clock::time_point writtenAt;
 };
 using DocumentPtr = std::shared_ptr<DocumentState>;
 
@@ -1533,33 +1579,30 @@ public:
         const std::string path = WordUtf8Arg(FileName);
         if (path.empty())
             return E_INVALIDARG;
-        const HRESULT hr = Write(path);
+        const HRESULT hr = m_pDocument->WriteTo(path);
         if (SUCCEEDED(hr)) {
             m_pDocument->fullName = path;
             m_pDocument->name = path.substr(path.find_last_of('/') + 1);
         }
         return hr;
     }
-    HRESULT STDMETHODCALLTYPE Save() override
-    {
-        if (m_pDocument->fullName.empty())
-            return E_FAIL;
-        return Write(m_pDocument->fullName);
-    }
+    HRESULT STDMETHODCALLTYPE Save() override { return m_pDocument->Save(); }
     HRESULT STDMETHODCALLTYPE Close(VARIANT*) override
     {
+        const HRESULT hr = m_pDocument->Flush();
         if (m_pDocument->pSession)
             m_pDocument->pSession->Remove(m_pDocument.get());
         m_pDocument->pSession = nullptr;
-        return S_OK;
+        return hr;
     }
     HRESULT STDMETHODCALLTYPE UndoClear() override { return S_OK; }
+    /// Also writes what a Save put off, so that the document's file is whole when it is shown.
     HRESULT STDMETHODCALLTYPE Activate() override
     {
         if (!m_pDocument->pSession)
             return E_FAIL;
         m_pDocument->pSession->pActive = m_pDocument;
-        return S_OK;
+        return m_pDocument->Flush();
     }
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) override
     {
@@ -1611,18 +1654,6 @@ public:
     }
 
 private:
-    HRESULT Write(const std::string& path)
-    {
-        std::string error;
-        std::string lower = path;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        const bool rtf = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".rtf") == 0;
-        const bool ok =
-            rtf ? word::WriteRtfFile(path, m_pDocument->model, error)
-                : word::WriteDocxPackage(path, m_pDocument->model, m_pDocument->parts, error);
-        return ok ? S_OK : STG_E_WRITEFAULT;
-    }
-
     DocumentPtr m_pDocument;
 };
 
@@ -1778,6 +1809,8 @@ public:
     HRESULT STDMETHODCALLTYPE Activate() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Quit(VARIANT*) override
     {
+        for (const DocumentPtr& pDocument : m_pSession->documents)
+            pDocument->Flush();
         m_pSession->documents.clear();
         m_pSession->pActive = nullptr;
         Revoke();

@@ -450,14 +450,47 @@ TEST_F(WordApplicationTest, AFailedSaveKeepsThePreviousFileAndRtfTargetsAreRtf)
     EXPECT_EQ(written.rfind("{\\rtf1", 0), 0U);
     EXPECT_NE(written.find("Chapter"), std::string::npos);
 
-    // A folder in the way of the file makes the write fail; the document written before stays.
+    // A save soon after the last write of a document that has hardly grown is put off until
+    // the document is handed back; a folder in the way of the file makes that write fail, and
+    // the document written before stays.
     const std::string docx = (m_folder / "keep.docx").string();
     _variant_t docxName(docx.c_str());
     ASSERT_EQ(document->SaveAs(&docxName), S_OK);
     const std::string before = ReadText(docx);
+    Type(selection, "s");
     fs::create_directories(docx + ".~part");
-    EXPECT_NE(document->Save(), S_OK);
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_NE(document->Activate(), S_OK);
     EXPECT_EQ(ReadText(docx), before);
+    fs::remove_all(docx + ".~part");
+    EXPECT_EQ(document->Activate(), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("Chapters"), std::string::npos);
+}
+
+TEST_F(WordApplicationTest, AGrowingDocumentIsWrittenWhenItHasGrownByHalf)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WordRef<Word::Selection> selection;
+    application->get_Selection(&selection);
+    Type(selection, "0123456789");
+    const std::string docx = (m_folder / "grow.docx").string();
+    _variant_t name(docx.c_str());
+    ASSERT_EQ(document->SaveAs(&name), S_OK);
+    Type(selection, "abc"); // 11 to 14 characters: put off
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_EQ(PartOf(docx, "word/document.xml").find("abc"), std::string::npos);
+    Type(selection, "def"); // 17: written
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("0123456789abcdef"), std::string::npos);
+    // Closing writes what was put off.
+    Type(selection, "g");
+    EXPECT_EQ(document->Save(), S_OK);
+    _variant_t missing = Missing();
+    EXPECT_EQ(document->Close(&missing), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("abcdefg"), std::string::npos);
 }
 
 } // namespace
