@@ -21,6 +21,7 @@
 #include <zipkit.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 
 #include <chrono>
 #include <cmath>
@@ -435,6 +436,37 @@ TEST_F(WordExportTest, ANoteIsInsertedAsTextWhoseListNumbersAfresh)
     EXPECT_NE(lists[1], lists[2]);
     EXPECT_NE(document.find("<w:ind w:left=\"360\""), std::string::npos);
     EXPECT_NE(document.find("<w:b/>"), std::string::npos);
+}
+
+TEST_F(WordExportTest, TheSaveDialogProposesTheMapsNameAndAsksAgainWhileTheFileIsHeld)
+{
+    m_pDocument->SetTitle("Plans.ndp*");
+    const std::string held = Path("held.docx");
+    WriteFile(held, "old");
+    // Another program has the file open and lets nobody write it.
+    HANDLE hHeld = ::CreateFileA(held.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    std::vector<platform::CommonDialogRequest> shown;
+    std::vector<std::string> answers = {held, Path("report")};
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            shown.push_back(request);
+            answer.files = {answers[std::min(shown.size(), answers.size()) - 1]};
+            return true;
+        });
+    const CString target = m_export.AskForTargetFile(nullptr);
+    platform::SetCommonDialogHook({});
+    ::CloseHandle(hHeld);
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[0].kind, platform::CommonDialog::Save);
+    EXPECT_EQ(shown[0].fileName.rfind("Plans", 0), 0U) << shown[0].fileName;
+    EXPECT_EQ(shown[0].fileName.find(".ndp"), std::string::npos) << shown[0].fileName;
+    ASSERT_FALSE(shown[0].filters.empty());
+    EXPECT_EQ(shown[0].filters[0].first, "Word Document (*.docx)");
+    ASSERT_EQ(m_boxes.m_texts.size(), 1U);
+    EXPECT_NE(m_boxes.m_texts[0].find("is in use by another application"), std::string::npos);
+    EXPECT_EQ(std::string(target.GetString()), Path("report.docx"));
 }
 
 } // namespace
