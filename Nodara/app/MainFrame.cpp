@@ -10,6 +10,7 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
+#include "exchange/Word.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
 #include "res/EditingRes.h"
@@ -1170,6 +1171,12 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             state.nEngines = kPictureEngine;
+            // The Word export's quick run has joined; its options dialog and the Word import
+            // come later.
+            if (nID == ID_WORD_QUICK_EXPORT) {
+                state.nEngines |= kWordEngine;
+                state.nWordVersion = GetInstalledWordVersion();
+            }
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
         } else {
             StartExport(nID);

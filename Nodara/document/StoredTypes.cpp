@@ -11,6 +11,7 @@
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
 #include "editing/TextViewSpellT.h"
+#include "exchange/WordExport.h"
 #include "layouts/ArrowBranchView.h"
 #include "layouts/ArrowBranchView1.h"
 #include "layouts/CrossBranchView.h"
@@ -276,7 +277,8 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CHtmlExportRow>(factory);
     ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");
     ::RegisterFactoryClass<CTransferNode>(factory);
-    // CWordExport, CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
+    ::RegisterFactoryClass<CWordExport>(factory);
+    // CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
     // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
     // CPPObjectExportContainer
     ::RegisterFactoryClass<COutlookExportContainer>(factory);

@@ -99,7 +99,6 @@ std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {// lock record, the other layouts, exporters
                                      "CLogInfo",
-                                     "CWordExport",
                                      "CPowerPointExport",
                                      "CRtfExport",
                                      "CPx8Export",

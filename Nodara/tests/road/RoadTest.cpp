@@ -15,6 +15,7 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "editing/TextNotePopup.h"
+#include "exchange/WordExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "gantt/GantView.h"
 #include "gantt/GanttOutlineGridCtrl.h"
@@ -5109,6 +5110,152 @@ TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
     const std::string tasks((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(tasks.find("Book the van"), std::string::npos) << tasks;
     pMap->SetModifiedFlag(FALSE);
+}
+
+class WordExportRoad : public MapRoad
+{
+protected:
+    WordExportRoad()
+        : MapRoad("WordExport")
+    {}
+    void TearDown() override
+    {
+        platform::SetShellExecuteHook({});
+        ForgetChanges();
+        MapRoad::TearDown();
+    }
+
+    /// Runs a command line to its end; its exit code.
+    static int RunToEnd(const std::string& command) { return std::system(command.c_str()); }
+
+    /// The PDF the office suite makes of the document, converted with a profile of its own so
+    /// that runs side by side do not share one; empty when the conversion failed.
+    static fs::path ToPdf(const fs::path& document)
+    {
+        const fs::path profile = road::Home() / "office-profile";
+        const std::string command = "soffice -env:UserInstallation=file://" + profile.string()
+                                    + " --headless --convert-to pdf --outdir '"
+                                    + document.parent_path().string() + "' '" + document.string()
+                                    + "' >/dev/null 2>&1";
+        const fs::path pdf = fs::path(document).replace_extension(".pdf");
+        return RunToEnd(command) == 0 && fs::exists(pdf) ? pdf : fs::path();
+    }
+
+    static std::vector<std::string> PdfLines(const fs::path& pdf, int nPage)
+    {
+        const fs::path text = fs::path(pdf).replace_extension(".txt");
+        RunToEnd("pdftotext -layout -f " + std::to_string(nPage) + " -l " + std::to_string(nPage)
+                 + " '" + pdf.string() + "' '" + text.string() + "'");
+        std::vector<std::string> lines;
+        std::ifstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            line.erase(0, line.find_first_not_of(" \f"));
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty())
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+// A person makes a map from File New, exports it with File > Export > Microsoft Word > Quick
+// Export and opens the document: the office suite reads it, its first page holds the title, the
+// map's picture and the table of contents, and the next page the headings in the map's order,
+// numbered to the third level. A second quick export of the map, saved and opened again, uses
+// the settings the map stored (here: no table of contents).
+TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget", "Team"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+    m_person.Picture("map");
+
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    const fs::path document = road::Home() / "Documents" / "Road plan.docx";
+    fs::remove(document);
+    {
+        MessageBoxes boxes;
+        FileDialogs dialogs(document.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "the export asked for no file";
+        EXPECT_EQ(dialogs.m_shown[0].kind, platform::CommonDialog::Save);
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Export to Microsoft Word complete."});
+    }
+    ASSERT_TRUE(fs::exists(document));
+    EXPECT_EQ(opened, std::vector<std::string>{document.string()})
+        << "the document was not handed to the desktop's program";
+
+    if (RunToEnd("command -v soffice >/dev/null && command -v pdftotext >/dev/null "
+                 "&& command -v pdftoppm >/dev/null")
+        != 0)
+        GTEST_SKIP() << "the office suite or the PDF tools are not installed "
+                        "(scripts/debian-packages.txt lists them)";
+    const fs::path pdf = ToPdf(document);
+    ASSERT_FALSE(pdf.empty()) << "the office suite did not open " << document;
+    const std::vector<std::string> first = PdfLines(pdf, 1);
+    ASSERT_FALSE(first.empty());
+    const std::string title = central.substr(central.rfind('/') + 1);
+    EXPECT_EQ(first.front(), title) << Join(first);
+    // The table of contents lists the headings in order.
+    std::vector<std::string> contents;
+    for (const std::string& line : first)
+        for (const char* heading : {"Planning", "Budget", "Team", "Hiring"})
+            if (line.find(heading) != std::string::npos)
+                contents.push_back(heading);
+    EXPECT_EQ(contents, (std::vector<std::string>{"Planning", "Budget", "Team", "Hiring"}));
+    EXPECT_EQ(PdfLines(pdf, 2),
+              (std::vector<std::string>{"1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
+    // The first page as a person sees it (a copy from a run is kept as
+    // tests/data/exchange/word-export-page-1.png).
+    RunToEnd("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '"
+             + (road::PicturesFolder() / "WordExport" / "document-page-1").string() + "'");
+    EXPECT_TRUE(fs::exists(road::PicturesFolder() / "WordExport" / "document-page-1.png"));
+
+    // The settings are the map's: without a table of contents, saved and opened again.
+    auto* pSettings = dynamic_cast<CWordExport*>(pMap->GetExportModule("CWordExport", false));
+    ASSERT_NE(pSettings, nullptr) << "the map keeps no Word export settings";
+    pSettings->m_bIncludeTOC = false;
+    pSettings->m_bIncludeMap = false;
+    const fs::path map = road::Home() / "Documents" / "Road plan.ndp";
+    {
+        FileDialogs dialogs(map.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+    }
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(map.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved map did not open";
+    const fs::path again = road::Home() / "Documents" / "Road plan again.docx";
+    {
+        MessageBoxes boxes;
+        FileDialogs dialogs(again.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+    }
+    const fs::path pdfAgain = ToPdf(again);
+    ASSERT_FALSE(pdfAgain.empty());
+    EXPECT_EQ(PdfLines(pdfAgain, 1),
+              (std::vector<std::string>{title, "1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <msoutlook.h>
 #include <msproject.h>
+#include <msword.h>
 
 namespace {
 
@@ -19,6 +20,13 @@ int OfficeRegisterOutlook()
 {
     platform::RegisterComClass(CLSID_OutlookApplication, "Outlook.Application",
                                platform::CreateOutlookApplication);
+    return 0;
+}
+
+int OfficeRegisterWord()
+{
+    platform::RegisterComClass(CLSID_WordApplication, "Word.Application",
+                               platform::CreateWordApplication);
     return 0;
 }
 
@@ -66,6 +74,12 @@ int RegisterOutlookClasses()
     return registered;
 }
 
+int RegisterWordClasses()
+{
+    static const int registered = OfficeRegisterWord();
+    return registered;
+}
+
 int RegisterObjectPickerClasses()
 {
     static const int registered = OfficeRegisterObjectPicker();
@@ -75,6 +89,7 @@ int RegisterObjectPickerClasses()
 // Also when the library is loaded by name rather than through its header.
 const int g_projectRegisteredOnLoad = RegisterProjectClasses();
 const int g_outlookRegisteredOnLoad = RegisterOutlookClasses();
+const int g_wordRegisteredOnLoad = RegisterWordClasses();
 const int g_objectPickerRegisteredOnLoad = RegisterObjectPickerClasses();
 
 } // namespace platform

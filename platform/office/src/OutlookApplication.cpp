@@ -1,5 +1,6 @@
 #include "OutlookApplication.h"
 
+#include "EarlyBoundObject.h"
 #include "TaskStore.h"
 
 #include <windows.h>
@@ -39,36 +40,7 @@ using namespace Outlook;
 
 const char kOutlookTopFolderName[] = "Personal Folders";
 
-/// The objects are called early-bound only; their IDispatch side has no members.
-template <class I> class OutlookObject : public ComObject<I>
-{
-public:
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override
-    {
-        if (!pctinfo)
-            return E_POINTER;
-        *pctinfo = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override
-    {
-        if (ppTInfo)
-            *ppTInfo = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT cNames, LCID,
-                                            DISPID* rgDispId) override
-    {
-        for (UINT i = 0; rgDispId && i < cNames; ++i)
-            rgDispId[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override
-    {
-        return DISP_E_MEMBERNOTFOUND;
-    }
-};
+template <class I> using OutlookObject = EarlyBoundObject<I>;
 
 BSTR OutlookBstr(const std::string& text)
 {
@@ -87,12 +59,7 @@ std::string OutlookText(BSTR text)
 
 template <class T> HRESULT OutlookHandOut(T* pObject, T** ppResult)
 {
-    if (!ppResult) {
-        pObject->Release();
-        return E_POINTER;
-    }
-    *ppResult = pObject;
-    return S_OK;
+    return HandOutObject(pObject, ppResult);
 }
 
 struct OutlookSession

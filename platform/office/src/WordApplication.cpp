@@ -1,0 +1,1853 @@
+// The word processor's automation objects over DocumentModel.
+#include "EarlyBoundObject.h"
+#include "OfficeDispatch.h"
+#include "WordPackage.h"
+
+#include <msword.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <platform/Text.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+#define WORD_EXTENDS_DISPATCH(Interface)                                                           \
+    template <> inline bool ExtendsInterface<Word::Interface>(REFIID riid)                         \
+    {                                                                                              \
+        return IsEqualIID(riid, IID_IDispatch);                                                    \
+    }
+WORD_EXTENDS_DISPATCH(_Application)
+WORD_EXTENDS_DISPATCH(Options)
+WORD_EXTENDS_DISPATCH(Documents)
+WORD_EXTENDS_DISPATCH(_Document)
+WORD_EXTENDS_DISPATCH(Window)
+WORD_EXTENDS_DISPATCH(View)
+WORD_EXTENDS_DISPATCH(Styles)
+WORD_EXTENDS_DISPATCH(Style)
+WORD_EXTENDS_DISPATCH(Range)
+WORD_EXTENDS_DISPATCH(Bookmarks)
+WORD_EXTENDS_DISPATCH(Bookmark)
+WORD_EXTENDS_DISPATCH(Comments)
+WORD_EXTENDS_DISPATCH(Fields)
+WORD_EXTENDS_DISPATCH(TablesOfContents)
+WORD_EXTENDS_DISPATCH(TableOfContents)
+WORD_EXTENDS_DISPATCH(InlineShapes)
+WORD_EXTENDS_DISPATCH(InlineShape)
+WORD_EXTENDS_DISPATCH(Hyperlinks)
+WORD_EXTENDS_DISPATCH(Hyperlink)
+WORD_EXTENDS_DISPATCH(_Font)
+WORD_EXTENDS_DISPATCH(LinkFormat)
+WORD_EXTENDS_DISPATCH(ListParagraphs)
+WORD_EXTENDS_DISPATCH(Paragraph)
+WORD_EXTENDS_DISPATCH(ListFormat)
+WORD_EXTENDS_DISPATCH(ListTemplate)
+#undef WORD_EXTENDS_DISPATCH
+
+template <> inline bool ExtendsInterface<Word::Selection>(REFIID riid)
+{
+    return IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_WordRange);
+}
+
+} // namespace platform
+
+namespace platform::office {
+
+namespace {
+
+using namespace Word;
+using word::Cell;
+using word::DocumentModel;
+
+template <class I> using WordObject = EarlyBoundObject<I>;
+
+template <class T, class I> HRESULT WordHandOut(T* pObject, I** ppResult)
+{
+    return HandOutObject(pObject, ppResult);
+}
+
+BSTR WordBstr(std::u16string_view text)
+{
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                             static_cast<UINT>(text.size()));
+}
+
+std::u16string WordWide(BSTR text)
+{
+    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text))
+                : std::u16string();
+}
+
+bool WordOmitted(const VARIANT* v)
+{
+    return !v || v->vt == VT_EMPTY || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
+}
+
+long WordLong(const VARIANT* v, long fallback)
+{
+    if (WordOmitted(v))
+        return fallback;
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, v, 0, VT_I4)))
+        return fallback;
+    return number.lVal;
+}
+
+std::u16string WordTextArg(const VARIANT* v)
+{
+    if (WordOmitted(v))
+        return std::u16string();
+    VARIANT text;
+    VariantInit(&text);
+    if (FAILED(VariantChangeType(&text, v, 0, VT_BSTR)))
+        return std::u16string();
+    std::u16string result = WordWide(text.bstrVal);
+    VariantClear(&text);
+    return result;
+}
+
+std::string WordUtf8Arg(const VARIANT* v)
+{
+    return Utf8FromUtf16(WordTextArg(v));
+}
+
+/// A style given as a built-in number, a name or a Style object; 0 when none of these.
+int WordStyleArg(const VARIANT* v)
+{
+    if (WordOmitted(v))
+        return 0;
+    if (v->vt == VT_I4 || v->vt == VT_I2)
+        return v->vt == VT_I4 ? v->lVal : v->iVal;
+    if (v->vt == VT_DISPATCH && v->pdispVal) {
+        Style* pStyle = nullptr;
+        if (FAILED(v->pdispVal->QueryInterface(IID_WordStyle, reinterpret_cast<void**>(&pStyle))))
+            return 0;
+        BSTR name = nullptr;
+        pStyle->get_NameLocal(&name);
+        pStyle->Release();
+        const int style = word::StyleByName(Utf8FromUtf16(WordWide(name)));
+        SysFreeString(name);
+        return style;
+    }
+    return word::StyleByName(WordUtf8Arg(v));
+}
+
+struct WordSession;
+
+struct DocumentState
+{
+    DocumentState() = default;
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+    ~DocumentState() { Flush(); }
+
+    DocumentModel model;
+    word::DocumentParts parts;
+    long anchor = 0;
+    long active = 0;
+    std::string fullName; ///< empty until saved
+    std::string name;
+    bool showHidden = true;
+    WordSession* pSession = nullptr;
+
+    long SelStart() const { return std::min(anchor, active); }
+    long SelEnd() const { return std::max(anchor, active); }
+    void Place(long at) { anchor = active = std::clamp(at, 0L, model.EndOfText()); }
+
+    /// Writes the document to `path` now: .docx, or RTF for a name ending ".rtf".
+    HRESULT WriteTo(const std::string& path)
+    {
+        std::string error;
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        const bool rtf = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".rtf") == 0;
+        const bool ok = rtf ? word::WriteRtfFile(path, model, error)
+                            : word::WriteDocxPackage(path, model, parts, error);
+        if (!ok)
+            return STG_E_WRITEFAULT;
+        pending = false;
+        writtenLength = model.Length();
+        writtenAt = std::chrono::steady_clock::now();
+        return S_OK;
+    }
+
+    /// A Save writes at once when the document has grown by half since its file was written or
+    /// that write is a while ago. Otherwise the write waits for the next Save that qualifies,
+    /// Activate, Close or the document's end: a job saving a growing document again and again
+    /// then writes it a few times, not once for every step.
+    HRESULT Save()
+    {
+        if (fullName.empty())
+            return E_FAIL;
+        const bool grown = model.Length() * 2 >= writtenLength * 3;
+        const bool old = std::chrono::steady_clock::now() - writtenAt >= std::chrono::seconds(2);
+        if (grown || old)
+            return WriteTo(fullName);
+        pending = true;
+        return S_OK;
+    }
+
+    /// Carries out a write that a Save put off.
+    HRESULT Flush() { return pending && !fullName.empty() ? WriteTo(fullName) : S_OK; }
+
+    bool pending = false;
+    long writtenLength = 0;
+    std::chrono::steady_clock::time_point writtenAt;
+};
+using DocumentPtr = std::shared_ptr<DocumentState>;
+
+struct WordSession
+{
+    bool spelling = true;
+    bool grammar = true;
+    bool visible = false;
+    long windowState = wdWindowStateNormal;
+    std::vector<DocumentPtr> documents;
+    DocumentPtr pActive;
+    int untitled = 0;
+    std::string user;
+
+    void Remove(const DocumentState* pDocument)
+    {
+        std::erase_if(documents,
+                      [pDocument](const DocumentPtr& p) { return p.get() == pDocument; });
+        if (pActive.get() == pDocument)
+            pActive = documents.empty() ? nullptr : documents.back();
+    }
+};
+using SessionPtr = std::shared_ptr<WordSession>;
+
+std::string WordUserName()
+{
+    if (const passwd* pEntry = getpwuid(getuid()); pEntry && pEntry->pw_name)
+        return pEntry->pw_name;
+    return "User";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class WordRange;
+
+Range* NewWordRange(const DocumentPtr& pDocument, long start, long end);
+
+/// The members a range and the selection share; a range's span is fixed when it is made.
+template <class I> class WordSpan : public WordObject<I>
+{
+public:
+    explicit WordSpan(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Start(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = SpanStart();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_End(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = SpanEnd();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Text(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(m_pDocument->model.Text(SpanStart(), SpanEnd()));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Style(VARIANT* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        VariantInit(pValue);
+        pValue->vt = VT_BSTR;
+        pValue->bstrVal =
+            WordBstr(Utf16FromUtf8(word::StyleName(m_pDocument->model.StyleAt(SpanStart()))));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Style(VARIANT* value) override
+    {
+        const int style = WordStyleArg(value);
+        if (style == 0)
+            return E_INVALIDARG;
+        m_pDocument->model.SetStyle(SpanStart(), SpanEnd(), style);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_ListParagraphs(ListParagraphs** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_ListFormat(ListFormat** ppResult) override;
+    HRESULT STDMETHODCALLTYPE Select() override
+    {
+        m_pDocument->anchor = SpanStart();
+        m_pDocument->active = SpanEnd();
+        return S_OK;
+    }
+
+protected:
+    virtual long SpanStart() const = 0;
+    virtual long SpanEnd() const = 0;
+
+    DocumentPtr m_pDocument;
+};
+
+class WordRange : public WordSpan<Range>
+{
+public:
+    WordRange(DocumentPtr pDocument, long start, long end)
+        : WordSpan(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
+    {}
+
+protected:
+    long SpanStart() const override { return m_start; }
+    long SpanEnd() const override { return m_end; }
+
+private:
+    long m_start;
+    long m_end;
+};
+
+Range* NewWordRange(const DocumentPtr& pDocument, long start, long end)
+{
+    const long length = pDocument->model.Length();
+    start = std::clamp(start, 0L, length);
+    return new WordRange(pDocument, start, std::clamp(end, start, length));
+}
+
+/// The span of any of this module's ranges; false for anything else.
+bool WordSpanOf(IUnknown* pObject, long& start, long& end)
+{
+    if (!pObject)
+        return false;
+    Range* pRange = nullptr;
+    if (FAILED(pObject->QueryInterface(IID_WordRange, reinterpret_cast<void**>(&pRange))))
+        return false;
+    pRange->get_Start(&start);
+    pRange->get_End(&end);
+    pRange->Release();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class WordLinkFormat : public WordObject<LinkFormat>
+{
+public:
+    HRESULT STDMETHODCALLTYPE BreakLink() override { return S_OK; }
+};
+
+class WordInlineShape : public WordObject<InlineShape>
+{
+public:
+    WordInlineShape(DocumentPtr pDocument, long at)
+        : m_pDocument(std::move(pDocument))
+        , m_at(at)
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        return WordHandOut(NewWordRange(m_pDocument, m_at, m_at + 1), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Width(float* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = Picture().width;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Width(float value) override
+    {
+        if (!(value > 0))
+            return E_INVALIDARG;
+        Picture().width = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Height(float* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = Picture().height;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Height(float value) override
+    {
+        if (!(value > 0))
+            return E_INVALIDARG;
+        Picture().height = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_LinkFormat(LinkFormat** ppResult) override
+    {
+        // Pictures are always held in the document: there is no link to break.
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ClassType(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(Picture().classType));
+        return S_OK;
+    }
+
+private:
+    word::Picture& Picture() const
+    {
+        return m_pDocument->model.pictures[m_pDocument->model.cells[m_at].picture];
+    }
+
+    DocumentPtr m_pDocument;
+    long m_at;
+};
+
+bool WordReadFile(const std::string& path, std::string& data)
+{
+    FILE* pFile = fopen(path.c_str(), "rb");
+    if (!pFile)
+        return false;
+    char buffer[65536];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof buffer, pFile)) > 0)
+        data.append(buffer, read);
+    const bool ok = !ferror(pFile);
+    fclose(pFile);
+    return ok;
+}
+
+class WordInlineShapes : public WordObject<InlineShapes>
+{
+public:
+    WordInlineShapes(DocumentPtr pDocument, long start, long end, bool insertAtSelection)
+        : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
+        , m_atSelection(insertAtSelection)
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(Positions().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, InlineShape** ppResult) override
+    {
+        const std::vector<long> positions = Positions();
+        if (Index < 1 || Index > static_cast<long>(positions.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordInlineShape(m_pDocument, positions[Index - 1]), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE AddPicture(BSTR FileName, VARIANT*, VARIANT*, VARIANT* pRange,
+                                         InlineShape** ppResult) override
+    {
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        word::Picture picture;
+        const std::string path = Utf8FromUtf16(WordWide(FileName));
+        if (!WordReadFile(path, picture.data)
+            || !word::PictureSize(picture.data, picture.width, picture.height))
+            return E_FAIL; // not found, or not a picture
+        const size_t dot = path.rfind('.');
+        picture.extension = dot == std::string::npos ? "png" : path.substr(dot + 1);
+        std::transform(picture.extension.begin(), picture.extension.end(),
+                       picture.extension.begin(), ::tolower);
+        if (picture.extension == "jpeg")
+            picture.extension = "jpg";
+        return Place(std::move(picture), pRange, ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE AddOLEObject(VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                           InlineShape** ppResult) override
+    {
+        // Embedded objects are not written yet: the caller leaves the object out.
+        if (ppResult)
+            *ppResult = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    HRESULT Place(word::Picture picture, VARIANT* pRange, InlineShape** ppResult)
+    {
+        DocumentState& document = *m_pDocument;
+        long at = document.SelStart();
+        long start = at, end = at;
+        if (!WordOmitted(pRange) && pRange->vt == VT_DISPATCH
+            && WordSpanOf(pRange->pdispVal, start, end))
+            at = start;
+        else if (!m_atSelection)
+            at = m_start;
+        Cell cell;
+        cell.ch = u'\uFFFC';
+        cell.picture = static_cast<int>(document.model.pictures.size());
+        cell.format =
+            at < document.model.Length() ? document.model.cells[at].format : word::CharFormat{};
+        document.model.pictures.push_back(std::move(picture));
+        document.model.Insert(at, {cell});
+        if (m_atSelection)
+            document.Place(at + 1);
+        *ppResult = new WordInlineShape(m_pDocument, at);
+        return S_OK;
+    }
+
+    std::vector<long> Positions() const
+    {
+        std::vector<long> positions;
+        const DocumentModel& model = m_pDocument->model;
+        for (long at = m_start; at < std::min(m_end, model.Length()); ++at)
+            if (model.cells[at].picture >= 0)
+                positions.push_back(at);
+        return positions;
+    }
+
+    DocumentPtr m_pDocument;
+    long m_start;
+    long m_end;
+    bool m_atSelection;
+};
+
+template <class I> HRESULT WordSpan<I>::get_InlineShapes(InlineShapes** ppResult)
+{
+    return WordHandOut(
+        new WordInlineShapes(m_pDocument, SpanStart(), SpanEnd(), std::is_same_v<I, Selection>),
+        ppResult);
+}
+
+// Lists: a paragraph's list number; applying the list's template again without continuing it
+// gives the paragraphs from there on a list of their own, so their numbering starts afresh.
+class WordListTemplate : public WordObject<ListTemplate>
+{
+public:
+    explicit WordListTemplate(int list)
+        : m_list(list)
+    {}
+    int GetList() const { return m_list; }
+
+private:
+    int m_list;
+};
+
+class WordParagraph : public WordObject<Paragraph>
+{
+public:
+    WordParagraph(DocumentPtr pDocument, long start, long mark)
+        : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_mark(mark)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        return WordHandOut(NewWordRange(m_pDocument, m_start, m_mark + 1), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE put_LeftIndent(float value) override
+    {
+        m_pDocument->model.cells[m_mark].leftIndentTwips =
+            static_cast<int>(std::lround(value * 20));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_LeftIndent(float* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<float>(m_pDocument->model.cells[m_mark].leftIndentTwips) / 20.0F;
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    long m_start;
+    long m_mark;
+};
+
+std::vector<std::pair<long, long>> WordListParagraphsIn(const DocumentModel& model, long start,
+                                                        long end)
+{
+    std::vector<std::pair<long, long>> found;
+    for (long at = model.ParagraphStart(start); at < model.Length();) {
+        const long mark = model.ParagraphEnd(at);
+        if (model.cells[mark].list != 0)
+            found.emplace_back(at, mark);
+        if (mark + 1 >= std::max(end, start + 1) || mark >= model.EndOfText())
+            break;
+        at = mark + 1;
+    }
+    return found;
+}
+
+class WordListParagraphs : public WordObject<ListParagraphs>
+{
+public:
+    WordListParagraphs(DocumentPtr pDocument, long start, long end)
+        : m_pDocument(std::move(pDocument))
+        , m_found(WordListParagraphsIn(m_pDocument->model, start, end))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_found.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Paragraph** ppResult) override
+    {
+        if (Index < 1 || Index > static_cast<long>(m_found.size()))
+            return DISP_E_BADINDEX;
+        const auto& [start, mark] = m_found[Index - 1];
+        return WordHandOut(new WordParagraph(m_pDocument, start, mark), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    std::vector<std::pair<long, long>> m_found;
+};
+
+class WordListFormat : public WordObject<ListFormat>
+{
+public:
+    WordListFormat(DocumentPtr pDocument, long start)
+        : m_pDocument(std::move(pDocument))
+        , m_mark(m_pDocument->model.ParagraphEnd(start))
+    {}
+    HRESULT STDMETHODCALLTYPE get_ListTemplate(ListTemplate** ppResult) override
+    {
+        const int list = m_pDocument->model.cells[m_mark].list;
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = list ? new WordListTemplate(list) : nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ApplyListTemplate(ListTemplate* pTemplate,
+                                                VARIANT* ContinuePreviousList, VARIANT*) override
+    {
+        if (!pTemplate)
+            return E_INVALIDARG;
+        const int list = static_cast<WordListTemplate*>(pTemplate)->GetList();
+        if (WordLong(ContinuePreviousList, 0) != 0)
+            return S_OK;
+        DocumentModel& model = m_pDocument->model;
+        const int fresh = model.nextList++;
+        // The paragraphs of the list from here to where it stops.
+        for (long at = m_mark; at < model.Length(); ++at) {
+            if (model.cells[at].ch != u'\r')
+                continue;
+            if (model.cells[at].list != list)
+                break;
+            model.cells[at].list = fresh;
+        }
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    long m_mark;
+};
+
+template <class I> HRESULT WordSpan<I>::get_ListParagraphs(ListParagraphs** ppResult)
+{
+    return WordHandOut(new WordListParagraphs(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::get_ListFormat(ListFormat** ppResult)
+{
+    return WordHandOut(new WordListFormat(m_pDocument, SpanStart()), ppResult);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class WordFont : public WordObject<_Font>
+{
+public:
+    explicit WordFont(word::CharFormat format)
+        : m_format(std::move(format))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Duplicate(_Font** ppResult) override
+    {
+        return WordHandOut(new WordFont(m_format), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Bold(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_format.bold ? -1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Size(float* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<float>(m_format.halfPoints) / 2.0F;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(m_format.font));
+        return S_OK;
+    }
+    const word::CharFormat& Format() const { return m_format; }
+
+private:
+    word::CharFormat m_format;
+};
+
+class WordComments : public WordObject<Comments>
+{
+public:
+    explicit WordComments(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE Add(Range* pRange, VARIANT* Text, IDispatch** ppResult) override
+    {
+        long start = 0, end = 0;
+        if (!WordSpanOf(pRange, start, end))
+            return E_INVALIDARG;
+        word::CommentMark comment;
+        comment.start = start;
+        comment.end = end;
+        comment.text = WordUtf8Arg(Text);
+        comment.author = m_pDocument->pSession ? m_pDocument->pSession->user : std::string();
+        m_pDocument->model.comments.push_back(comment);
+        if (ppResult)
+            *ppResult = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_pDocument->model.comments.size());
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordFields : public WordObject<Fields>
+{
+public:
+    WordFields(DocumentPtr pDocument, long start, long end)
+        : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
+    {}
+    HRESULT STDMETHODCALLTYPE Update(long* pFailed) override
+    {
+        DocumentState& document = *m_pDocument;
+        const bool whole = m_start == 0 && m_end >= document.model.Length() - 1;
+        const long before = document.model.Length();
+        const long failed = document.model.UpdateFields(m_start, m_end);
+        // The selection over the whole text grows and shrinks with it.
+        if (whole && document.SelEnd() >= before - 1) {
+            document.anchor = 0;
+            document.active = document.model.Length();
+        } else {
+            document.anchor = std::min(document.anchor, document.model.Length());
+            document.active = std::min(document.active, document.model.Length());
+        }
+        if (pFailed)
+            *pFailed = failed;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(std::count_if(
+            m_pDocument->model.fields.begin(), m_pDocument->model.fields.end(),
+            [this](const word::FieldMark& f) { return f.start >= m_start && f.end <= m_end; }));
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    long m_start;
+    long m_end;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class WordSelection : public WordSpan<Selection>
+{
+public:
+    explicit WordSelection(DocumentPtr pDocument)
+        : WordSpan(std::move(pDocument))
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        return WordHandOut(NewWordRange(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE TypeText(BSTR Text) override
+    {
+        Type(WordWide(Text));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE TypeParagraph() override
+    {
+        Type(u"\r");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InsertBreak(VARIANT* Type) override
+    {
+        if (WordLong(Type, wdPageBreak) != wdPageBreak)
+            return E_INVALIDARG;
+        // The page break stands at the end of its paragraph; typing goes on in a new one.
+        this->Type(u"\f\r");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Comments(Comments** ppResult) override
+    {
+        return WordHandOut(new WordComments(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Fields(Fields** ppResult) override
+    {
+        return WordHandOut(new WordFields(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE MoveLeft(VARIANT* Unit, VARIANT* Count, VARIANT* Extend,
+                                       long* pMoved) override
+    {
+        return Move(WordLong(Unit, wdCharacter), -WordLong(Count, 1), WordLong(Extend, wdMove),
+                    pMoved);
+    }
+    HRESULT STDMETHODCALLTYPE MoveRight(VARIANT* Unit, VARIANT* Count, VARIANT* Extend,
+                                        long* pMoved) override
+    {
+        return Move(WordLong(Unit, wdCharacter), WordLong(Count, 1), WordLong(Extend, wdMove),
+                    pMoved);
+    }
+    HRESULT STDMETHODCALLTYPE MoveUp(VARIANT* Unit, VARIANT* Count, VARIANT* Extend,
+                                     long* pMoved) override
+    {
+        // Without a page layout a line is a paragraph.
+        const long unit = WordLong(Unit, wdLine) == wdCharacter ? wdCharacter : wdParagraph;
+        return Move(unit, -WordLong(Count, 1), WordLong(Extend, wdMove), pMoved);
+    }
+    HRESULT STDMETHODCALLTYPE MoveEnd(VARIANT* Unit, VARIANT* Count, long* pMoved) override
+    {
+        DocumentState& document = *m_pDocument;
+        const long unit = WordLong(Unit, wdCharacter);
+        const long count = WordLong(Count, 1);
+        const long before = document.SelEnd();
+        long end = before;
+        if (unit == wdStory)
+            end = document.model.Length();
+        else if (unit == wdParagraph || unit == wdLine)
+            for (long i = 0; i < count && end < document.model.Length(); ++i)
+                end = document.model.ParagraphEnd(end) + 1;
+        else
+            end = std::clamp(end + count, 0L, document.model.Length());
+        document.anchor = document.SelStart();
+        document.active = std::max(end, document.anchor);
+        if (pMoved)
+            *pMoved = end != before ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE EndKey(VARIANT* Unit, VARIANT* Extend, long* pMoved) override
+    {
+        DocumentState& document = *m_pDocument;
+        const long unit = WordLong(Unit, wdLine);
+        const long before = document.active;
+        const long target = unit == wdStory ? document.model.EndOfText()
+                                            : document.model.ParagraphEnd(document.active);
+        Go(target, WordLong(Extend, wdMove) == wdExtend);
+        if (pMoved)
+            *pMoved = document.active != before ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE HomeKey(VARIANT* Unit, VARIANT* Extend, long* pMoved) override
+    {
+        DocumentState& document = *m_pDocument;
+        const long unit = WordLong(Unit, wdLine);
+        const long before = document.active;
+        Go(unit == wdStory ? 0 : document.model.ParagraphStart(document.active),
+           WordLong(Extend, wdMove) == wdExtend);
+        if (pMoved)
+            *pMoved = document.active != before ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Collapse(VARIANT* Direction) override
+    {
+        const long at =
+            WordLong(Direction, wdCollapseStart) == wdCollapseEnd ? SpanEnd() : SpanStart();
+        m_pDocument->anchor = m_pDocument->active = at;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GoTo(VARIANT* What, VARIANT*, VARIANT*, VARIANT* Name,
+                                   Range** ppResult) override
+    {
+        if (WordLong(What, 0) != wdGoToBookmark)
+            return E_INVALIDARG;
+        const word::BookmarkMark* pMark = m_pDocument->model.FindBookmark(WordUtf8Arg(Name));
+        if (!pMark)
+            return E_FAIL;
+        m_pDocument->anchor = pMark->start;
+        m_pDocument->active = pMark->end;
+        return WordHandOut(NewWordRange(m_pDocument, pMark->start, pMark->end), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE WholeStory() override
+    {
+        m_pDocument->anchor = 0;
+        m_pDocument->active = m_pDocument->model.Length();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_LanguageID(long value) override
+    {
+        DocumentModel& model = m_pDocument->model;
+        for (long at = SpanStart(); at < std::min(SpanEnd(), model.Length()); ++at)
+            model.cells[at].format.language = static_cast<int>(value);
+        m_typing.language = static_cast<int>(value);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Font(_Font** ppResult) override
+    {
+        const DocumentModel& model = m_pDocument->model;
+        const long at = std::min(SpanStart(), model.EndOfText());
+        return WordHandOut(
+            new WordFont(SpanStart() == SpanEnd() ? m_typing : model.cells[at].format), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE put_Font(_Font* pFont) override
+    {
+        if (!pFont)
+            return E_INVALIDARG;
+        const word::CharFormat format = static_cast<WordFont*>(pFont)->Format();
+        DocumentModel& model = m_pDocument->model;
+        for (long at = SpanStart(); at < std::min(SpanEnd(), model.Length()); ++at)
+            if (model.cells[at].ch != u'\r')
+                model.cells[at].format = format;
+        m_typing = format;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InsertFile(BSTR FileName, VARIANT*, VARIANT*, VARIANT*,
+                                         VARIANT*) override
+    {
+        std::vector<Cell> cells;
+        std::string error;
+        if (!word::ReadRtfCells(Utf8FromUtf16(WordWide(FileName)), m_pDocument->model, cells,
+                                error))
+            return E_FAIL;
+        const long at = Clear();
+        // The file's last paragraph joins the one it is inserted into.
+        if (!cells.empty() && cells.back().ch == u'\r')
+            cells.pop_back();
+        m_pDocument->model.Insert(at, cells);
+        m_pDocument->Place(at + static_cast<long>(cells.size()));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE InsertCrossReference(VARIANT* ReferenceType, long, VARIANT* Item,
+                                                   VARIANT*, VARIANT*) override
+    {
+        if (WordLong(ReferenceType, 0) != wdRefTypeBookmark)
+            return E_INVALIDARG;
+        const std::string target = WordUtf8Arg(Item);
+        const word::BookmarkMark* pMark = m_pDocument->model.FindBookmark(target);
+        if (!pMark)
+            return E_FAIL;
+        const std::u16string text = m_pDocument->model.Text(pMark->start, pMark->end);
+        const long at = Clear();
+        word::FieldMark field;
+        field.kind = word::FieldMark::kRef;
+        field.target = pMark->name;
+        field.start = field.end = at;
+        Insert(at, text);
+        field.end = at + static_cast<long>(text.size());
+        m_pDocument->model.fields.push_back(field);
+        return S_OK;
+    }
+
+    void SetTyping(const word::CharFormat& format) { m_typing = format; }
+
+protected:
+    long SpanStart() const override { return m_pDocument->SelStart(); }
+    long SpanEnd() const override { return m_pDocument->SelEnd(); }
+
+private:
+    /// Removes the selected text, as typing over it does; where typing goes.
+    long Clear()
+    {
+        DocumentState& document = *m_pDocument;
+        const long start = document.SelStart();
+        const long end = std::min(document.SelEnd(), document.model.EndOfText());
+        if (end > start)
+            document.model.Erase(start, end);
+        document.Place(start);
+        return start;
+    }
+
+    void Insert(long at, const std::u16string& text)
+    {
+        DocumentModel& model = m_pDocument->model;
+        std::vector<Cell> cells;
+        const long mark = model.ParagraphEnd(at);
+        const int style = model.cells[mark].style;
+        const bool atParagraphEnd = at == mark;
+        int nextStyle = style;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char16_t ch = text[i];
+            if (ch == u'\n' && i > 0 && text[i - 1] == u'\r')
+                continue;
+            Cell cell;
+            cell.ch = ch == u'\n' ? u'\r' : ch;
+            cell.format = m_typing;
+            if (cell.ch == u'\r') {
+                cell.format = word::CharFormat{};
+                cell.style = style;
+                cell.leftIndentTwips = model.cells[mark].leftIndentTwips;
+                cell.list = model.cells[mark].list;
+                // A paragraph typed after a heading or title is body text.
+                if (atParagraphEnd
+                    && (word::HeadingLevel(style) > 0 || style == wdStyleTitle
+                        || (style <= wdStyleTOC1 && style >= wdStyleTOC9)))
+                    nextStyle = wdStyleNormal;
+            }
+            cells.push_back(cell);
+        }
+        model.Insert(at, cells);
+        if (nextStyle != style)
+            model.cells[model.ParagraphEnd(at + static_cast<long>(cells.size()))].style = nextStyle;
+    }
+
+    void Type(const std::u16string& text)
+    {
+        const long at = Clear();
+        const long before = m_pDocument->model.Length();
+        Insert(at, text);
+        m_pDocument->Place(at + (m_pDocument->model.Length() - before));
+    }
+
+    void Go(long target, bool extend)
+    {
+        m_pDocument->active = std::clamp(target, 0L, m_pDocument->model.Length());
+        if (!extend)
+            m_pDocument->anchor = m_pDocument->active;
+    }
+
+    HRESULT Move(long unit, long count, long extend, long* pMoved)
+    {
+        DocumentState& document = *m_pDocument;
+        const DocumentModel& model = document.model;
+        long moved = 0;
+        long at = document.active;
+        if (extend != wdExtend && document.anchor != document.active && count != 0) {
+            // Moving without extending first collapses the selection toward the move.
+            at = count > 0 ? document.SelEnd() : document.SelStart();
+            count += count > 0 ? -1 : 1;
+            moved = 1;
+        }
+        for (; count != 0; count += count > 0 ? -1 : 1) {
+            long next = at;
+            if (unit == wdParagraph || unit == wdLine)
+                next = count > 0 ? std::min(model.ParagraphEnd(at) + 1, model.EndOfText())
+                                 : model.ParagraphStart(at > 0 ? at - 1 : 0);
+            else
+                next = std::clamp(at + (count > 0 ? 1 : -1), 0L, model.EndOfText());
+            if (next == at)
+                break;
+            at = next;
+            ++moved;
+        }
+        Go(at, extend == wdExtend);
+        if (pMoved)
+            *pMoved = moved;
+        return S_OK;
+    }
+
+    word::CharFormat m_typing;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class WordBookmark : public WordObject<Bookmark>
+{
+public:
+    WordBookmark(DocumentPtr pDocument, std::string name)
+        : m_pDocument(std::move(pDocument))
+        , m_name(std::move(name))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(m_name));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        const word::BookmarkMark* pMark = m_pDocument->model.FindBookmark(m_name);
+        if (!pMark)
+            return E_FAIL;
+        return WordHandOut(NewWordRange(m_pDocument, pMark->start, pMark->end), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Select() override
+    {
+        const word::BookmarkMark* pMark = m_pDocument->model.FindBookmark(m_name);
+        if (!pMark)
+            return E_FAIL;
+        m_pDocument->anchor = pMark->start;
+        m_pDocument->active = pMark->end;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        std::erase_if(m_pDocument->model.bookmarks,
+                      [this](const word::BookmarkMark& mark) { return mark.name == m_name; });
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    std::string m_name;
+};
+
+/// Bookmark names: a letter first, then letters, digits and underscores, 40 at most.
+bool WordValidBookmarkName(const std::string& name)
+{
+    if (name.empty() || name.size() > 40 || !std::isalpha(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+class WordBookmarks : public WordObject<Bookmarks>
+{
+public:
+    explicit WordBookmarks(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE Add(BSTR Name, VARIANT* pRange, Bookmark** ppResult) override
+    {
+        const std::string name = Utf8FromUtf16(WordWide(Name));
+        if (!WordValidBookmarkName(name))
+            return E_INVALIDARG;
+        long start = m_pDocument->SelStart(), end = m_pDocument->SelEnd();
+        if (!WordOmitted(pRange)
+            && (pRange->vt != VT_DISPATCH || !WordSpanOf(pRange->pdispVal, start, end)))
+            return E_INVALIDARG;
+        DocumentModel& model = m_pDocument->model;
+        if (word::BookmarkMark* pMark = model.FindBookmark(name)) {
+            pMark->start = start;
+            pMark->end = end;
+        } else {
+            word::BookmarkMark mark;
+            mark.name = name;
+            mark.start = start;
+            mark.end = end;
+            model.bookmarks.push_back(mark);
+        }
+        if (!ppResult)
+            return S_OK;
+        return WordHandOut(new WordBookmark(m_pDocument, name), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Bookmark** ppResult) override
+    {
+        if (ppResult)
+            *ppResult = nullptr;
+        DocumentModel& model = m_pDocument->model;
+        std::string name;
+        if (!WordOmitted(Index) && (Index->vt == VT_I4 || Index->vt == VT_I2)) {
+            const long index = WordLong(Index, 0);
+            if (index < 1 || index > static_cast<long>(model.bookmarks.size()))
+                return DISP_E_BADINDEX;
+            name = model.bookmarks[index - 1].name;
+        } else if (const word::BookmarkMark* pMark = model.FindBookmark(WordUtf8Arg(Index))) {
+            name = pMark->name;
+        } else {
+            return DISP_E_BADINDEX;
+        }
+        return WordHandOut(new WordBookmark(m_pDocument, name), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Exists(BSTR Name, VARIANT_BOOL* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_pDocument->model.FindBookmark(Utf8FromUtf16(WordWide(Name))) ? VARIANT_TRUE
+                                                                                 : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_pDocument->model.bookmarks.size());
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordHyperlink : public WordObject<Hyperlink>
+{
+public:
+    WordHyperlink(DocumentPtr pDocument, const word::HyperlinkMark& mark)
+        : m_pDocument(std::move(pDocument))
+        , m_mark(mark)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        return WordHandOut(NewWordRange(m_pDocument, m_mark.start, m_mark.end), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Address(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(m_mark.address));
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    word::HyperlinkMark m_mark;
+};
+
+class WordHyperlinks : public WordObject<Hyperlinks>
+{
+public:
+    explicit WordHyperlinks(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE Add(IDispatch* Anchor, VARIANT* Address, VARIANT* SubAddress,
+                                  VARIANT* ScreenTip, VARIANT* TextToDisplay, VARIANT*,
+                                  Hyperlink** ppResult) override
+    {
+        if (ppResult)
+            *ppResult = nullptr;
+        DocumentState& document = *m_pDocument;
+        long start = 0, end = 0;
+        InlineShape* pShape = nullptr;
+        if (Anchor
+            && SUCCEEDED(
+                Anchor->QueryInterface(IID_WordInlineShape, reinterpret_cast<void**>(&pShape)))) {
+            Range* pRange = nullptr;
+            pShape->get_Range(&pRange);
+            pShape->Release();
+            WordSpanOf(pRange, start, end);
+            if (pRange)
+                pRange->Release();
+        } else if (!WordSpanOf(Anchor, start, end)) {
+            return E_INVALIDARG;
+        }
+        std::string address = WordUtf8Arg(Address);
+        const std::string sub = WordUtf8Arg(SubAddress);
+        if (address.empty() && sub.empty())
+            return E_INVALIDARG;
+        if (!sub.empty())
+            address += "#" + sub;
+        std::u16string display = WordTextArg(TextToDisplay);
+        const bool atSelection = start == document.SelStart() && end == document.SelEnd();
+        if (!pShape && (!display.empty() || start == end)) {
+            // The anchor's text is replaced by the text shown, the address when there is none.
+            if (display.empty())
+                display = Utf16FromUtf8(WordUtf8Arg(Address));
+            end = std::min(end, document.model.EndOfText());
+            document.model.Erase(start, end);
+            std::vector<Cell> cells;
+            for (char16_t ch : display) {
+                Cell cell;
+                cell.ch = ch == u'\r' || ch == u'\n' ? u' ' : ch;
+                cell.format.color = 0x0563C1;
+                cell.format.underline = true;
+                cells.push_back(cell);
+            }
+            document.model.Insert(start, cells);
+            end = start + static_cast<long>(cells.size());
+            if (atSelection)
+                document.Place(end);
+        }
+        word::HyperlinkMark mark;
+        mark.start = start;
+        mark.end = end;
+        mark.address = address;
+        mark.tip = WordUtf8Arg(ScreenTip);
+        document.model.hyperlinks.push_back(mark);
+        if (!ppResult)
+            return S_OK;
+        return WordHandOut(new WordHyperlink(m_pDocument, mark), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_pDocument->model.hyperlinks.size());
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordTableOfContents : public WordObject<TableOfContents>
+{
+public:
+    WordTableOfContents(DocumentPtr pDocument, size_t field)
+        : m_pDocument(std::move(pDocument))
+        , m_field(field)
+    {}
+    HRESULT STDMETHODCALLTYPE put_TabLeader(long value) override
+    {
+        m_pDocument->model.fields[m_field].dots = value == wdTabLeaderDots;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        DocumentModel& model = m_pDocument->model;
+        const word::FieldMark field = model.fields[m_field];
+        model.fields.erase(model.fields.begin() + static_cast<long>(m_field));
+        model.Erase(field.start, field.end);
+        m_pDocument->Place(m_pDocument->active);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        const word::FieldMark& field = m_pDocument->model.fields[m_field];
+        return WordHandOut(NewWordRange(m_pDocument, field.start, field.end), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    size_t m_field;
+};
+
+class WordTablesOfContents : public WordObject<TablesOfContents>
+{
+public:
+    explicit WordTablesOfContents(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(Tables().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, TableOfContents** ppResult) override
+    {
+        const std::vector<size_t> tables = Tables();
+        if (Index < 1 || Index > static_cast<long>(tables.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordTableOfContents(m_pDocument, tables[Index - 1]), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Add(Range* pRange, VARIANT*, VARIANT*, VARIANT* LowerHeadingLevel,
+                                  VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                  VARIANT*, TableOfContents** ppResult) override
+    {
+        long start = 0, end = 0;
+        if (!WordSpanOf(pRange, start, end))
+            return E_INVALIDARG;
+        DocumentState& document = *m_pDocument;
+        end = std::min(end, document.model.EndOfText());
+        document.model.Erase(start, end);
+        word::FieldMark field;
+        field.kind = word::FieldMark::kToc;
+        field.lowerLevel = std::clamp<long>(WordLong(LowerHeadingLevel, 3), 1, 9);
+        field.start = field.end = start;
+        document.model.fields.push_back(field);
+        const size_t index = document.model.fields.size() - 1;
+        document.model.UpdateFields(start, start);
+        document.Place(document.model.fields[index].end);
+        return WordHandOut(new WordTableOfContents(m_pDocument, index), ppResult);
+    }
+
+private:
+    std::vector<size_t> Tables() const
+    {
+        std::vector<size_t> tables;
+        for (size_t i = 0; i < m_pDocument->model.fields.size(); ++i)
+            if (m_pDocument->model.fields[i].kind == word::FieldMark::kToc)
+                tables.push_back(i);
+        return tables;
+    }
+
+    DocumentPtr m_pDocument;
+};
+
+class WordStyle : public WordObject<Style>
+{
+public:
+    WordStyle(DocumentPtr pDocument, int style)
+        : m_pDocument(std::move(pDocument))
+        , m_style(style)
+    {}
+    HRESULT STDMETHODCALLTYPE get_NameLocal(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(word::StyleName(m_style)));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_BaseStyle(VARIANT* value) override
+    {
+        return WordStyleArg(value) != 0 ? S_OK : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE put_NextParagraphStyle(VARIANT* value) override
+    {
+        return WordStyleArg(value) != 0 ? S_OK : E_INVALIDARG;
+    }
+    HRESULT STDMETHODCALLTYPE LinkToListTemplate(ListTemplate* pTemplate, VARIANT*) override
+    {
+        const int level = word::HeadingLevel(m_style);
+        if (level > 0)
+            m_pDocument->parts.unnumbered[level] = pTemplate == nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Numbered(VARIANT_BOOL* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        const int level = word::HeadingLevel(m_style);
+        *pValue = level > 0 && !m_pDocument->parts.unnumbered[level] ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    int m_style;
+};
+
+class WordStyles : public WordObject<Styles>
+{
+public:
+    explicit WordStyles(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Style** ppResult) override
+    {
+        const int style = WordStyleArg(Index);
+        if (style == 0 || word::StyleByName(word::StyleName(style)) != style)
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordStyle(m_pDocument, style), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordView : public WordObject<View>
+{
+public:
+    explicit WordView(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_ShowHiddenText(VARIANT_BOOL* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_pDocument->showHidden ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ShowHiddenText(VARIANT_BOOL value) override
+    {
+        m_pDocument->showHidden = value != VARIANT_FALSE;
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordWindow : public WordObject<Window>
+{
+public:
+    explicit WordWindow(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_View(View** ppResult) override
+    {
+        return WordHandOut(new WordView(m_pDocument), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+// The document's properties, reached by name through IDispatch: Item(name).Value.
+class WordProperty : public DispatchObject
+{
+public:
+    WordProperty(DocumentPtr pDocument, std::string name)
+        : DispatchObject({})
+        , m_pDocument(std::move(pDocument))
+        , m_name(std::move(name))
+    {}
+
+protected:
+    HRESULT Call(DISPID id, WORD flags, const std::vector<const VARIANT*>& args,
+                 VARIANT* pResult) override
+    {
+        if (id != DISPID_VALUE)
+            return DISP_E_MEMBERNOTFOUND;
+        auto& properties = m_pDocument->parts.properties;
+        if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+            properties[m_name] = TextArgument(args, args.empty() ? 0 : args.size() - 1);
+            return S_OK;
+        }
+        const auto found = properties.find(m_name);
+        SetText(pResult, found == properties.end() ? std::string() : found->second);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT cNames, LCID,
+                                            DISPID* rgDispId) override
+    {
+        return Names(names, cNames, rgDispId, u"Value");
+    }
+
+public:
+    static HRESULT Names(LPOLESTR* names, UINT cNames, DISPID* rgDispId, std::u16string_view known)
+    {
+        if (!names || !rgDispId || cNames == 0)
+            return E_INVALIDARG;
+        const std::u16string asked(reinterpret_cast<const char16_t*>(names[0]));
+        const bool found = CompareNoCaseUtf16(asked, known) == 0;
+        for (UINT i = 0; i < cNames; ++i)
+            rgDispId[i] = DISPID_UNKNOWN;
+        if (found)
+            rgDispId[0] = DISPID_VALUE;
+        return found && cNames == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    std::string m_name;
+};
+
+class WordProperties : public DispatchObject
+{
+public:
+    explicit WordProperties(DocumentPtr pDocument)
+        : DispatchObject({})
+        , m_pDocument(std::move(pDocument))
+    {}
+
+protected:
+    HRESULT Call(DISPID id, WORD, const std::vector<const VARIANT*>& args,
+                 VARIANT* pResult) override
+    {
+        static const char* const kNames[] = {"Title",   "Subject",  "Author",   "Manager",
+                                             "Company", "Category", "Keywords", "Comments"};
+        if (id != DISPID_VALUE)
+            return DISP_E_MEMBERNOTFOUND;
+        const std::string name = TextArgument(args, 0);
+        const bool known =
+            std::any_of(std::begin(kNames), std::end(kNames), [&name](const char* k) {
+                return CompareNoCaseUtf16(Utf16FromUtf8(name), Utf16FromUtf8(k)) == 0;
+            });
+        if (!known)
+            throw DispatchError{E_INVALIDARG, "The property does not exist."};
+        SetObject(pResult, new WordProperty(m_pDocument, name));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT cNames, LCID,
+                                            DISPID* rgDispId) override
+    {
+        return WordProperty::Names(names, cNames, rgDispId, u"Item");
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordDocument : public WordObject<_Document>
+{
+public:
+    explicit WordDocument(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_BuiltinDocumentProperties(IDispatch** ppResult) override
+    {
+        return WordHandOut(static_cast<IDispatch*>(new WordProperties(m_pDocument)), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE SaveAs(VARIANT* FileName) override
+    {
+        const std::string path = WordUtf8Arg(FileName);
+        if (path.empty())
+            return E_INVALIDARG;
+        const HRESULT hr = m_pDocument->WriteTo(path);
+        if (SUCCEEDED(hr)) {
+            m_pDocument->fullName = path;
+            m_pDocument->name = path.substr(path.find_last_of('/') + 1);
+        }
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE Save() override { return m_pDocument->Save(); }
+    HRESULT STDMETHODCALLTYPE Close(VARIANT*) override
+    {
+        const HRESULT hr = m_pDocument->Flush();
+        if (m_pDocument->pSession)
+            m_pDocument->pSession->Remove(m_pDocument.get());
+        m_pDocument->pSession = nullptr;
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE UndoClear() override { return S_OK; }
+    /// Also writes what a Save put off, so that the document's file is whole when it is shown.
+    HRESULT STDMETHODCALLTYPE Activate() override
+    {
+        if (!m_pDocument->pSession)
+            return E_FAIL;
+        m_pDocument->pSession->pActive = m_pDocument;
+        return m_pDocument->Flush();
+    }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(m_pDocument->name));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_FullName(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(Utf16FromUtf8(m_pDocument->fullName.empty() ? m_pDocument->name
+                                                                       : m_pDocument->fullName));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Styles(Styles** ppResult) override
+    {
+        return WordHandOut(new WordStyles(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_TablesOfContents(TablesOfContents** ppResult) override
+    {
+        return WordHandOut(new WordTablesOfContents(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) override
+    {
+        return WordHandOut(new WordInlineShapes(m_pDocument, 0, m_pDocument->model.Length(), false),
+                           ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Bookmarks(Bookmarks** ppResult) override
+    {
+        return WordHandOut(new WordBookmarks(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Hyperlinks(Hyperlinks** ppResult) override
+    {
+        return WordHandOut(new WordHyperlinks(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Comments(Comments** ppResult) override
+    {
+        return WordHandOut(new WordComments(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Fields(Fields** ppResult) override
+    {
+        return WordHandOut(new WordFields(m_pDocument, 0, m_pDocument->model.Length()), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Content(Range** ppResult) override
+    {
+        return WordHandOut(NewWordRange(m_pDocument, 0, m_pDocument->model.Length()), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+class WordDocuments : public WordObject<Documents>
+{
+public:
+    explicit WordDocuments(SessionPtr pSession)
+        : m_pSession(std::move(pSession))
+    {}
+    HRESULT STDMETHODCALLTYPE Add(VARIANT* Template, VARIANT*, VARIANT*, VARIANT*,
+                                  _Document** ppResult) override
+    {
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        auto pDocument = std::make_shared<DocumentState>();
+        const std::string path = WordUtf8Arg(Template);
+        std::string error;
+        if (!path.empty() && !word::ReadTemplatePackage(path, pDocument->parts.base, error))
+            return E_FAIL;
+        if (pDocument->parts.base.hasTableOfContents) {
+            // The template's table stands before the text typed into the document.
+            word::FieldMark field;
+            field.kind = word::FieldMark::kToc;
+            pDocument->model.fields.push_back(field);
+            pDocument->model.UpdateFields(0, 0);
+            std::vector<Cell> mark(1);
+            pDocument->model.Insert(pDocument->model.fields.back().end, mark);
+            pDocument->Place(pDocument->model.EndOfText());
+        }
+        pDocument->parts.application = "Nodara";
+        pDocument->pSession = m_pSession.get();
+        pDocument->name = "Document" + std::to_string(++m_pSession->untitled);
+        m_pSession->documents.push_back(pDocument);
+        m_pSession->pActive = pDocument;
+        *ppResult = new WordDocument(pDocument);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_pSession->documents.size());
+        return S_OK;
+    }
+
+private:
+    SessionPtr m_pSession;
+};
+
+class WordOptions : public WordObject<Options>
+{
+public:
+    explicit WordOptions(SessionPtr pSession)
+        : m_pSession(std::move(pSession))
+    {}
+    HRESULT STDMETHODCALLTYPE get_CheckSpellingAsYouType(VARIANT_BOOL* pValue) override
+    {
+        return Get(m_pSession->spelling, pValue);
+    }
+    HRESULT STDMETHODCALLTYPE put_CheckSpellingAsYouType(VARIANT_BOOL value) override
+    {
+        m_pSession->spelling = value != VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CheckGrammarAsYouType(VARIANT_BOOL* pValue) override
+    {
+        return Get(m_pSession->grammar, pValue);
+    }
+    HRESULT STDMETHODCALLTYPE put_CheckGrammarAsYouType(VARIANT_BOOL value) override
+    {
+        m_pSession->grammar = value != VARIANT_FALSE;
+        return S_OK;
+    }
+
+private:
+    static HRESULT Get(bool value, VARIANT_BOOL* pValue)
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = value ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+
+    SessionPtr m_pSession;
+};
+
+class WordApplication : public WordObject<_Application>
+{
+public:
+    WordApplication()
+        : m_pSession(std::make_shared<WordSession>())
+    {
+        m_pSession->user = WordUserName();
+        // Weak: the table must not keep the application alive once its clients let it go.
+        RegisterActiveObject(static_cast<_Application*>(this), CLSID_WordApplication,
+                             ACTIVEOBJECT_WEAK, &m_cookie);
+    }
+    ~WordApplication() override { Revoke(); }
+
+    HRESULT STDMETHODCALLTYPE get_Options(Options** ppResult) override
+    {
+        return WordHandOut(new WordOptions(m_pSession), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_pSession->visible ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL value) override
+    {
+        m_pSession->visible = value != VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_WindowState(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_pSession->windowState;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_WindowState(long value) override
+    {
+        if (value < wdWindowStateNormal || value > wdWindowStateMinimize)
+            return E_INVALIDARG;
+        m_pSession->windowState = value;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ScreenUpdating(VARIANT_BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_Documents(Documents** ppResult) override
+    {
+        return WordHandOut(new WordDocuments(m_pSession), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_ActiveWindow(Window** ppResult) override
+    {
+        if (!m_pSession->pActive)
+            return E_FAIL;
+        return WordHandOut(new WordWindow(m_pSession->pActive), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Selection(Selection** ppResult) override
+    {
+        if (!m_pSession->pActive)
+            return E_FAIL;
+        // One selection per document, so that its typing format lasts between calls.
+        auto& pSelection = m_selections[m_pSession->pActive.get()];
+        if (!pSelection)
+            pSelection = new WordSelection(m_pSession->pActive);
+        pSelection->AddRef();
+        return WordHandOut(static_cast<Selection*>(pSelection), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Activate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Quit(VARIANT*) override
+    {
+        for (const DocumentPtr& pDocument : m_pSession->documents)
+            pDocument->Flush();
+        m_pSession->documents.clear();
+        m_pSession->pActive = nullptr;
+        Revoke();
+        return S_OK;
+    }
+
+private:
+    void Revoke()
+    {
+        if (m_cookie != 0)
+            RevokeActiveObject(m_cookie, nullptr);
+        m_cookie = 0;
+        for (auto& [pDocument, pSelection] : m_selections)
+            pSelection->Release();
+        m_selections.clear();
+    }
+
+    SessionPtr m_pSession;
+    DWORD m_cookie = 0;
+    std::map<const DocumentState*, WordSelection*> m_selections;
+};
+
+} // namespace
+
+} // namespace platform::office
+
+namespace platform {
+
+HRESULT CreateWordApplication(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    auto* pApplication = new office::WordApplication;
+    const HRESULT hr = pApplication->QueryInterface(riid, ppv);
+    pApplication->Release();
+    return hr;
+}
+
+} // namespace platform

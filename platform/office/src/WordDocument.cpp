@@ -1,0 +1,238 @@
+#include "WordDocument.h"
+
+#include <strings.h>
+
+#include <platform/Text.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::office::word {
+
+namespace {
+
+struct StyleEntry
+{
+    int number;
+    const char* name;
+};
+
+const StyleEntry kWordStyles[] = {
+    {-1, "Normal"},     {-63, "Title"},    {-2, "Heading 1"}, {-3, "Heading 2"}, {-4, "Heading 3"},
+    {-5, "Heading 4"},  {-6, "Heading 5"}, {-7, "Heading 6"}, {-8, "Heading 7"}, {-9, "Heading 8"},
+    {-10, "Heading 9"}, {-20, "TOC 1"},    {-21, "TOC 2"},    {-22, "TOC 3"},    {-23, "TOC 4"},
+    {-24, "TOC 5"},     {-25, "TOC 6"},    {-26, "TOC 7"},    {-27, "TOC 8"},    {-28, "TOC 9"},
+};
+
+void ShiftForInsert(Mark& mark, long at, long count)
+{
+    const bool empty = mark.start == mark.end;
+    if (mark.start > at || (mark.start == at && !empty))
+        mark.start += count;
+    if (mark.end > at)
+        mark.end += count;
+}
+
+void ShiftForErase(Mark& mark, long from, long to)
+{
+    const auto shift = [from, to](long position) {
+        if (position >= to)
+            return position - (to - from);
+        return position > from ? from : position;
+    };
+    mark.start = shift(mark.start);
+    mark.end = shift(mark.end);
+}
+
+std::vector<Cell> TextCells(const std::u16string& text, int style)
+{
+    std::vector<Cell> result;
+    for (char16_t ch : text) {
+        Cell cell;
+        cell.ch = ch;
+        cell.style = style;
+        result.push_back(cell);
+    }
+    return result;
+}
+
+} // namespace
+
+const char* StyleName(int style)
+{
+    for (const StyleEntry& entry : kWordStyles)
+        if (entry.number == style)
+            return entry.name;
+    return "Normal";
+}
+
+int StyleByName(const std::string& name)
+{
+    for (const StyleEntry& entry : kWordStyles)
+        if (strcasecmp(entry.name, name.c_str()) == 0)
+            return entry.number;
+    return 0;
+}
+
+int HeadingLevel(int style)
+{
+    return style <= -2 && style >= -10 ? -1 - style : 0;
+}
+
+DocumentModel::DocumentModel()
+{
+    cells.push_back(Cell{});
+}
+
+void DocumentModel::Insert(long at, const std::vector<Cell>& inserted)
+{
+    at = std::clamp(at, 0L, EndOfText());
+    const long count = static_cast<long>(inserted.size());
+    if (count == 0)
+        return;
+    cells.insert(cells.begin() + at, inserted.begin(), inserted.end());
+    for (auto& mark : bookmarks)
+        ShiftForInsert(mark, at, count);
+    for (auto& mark : comments)
+        ShiftForInsert(mark, at, count);
+    for (auto& mark : hyperlinks)
+        ShiftForInsert(mark, at, count);
+    for (auto& mark : fields)
+        ShiftForInsert(mark, at, count);
+}
+
+void DocumentModel::Erase(long from, long to)
+{
+    from = std::clamp(from, 0L, EndOfText());
+    to = std::clamp(to, from, EndOfText());
+    if (from == to)
+        return;
+    cells.erase(cells.begin() + from, cells.begin() + to);
+    for (auto& mark : bookmarks)
+        ShiftForErase(mark, from, to);
+    for (auto& mark : comments)
+        ShiftForErase(mark, from, to);
+    for (auto& mark : hyperlinks)
+        ShiftForErase(mark, from, to);
+    for (auto& mark : fields)
+        ShiftForErase(mark, from, to);
+    // A hyperlink or comment whose text went goes with it.
+    std::erase_if(hyperlinks, [](const Mark& mark) { return mark.start == mark.end; });
+}
+
+std::u16string DocumentModel::Text(long from, long to) const
+{
+    from = std::clamp(from, 0L, Length());
+    to = std::clamp(to, from, Length());
+    std::u16string text;
+    for (long i = from; i < to; ++i)
+        text.push_back(cells[i].ch);
+    return text;
+}
+
+long DocumentModel::ParagraphEnd(long at) const
+{
+    at = std::clamp(at, 0L, EndOfText());
+    while (at < EndOfText() && cells[at].ch != u'\r')
+        ++at;
+    return at;
+}
+
+long DocumentModel::ParagraphStart(long at) const
+{
+    at = std::clamp(at, 0L, EndOfText());
+    while (at > 0 && cells[at - 1].ch != u'\r')
+        --at;
+    return at;
+}
+
+void DocumentModel::SetStyle(long from, long to, int style)
+{
+    long at = ParagraphEnd(from);
+    for (;;) {
+        cells[at].style = style;
+        if (at >= EndOfText() || at + 1 >= std::max(to, from + 1))
+            break;
+        at = ParagraphEnd(at + 1);
+    }
+}
+
+BookmarkMark* DocumentModel::FindBookmark(const std::string& name)
+{
+    for (auto& mark : bookmarks)
+        if (strcasecmp(mark.name.c_str(), name.c_str()) == 0)
+            return &mark;
+    return nullptr;
+}
+
+void DocumentModel::ReplaceResult(FieldMark& field, const std::vector<Cell>& result)
+{
+    // Field marks shift with the text: find this one again by index after each edit.
+    const size_t index = static_cast<size_t>(&field - fields.data());
+    const long start = field.start;
+    Erase(start, field.end);
+    Insert(start, result);
+    FieldMark& same = fields[index];
+    same.start = start;
+    same.end = start + static_cast<long>(result.size());
+}
+
+long DocumentModel::UpdateFields(long from, long to)
+{
+    long failed = 0;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].end < from || fields[i].start > to)
+            continue;
+        if (fields[i].kind == FieldMark::kRef) {
+            BookmarkMark* pTarget = FindBookmark(fields[i].target);
+            if (!pTarget) {
+                ++failed;
+                ReplaceResult(fields[i], TextCells(u"Error! Reference source not found.", -1));
+                continue;
+            }
+            std::u16string text = Text(pTarget->start, pTarget->end);
+            std::replace(text.begin(), text.end(), u'\r', u' ');
+            std::vector<Cell> result = TextCells(text, -1);
+            const CharFormat format =
+                fields[i].start < EndOfText() ? cells[fields[i].start].format : CharFormat{};
+            for (Cell& cell : result)
+                cell.format = format;
+            ReplaceResult(fields[i], result);
+            continue;
+        }
+        // The headings outside the table, one line each, in the table's paragraph styles.
+        std::vector<Cell> result;
+        const long tocStart = fields[i].start;
+        const long tocEnd = fields[i].end;
+        for (long at = 0; at < EndOfText();) {
+            const long end = ParagraphEnd(at);
+            const int level = HeadingLevel(cells[end].style);
+            if (level > 0 && level <= fields[i].lowerLevel && (end < tocStart || at >= tocEnd)
+                && end > at) {
+                if (!result.empty()) {
+                    Cell mark;
+                    mark.style = -19 - HeadingLevel(result.back().style);
+                    result.push_back(mark);
+                }
+                for (long c = at; c < end; ++c) {
+                    if (cells[c].picture >= 0 || cells[c].ch == u'\f')
+                        continue;
+                    Cell cell;
+                    cell.ch = cells[c].ch;
+                    cell.style = -1 - level; // remembered for the mark that ends the line
+                    result.push_back(cell);
+                }
+            }
+            at = end + 1;
+        }
+        if (result.empty())
+            result = TextCells(u"No table of contents entries found.", -1);
+        const int lastLevel = HeadingLevel(result.back().style);
+        ReplaceResult(fields[i], result);
+        // The paragraph that ends the table takes its last line's style.
+        cells[ParagraphEnd(fields[i].end)].style = lastLevel > 0 ? -19 - lastLevel : -1;
+    }
+    return failed;
+}
+
+} // namespace platform::office::word

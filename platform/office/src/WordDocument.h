@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::office::word {
+
+/// Character formatting of a run; zero means "as the paragraph's style".
+struct CharFormat
+{
+    std::string font;
+    int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int64_t color = -1; ///< 0xRRGGBB, -1 for automatic
+    int language = 0;   ///< a language id, 0 for the document's
+
+    bool operator==(const CharFormat&) const = default;
+};
+
+/// One position of the text. A paragraph mark is '\r' and carries the paragraph's style; an
+/// inline picture is U+FFFC with the picture's number.
+struct Cell
+{
+    char16_t ch = u'\r';
+    CharFormat format;
+    int style = -1; ///< built-in style number, on paragraph marks
+    int picture = -1;
+    int leftIndentTwips = 0; ///< on paragraph marks
+    int list = 0;            ///< the list a paragraph belongs to, 0 for none
+};
+
+struct Mark
+{
+    long start = 0;
+    long end = 0;
+};
+
+struct BookmarkMark : Mark
+{
+    std::string name;
+};
+
+struct CommentMark : Mark
+{
+    std::string text;
+    std::string author;
+};
+
+struct HyperlinkMark : Mark
+{
+    std::string address;
+    std::string tip;
+};
+
+/// A field's result occupies [start, end); the code is kept apart.
+struct FieldMark : Mark
+{
+    enum Kind { kRef, kToc };
+    Kind kind = kRef;
+    std::string target; ///< the bookmark of a REF
+    int lowerLevel = 3; ///< the deepest heading a table of contents lists
+    bool dots = false;
+};
+
+struct Picture
+{
+    std::string data; ///< the file's bytes
+    std::string extension;
+    float width = 0; ///< points
+    float height = 0;
+    std::string classType; ///< an embedded object's class; empty for a picture
+    std::string fileName;  ///< an embedded object's original file name
+};
+
+/// The text of a document with everything laid over it. Insertions and deletions keep the marks
+/// on their text: a mark that starts where text is inserted moves after it unless it is empty,
+/// and text inserted where a mark ends stays outside it.
+class DocumentModel
+{
+public:
+    DocumentModel();
+
+    long Length() const { return static_cast<long>(cells.size()); }
+    /// The position after the last paragraph mark's predecessor: where typing at the end goes.
+    long EndOfText() const { return Length() - 1; }
+
+    void Insert(long at, const std::vector<Cell>& inserted);
+    void Erase(long from, long to);
+    /// The text of [from, to) with paragraph marks as '\r'.
+    std::u16string Text(long from, long to) const;
+    /// The paragraph mark that ends the paragraph holding `at`.
+    long ParagraphEnd(long at) const;
+    long ParagraphStart(long at) const;
+    void SetStyle(long from, long to, int style);
+    int StyleAt(long at) const { return cells[ParagraphEnd(at)].style; }
+
+    BookmarkMark* FindBookmark(const std::string& name);
+    /// Replaces the results of the fields in [from, to): REF fields show their bookmark's text,
+    /// tables of contents the headings. Returns the number that could not be updated.
+    long UpdateFields(long from, long to);
+
+    std::vector<Cell> cells;
+    std::vector<BookmarkMark> bookmarks;
+    std::vector<CommentMark> comments;
+    std::vector<HyperlinkMark> hyperlinks;
+    std::vector<FieldMark> fields;
+    std::vector<Picture> pictures;
+    int nextList = 1;
+
+private:
+    void ReplaceResult(FieldMark& field, const std::vector<Cell>& result);
+};
+
+/// Built-in style numbers and their names.
+const char* StyleName(int style);
+/// 0 when the name is no built-in style; compared without regard to case.
+int StyleByName(const std::string& name);
+/// The heading level 1 to 9 of a style, 0 for other styles.
+int HeadingLevel(int style);
+
+} // namespace platform::office::word

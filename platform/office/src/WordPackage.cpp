@@ -1,0 +1,766 @@
+#include "WordPackage.h"
+
+#include "../../richtext/src/RtfReader.h"
+#include "../../richtext/src/RtfWriter.h"
+
+#include <zipkit.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <platform/Text.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace platform::office::word {
+
+namespace {
+
+constexpr long kMaxPackagePart = 64L * 1024 * 1024;
+
+bool PackagePart(HZIP hZip, const char* name, std::string& text)
+{
+    int index = -1;
+    ZIPENTRY entry{};
+    if (FindZipItem(hZip, name, true, &index, &entry) != ZR_OK || index < 0)
+        return false;
+    if (entry.unc_size < 0 || entry.unc_size > kMaxPackagePart)
+        return false;
+    text.assign(static_cast<size_t>(entry.unc_size), '\0');
+    return UnzipItem(hZip, index, text.data(), static_cast<unsigned>(text.size())) == ZR_OK;
+}
+
+std::string Escape(std::u16string_view text)
+{
+    std::string out;
+    for (const char ch : Utf8FromUtf16(text)) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            // Control characters have no place in XML.
+            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n')
+                out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Escape(const std::string& text)
+{
+    return Escape(Utf16FromUtf8(text));
+}
+
+std::string StyleId(int style)
+{
+    std::string name = StyleName(style);
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
+const char* LanguageTag(int language)
+{
+    switch (language) {
+    case 1036:
+        return "fr-FR";
+    case 1030:
+        return "da-DK";
+    case 1031:
+        return "de-DE";
+    case 1033:
+        return "en-US";
+    default:
+        return nullptr;
+    }
+}
+
+std::string RunProperties(const CharFormat& format)
+{
+    std::string props;
+    if (!format.font.empty())
+        props += "<w:rFonts w:ascii=\"" + Escape(format.font) + "\" w:hAnsi=\""
+                 + Escape(format.font) + "\" w:cs=\"" + Escape(format.font) + "\"/>";
+    if (format.bold)
+        props += "<w:b/>";
+    if (format.italic)
+        props += "<w:i/>";
+    if (format.color >= 0) {
+        char color[8];
+        snprintf(color, sizeof color, "%06X", static_cast<unsigned>(format.color & 0xFFFFFF));
+        props += std::string("<w:color w:val=\"") + color + "\"/>";
+    }
+    if (format.halfPoints > 0)
+        props += "<w:sz w:val=\"" + std::to_string(format.halfPoints) + "\"/>";
+    if (format.underline)
+        props += "<w:u w:val=\"single\"/>";
+    if (const char* tag = LanguageTag(format.language))
+        props += std::string("<w:lang w:val=\"") + tag + "\"/>";
+    return props.empty() ? std::string() : "<w:rPr>" + props + "</w:rPr>";
+}
+
+/// Writes document.xml and collects the parts it refers to.
+class DocumentWriter
+{
+public:
+    DocumentWriter(const DocumentModel& model)
+        : m_model(model)
+    {}
+
+    std::string Body();
+
+    std::vector<std::pair<std::string, std::string>> relations; ///< id, XML element
+    std::vector<std::pair<std::string, const Picture*>> media;  ///< part name, picture
+
+private:
+    void Events(long at);
+    void Text(long from, long to, const CharFormat& format);
+    void Drawing(const Picture& picture, const CharFormat& format);
+    std::string HyperlinkOpen(const HyperlinkMark& mark);
+
+    const DocumentModel& m_model;
+    std::string m_out;
+    int m_nextRelation = 10;
+    int m_drawings = 0;
+    bool m_inHyperlink = false;
+};
+
+std::string DocumentWriter::HyperlinkOpen(const HyperlinkMark& mark)
+{
+    std::string attributes;
+    const size_t hash = mark.address.find('#');
+    std::string address = mark.address.substr(0, hash);
+    if (!address.empty()) {
+        if (address[0] == '/')
+            address = "file://" + address;
+        const std::string id = "rId" + std::to_string(m_nextRelation++);
+        relations.emplace_back(
+            id, "<Relationship Id=\"" + id
+                    + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/hyperlink\" Target=\""
+                    + Escape(address) + "\" TargetMode=\"External\"/>");
+        attributes += " r:id=\"" + id + "\"";
+    }
+    if (hash != std::string::npos)
+        attributes += " w:anchor=\"" + Escape(mark.address.substr(hash + 1)) + "\"";
+    if (!mark.tip.empty())
+        attributes += " w:tooltip=\"" + Escape(mark.tip) + "\"";
+    return "<w:hyperlink" + attributes + ">";
+}
+
+void DocumentWriter::Events(long at)
+{
+    // What ends here closes before what starts here opens.
+    for (size_t i = 0; i < m_model.fields.size(); ++i)
+        if (m_model.fields[i].end == at)
+            m_out += "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    for (const HyperlinkMark& mark : m_model.hyperlinks)
+        if (mark.end == at && mark.start < at && m_inHyperlink) {
+            m_out += "</w:hyperlink>";
+            m_inHyperlink = false;
+        }
+    for (size_t i = 0; i < m_model.comments.size(); ++i)
+        if (m_model.comments[i].end == at && m_model.comments[i].start < at)
+            m_out += "<w:commentRangeEnd w:id=\"" + std::to_string(i)
+                     + "\"/><w:r><w:commentReference w:id=\"" + std::to_string(i) + "\"/></w:r>";
+    for (size_t i = 0; i < m_model.bookmarks.size(); ++i)
+        if (m_model.bookmarks[i].end == at && m_model.bookmarks[i].start < at)
+            m_out += "<w:bookmarkEnd w:id=\"" + std::to_string(i) + "\"/>";
+    for (size_t i = 0; i < m_model.bookmarks.size(); ++i) {
+        const BookmarkMark& mark = m_model.bookmarks[i];
+        if (mark.start != at)
+            continue;
+        m_out += "<w:bookmarkStart w:id=\"" + std::to_string(i) + "\" w:name=\"" + Escape(mark.name)
+                 + "\"/>";
+        if (mark.end == at)
+            m_out += "<w:bookmarkEnd w:id=\"" + std::to_string(i) + "\"/>";
+    }
+    for (size_t i = 0; i < m_model.comments.size(); ++i) {
+        const CommentMark& mark = m_model.comments[i];
+        if (mark.start != at)
+            continue;
+        m_out += "<w:commentRangeStart w:id=\"" + std::to_string(i) + "\"/>";
+        if (mark.end == at)
+            m_out += "<w:commentRangeEnd w:id=\"" + std::to_string(i)
+                     + "\"/><w:r><w:commentReference w:id=\"" + std::to_string(i) + "\"/></w:r>";
+    }
+    for (const HyperlinkMark& mark : m_model.hyperlinks)
+        if (mark.start == at && mark.end > at && !m_inHyperlink && at < m_model.ParagraphEnd(at)) {
+            m_out += HyperlinkOpen(mark);
+            m_inHyperlink = true;
+        }
+    for (const FieldMark& field : m_model.fields) {
+        if (field.start != at)
+            continue;
+        std::string code;
+        if (field.kind == FieldMark::kRef)
+            code = " REF " + field.target + " \\h ";
+        else
+            code = " TOC \\o \"1-" + std::to_string(field.lowerLevel) + "\" \\h \\z \\u ";
+        m_out += "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+                 "xml:space=\"preserve\">"
+                 + Escape(code)
+                 + "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+    }
+}
+
+void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format)
+{
+    const int number = ++m_drawings;
+    const std::string id = "rId" + std::to_string(m_nextRelation++);
+    const std::string part = "media/image" + std::to_string(number) + "." + picture.extension;
+    media.emplace_back("word/" + part, &picture);
+    relations.emplace_back(id, "<Relationship Id=\"" + id
+                                   + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                     "2006/relationships/image\" Target=\""
+                                   + part + "\"/>");
+    const std::string cx = std::to_string(std::lround(picture.width * 12700.0));
+    const std::string cy = std::to_string(std::lround(picture.height * 12700.0));
+    const std::string n = std::to_string(number);
+    m_out += "<w:r>" + RunProperties(format)
+             + "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent "
+               "cx=\""
+             + cx + "\" cy=\"" + cy + "\"/><wp:docPr id=\"" + n + "\" name=\"Picture " + n
+             + "\"/><a:graphic><a:graphicData "
+               "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:"
+               "nvPicPr><pic:cNvPr id=\""
+             + n + "\" name=\"image" + n + "." + picture.extension
+             + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + id
+             + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off "
+               "x=\"0\" y=\"0\"/><a:ext cx=\""
+             + cx + "\" cy=\"" + cy
+             + "\"/></a:xfrm><a:prstGeom "
+               "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></"
+               "a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+void DocumentWriter::Text(long from, long to, const CharFormat& format)
+{
+    if (from >= to)
+        return;
+    m_out += "<w:r>" + RunProperties(format);
+    std::u16string pending;
+    const auto flush = [this, &pending] {
+        if (!pending.empty())
+            m_out += "<w:t xml:space=\"preserve\">" + Escape(pending) + "</w:t>";
+        pending.clear();
+    };
+    for (long at = from; at < to; ++at) {
+        const char16_t ch = m_model.cells[at].ch;
+        if (ch == u'\t' || ch == u'\f' || ch == u'\v') {
+            flush();
+            m_out += ch == u'\t' ? "<w:tab/>" : ch == u'\f' ? "<w:br w:type=\"page\"/>" : "<w:br/>";
+        } else {
+            pending.push_back(ch);
+        }
+    }
+    flush();
+    m_out += "</w:r>";
+}
+
+std::string DocumentWriter::Body()
+{
+    std::set<long> eventAt;
+    const auto note = [&eventAt](const Mark& mark) {
+        eventAt.insert(mark.start);
+        eventAt.insert(mark.end);
+    };
+    for (const auto& mark : m_model.bookmarks)
+        note(mark);
+    for (const auto& mark : m_model.comments)
+        note(mark);
+    for (const auto& mark : m_model.hyperlinks)
+        note(mark);
+    for (const auto& mark : m_model.fields)
+        note(mark);
+
+    for (long start = 0; start < m_model.Length();) {
+        const long end = m_model.ParagraphEnd(start);
+        const Cell& mark = m_model.cells[end];
+        m_out += "<w:p>";
+        std::string props;
+        if (mark.style != -1)
+            props += "<w:pStyle w:val=\"" + StyleId(mark.style) + "\"/>";
+        if (mark.list != 0)
+            props += "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\""
+                     + std::to_string(mark.list + 1) + "\"/></w:numPr>";
+        if (mark.leftIndentTwips > 0 || mark.list != 0)
+            props += "<w:ind w:left=\""
+                     + std::to_string(mark.leftIndentTwips > 0 ? mark.leftIndentTwips : 720)
+                     + "\" w:hanging=\"360\"/>";
+        if (!props.empty())
+            m_out += "<w:pPr>" + props + "</w:pPr>";
+        long runStart = start;
+        for (long at = start; at <= end; ++at) {
+            const bool event = eventAt.count(at) > 0;
+            const bool picture = at < end && m_model.cells[at].picture >= 0;
+            const bool formatChange =
+                at < end && at > runStart
+                && !(m_model.cells[at].format == m_model.cells[runStart].format);
+            if (at == end || event || picture || formatChange) {
+                Text(runStart, at, m_model.cells[runStart].format);
+                runStart = at;
+            }
+            if (event)
+                Events(at);
+            if (picture) {
+                const Picture& image = m_model.pictures[m_model.cells[at].picture];
+                Drawing(image, m_model.cells[at].format);
+                runStart = at + 1;
+            }
+        }
+        if (m_inHyperlink) {
+            m_out += "</w:hyperlink>";
+            m_inHyperlink = false;
+        }
+        m_out += "</w:p>";
+        start = end + 1;
+    }
+    return m_out;
+}
+
+const char kNamespaces[] =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+
+std::string Numbering()
+{
+    // 1: the headings' outline numbering; 2: bullets; each list of the text a number of its own.
+    std::string levels;
+    std::string format = "";
+    for (int level = 0; level < 9; ++level) {
+        format += (level ? "." : "") + std::string("%") + std::to_string(level + 1);
+        levels +=
+            "<w:lvl w:ilvl=\"" + std::to_string(level)
+            + "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:pStyle w:val=\"Heading"
+            + std::to_string(level + 1) + "\"/><w:lvlText w:val=\"" + format
+            + "\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\""
+            + std::to_string(432 + level * 144) + "\" w:hanging=\""
+            + std::to_string(432 + level * 144) + "\"/></w:pPr></w:lvl>";
+    }
+    return "<w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"multilevel\"/>" + levels
+           + "</w:abstractNum><w:abstractNum w:abstractNumId=\"2\"><w:multiLevelType "
+             "w:val=\"singleLevel\"/><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt "
+             "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/><w:lvlJc "
+             "w:val=\"left\"/></w:lvl></w:abstractNum>";
+}
+
+/// The template's styles with the outline numbering taken off the unlinked heading styles.
+std::string Styles(const DocumentParts& parts)
+{
+    std::string styles = parts.base.styles;
+    for (int level = 1; level <= 9; ++level) {
+        if (!parts.unnumbered[level])
+            continue;
+        const std::string id = "w:styleId=\"Heading" + std::to_string(level) + "\"";
+        const size_t at = styles.find(id);
+        if (at == std::string::npos)
+            continue;
+        const size_t end = styles.find("</w:style>", at);
+        const size_t numbering = styles.find("<w:numPr>", at);
+        if (numbering == std::string::npos || numbering > end)
+            continue;
+        const size_t numberingEnd = styles.find("</w:numPr>", numbering);
+        if (numberingEnd == std::string::npos)
+            continue;
+        styles.erase(numbering, numberingEnd + 10 - numbering);
+    }
+    return styles;
+}
+
+std::string CoreProperties(const DocumentParts& parts)
+{
+    const auto value = [&parts](const char* name) {
+        const auto found = parts.properties.find(name);
+        return found == parts.properties.end() ? std::string() : Escape(found->second);
+    };
+    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<cp:coreProperties "
+           "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+           "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:title>"
+           + value("Title") + "</dc:title><dc:subject>" + value("Subject")
+           + "</dc:subject><dc:creator>" + value("Author") + "</dc:creator><cp:keywords>"
+           + value("Keywords") + "</cp:keywords><dc:description>" + value("Comments")
+           + "</dc:description><cp:category>" + value("Category")
+           + "</cp:category><dcterms:created xsi:type=\"dcterms:W3CDTF\">" + now
+           + "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now
+           + "</dcterms:modified></cp:coreProperties>";
+}
+
+std::string AppProperties(const DocumentParts& parts)
+{
+    const auto value = [&parts](const char* name) {
+        const auto found = parts.properties.find(name);
+        return found == parts.properties.end() ? std::string() : Escape(found->second);
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Properties "
+           "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\"><"
+           "Application>"
+           + Escape(parts.application) + "</Application><Manager>" + value("Manager")
+           + "</Manager><Company>" + value("Company") + "</Company></Properties>";
+}
+
+std::string CommentsPart(const DocumentModel& model)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:comments";
+    out += kNamespaces;
+    out += ">";
+    for (size_t i = 0; i < model.comments.size(); ++i) {
+        const CommentMark& comment = model.comments[i];
+        out += "<w:comment w:id=\"" + std::to_string(i) + "\" w:author=\"" + Escape(comment.author)
+               + "\">";
+        std::string text = comment.text;
+        size_t from = 0;
+        do {
+            const size_t end = text.find_first_of("\r\n", from);
+            out += "<w:p><w:r><w:t xml:space=\"preserve\">"
+                   + Escape(text.substr(from, end == std::string::npos ? end : end - from))
+                   + "</w:t></w:r></w:p>";
+            if (end == std::string::npos)
+                break;
+            from = end + 1;
+            if (text[end] == '\r' && from < text.size() && text[from] == '\n')
+                ++from;
+        } while (from <= text.size() && from != text.size());
+        out += "</w:comment>";
+    }
+    return out + "</w:comments>";
+}
+
+bool ZipText(HZIP hZip, const std::string& name, const std::string& text)
+{
+    return ZipAdd(hZip, name.c_str(), text.data(), static_cast<unsigned>(text.size())) == ZR_OK;
+}
+
+} // namespace
+
+bool PictureSize(const std::string& data, float& width, float& height)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return false;
+    // Pixels at 96 to the inch, as the map draws them.
+    constexpr double dpiX = 96, dpiY = 96;
+    width = static_cast<float>(size.width() * 72.0 / dpiX);
+    height = static_cast<float>(size.height() * 72.0 / dpiY);
+    return true;
+}
+
+bool ReadTemplatePackage(const std::string& path, TemplateParts& parts, std::string& error)
+{
+    HZIP hZip = OpenZip(path.c_str(), nullptr);
+    if (!hZip) {
+        error = "The template is no package.";
+        return false;
+    }
+    std::string document;
+    const bool ok = PackagePart(hZip, "word/styles.xml", parts.styles)
+                    && PackagePart(hZip, "word/document.xml", document);
+    CloseZip(hZip);
+    if (!ok || parts.styles.find("<w:styles") == std::string::npos) {
+        error = "The template has no styles.";
+        return false;
+    }
+    parts.hasTableOfContents = document.find(" TOC ") != std::string::npos;
+    return true;
+}
+
+bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
+                      const DocumentParts& parts, std::string& error)
+{
+    DocumentWriter writer(model);
+    const std::string body = writer.Body();
+    std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document";
+    document += kNamespaces;
+    document += "><w:body>" + body
+                + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" "
+                  "w:right=\"1417\" w:bottom=\"1134\" w:left=\"1417\" w:header=\"708\" "
+                  "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+
+    std::string numbering =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:numbering";
+    numbering += kNamespaces;
+    numbering += ">" + Numbering() + "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>";
+    std::set<int> lists;
+    for (const Cell& cell : model.cells)
+        if (cell.ch == u'\r' && cell.list != 0)
+            lists.insert(cell.list);
+    for (int list : lists)
+        numbering +=
+            "<w:num w:numId=\"" + std::to_string(list + 1)
+            + "\"><w:abstractNumId w:val=\"2\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride "
+              "w:val=\"1\"/></w:lvlOverride></w:num>";
+    numbering += "</w:numbering>";
+
+    std::string relations =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/><Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/numbering\" "
+        "Target=\"numbering.xml\"/><Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
+        "Target=\"settings.xml\"/><Relationship Id=\"rId4\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments\" "
+        "Target=\"comments.xml\"/>";
+    for (const auto& [id, element] : writer.relations)
+        relations += element;
+    relations += "</Relationships>";
+
+    const std::string contentTypes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+        "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+        "<Default Extension=\"gif\" ContentType=\"image/gif\"/>"
+        "<Default Extension=\"bmp\" ContentType=\"image/bmp\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "<Override PartName=\"/word/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/"
+        ">"
+        "<Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml\"/>"
+        "<Override PartName=\"/word/settings.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+        "<Override PartName=\"/word/comments.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.comments+xml\"/>"
+        "<Override PartName=\"/docProps/core.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+        "<Override PartName=\"/docProps/app.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+        "</Types>";
+    const std::string packageRelations =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/>"
+        "<Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+        "core-properties\" Target=\"docProps/core.xml\"/>"
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "extended-properties\" Target=\"docProps/app.xml\"/></Relationships>";
+    // Fields refresh when the document is opened: page numbers are not known here.
+    std::string settings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:settings";
+    settings += kNamespaces;
+    settings += "><w:updateFields w:val=\"true\"/></w:settings>";
+
+    const std::string temporary = path + ".~part";
+    HZIP hZip = CreateZip(temporary.c_str(), nullptr);
+    if (!hZip) {
+        error = "The file cannot be created.";
+        return false;
+    }
+    bool ok = ZipText(hZip, "[Content_Types].xml", contentTypes)
+              && ZipText(hZip, "_rels/.rels", packageRelations)
+              && ZipText(hZip, "word/document.xml", document)
+              && ZipText(hZip, "word/_rels/document.xml.rels", relations)
+              && ZipText(hZip, "word/styles.xml", Styles(parts))
+              && ZipText(hZip, "word/numbering.xml", numbering)
+              && ZipText(hZip, "word/settings.xml", settings)
+              && ZipText(hZip, "word/comments.xml", CommentsPart(model))
+              && ZipText(hZip, "docProps/core.xml", CoreProperties(parts))
+              && ZipText(hZip, "docProps/app.xml", AppProperties(parts));
+    for (const auto& [name, pPicture] : writer.media)
+        ok = ok && ZipText(hZip, name, pPicture->data);
+    ok = CloseZip(hZip) == ZR_OK && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = "The file cannot be written.";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+/// The looks of the built-in styles in an RTF file, which has no style sheet of ours.
+QTextCharFormat RtfStyleFormat(int style)
+{
+    QTextCharFormat format;
+    const int level = HeadingLevel(style);
+    if (style == -63) {
+        format.setFontPointSize(26);
+    } else if (level > 0) {
+        format.setFontPointSize(std::max(11, 17 - level));
+        format.setFontWeight(QFont::Bold);
+    } else {
+        format.setFontPointSize(11);
+    }
+    return format;
+}
+
+} // namespace
+
+bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::string& error)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    for (long start = 0; start < model.Length();) {
+        const long end = model.ParagraphEnd(start);
+        if (start > 0)
+            cursor.insertBlock();
+        const int style = model.cells[end].style;
+        for (long at = start; at < end; ++at) {
+            const Cell& cell = model.cells[at];
+            QTextCharFormat format = RtfStyleFormat(style);
+            if (!cell.format.font.empty())
+                format.setFontFamilies({QString::fromStdString(cell.format.font)});
+            if (cell.format.halfPoints > 0)
+                format.setFontPointSize(cell.format.halfPoints / 2.0);
+            if (cell.format.bold)
+                format.setFontWeight(QFont::Bold);
+            format.setFontItalic(cell.format.italic);
+            format.setFontUnderline(cell.format.underline);
+            if (cell.format.color >= 0)
+                format.setForeground(QColor(static_cast<QRgb>(cell.format.color)));
+            if (cell.picture >= 0) {
+                const Picture& picture = model.pictures[cell.picture];
+                QImage image = QImage::fromData(reinterpret_cast<const uchar*>(picture.data.data()),
+                                                static_cast<int>(picture.data.size()));
+                if (image.isNull())
+                    continue;
+                const QString name = QString("picture%1").arg(cell.picture);
+                doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+                QTextImageFormat imageFormat;
+                imageFormat.setName(name);
+                imageFormat.setWidth(picture.width * 96.0 / 72.0);
+                imageFormat.setHeight(picture.height * 96.0 / 72.0);
+                cursor.insertImage(imageFormat);
+                continue;
+            }
+            cursor.insertText(QString(QChar(cell.ch == u'\f' ? u'\n' : cell.ch)), format);
+        }
+        start = end + 1;
+    }
+    const QByteArray rtf = RtfWriter::Write(doc, 0, -1);
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
+        error = "The file cannot be written.";
+        return false;
+    }
+    return true;
+}
+
+bool ReadRtfCells(const std::string& path, DocumentModel& model, std::vector<Cell>& cells,
+                  std::string& error)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "The file cannot be opened.";
+        return false;
+    }
+    QTextDocument doc;
+    RtfReader reader;
+    if (!reader.Read(file.readAll(), doc, RtfReader::Options{})) {
+        error = reader.GetError().toStdString();
+        return false;
+    }
+    std::map<QTextList*, int> lists;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat qformat = fragment.charFormat();
+            CharFormat format;
+            const QStringList families = qformat.fontFamilies().toStringList();
+            if (!families.isEmpty())
+                format.font = families.front().toStdString();
+            if (qformat.fontPointSize() > 0)
+                format.halfPoints = static_cast<int>(std::lround(qformat.fontPointSize() * 2));
+            format.bold = qformat.fontWeight() >= QFont::Bold;
+            format.italic = qformat.fontItalic();
+            format.underline = qformat.fontUnderline();
+            if (qformat.hasProperty(QTextFormat::ForegroundBrush))
+                format.color = qformat.foreground().color().rgb() & 0xFFFFFF;
+            if (qformat.isImageFormat()) {
+                const QTextImageFormat image = qformat.toImageFormat();
+                const QVariant resource =
+                    doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
+                const QImage picture = resource.value<QImage>();
+                if (picture.isNull())
+                    continue;
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                picture.save(&buffer, "PNG");
+                Picture stored;
+                stored.data.assign(png.constData(), static_cast<size_t>(png.size()));
+                stored.extension = "png";
+                const double width = image.width() > 0 ? image.width() : picture.width();
+                const double height = image.height() > 0 ? image.height() : picture.height();
+                stored.width = static_cast<float>(width * 72.0 / 96.0);
+                stored.height = static_cast<float>(height * 72.0 / 96.0);
+                Cell cell;
+                cell.ch = u'\uFFFC';
+                cell.format = format;
+                cell.picture = static_cast<int>(model.pictures.size());
+                model.pictures.push_back(std::move(stored));
+                cells.push_back(cell);
+                continue;
+            }
+            const QString text = fragment.text();
+            for (QChar ch : text) {
+                if (ch == QChar::ObjectReplacementCharacter)
+                    continue;
+                Cell cell;
+                cell.ch = ch == QChar::LineSeparator ? u'\v' : ch.unicode();
+                cell.format = format;
+                cells.push_back(cell);
+            }
+        }
+        Cell mark;
+        mark.style = -1;
+        if (QTextList* pList = block.textList()) {
+            auto [found, added] = lists.emplace(pList, model.nextList);
+            if (added)
+                ++model.nextList;
+            mark.list = found->second;
+        }
+        cells.push_back(mark);
+    }
+    return true;
+}
+
+} // namespace platform::office::word

@@ -1,0 +1,496 @@
+#include <comutil.h>
+#include <msword.h>
+#include <ole2.h>
+#include <zipkit.h>
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <platform/Text.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kWordData = std::string(NODARA_OFFICE_TEST_DATA) + "/word";
+const std::string kWordTemplates = NODARA_WORD_TEMPLATES;
+
+/// A reference that lets go of its object when it goes.
+template <class T> struct WordRef
+{
+    T* p = nullptr;
+    WordRef() = default;
+    WordRef(const WordRef&) = delete;
+    WordRef& operator=(const WordRef&) = delete;
+    ~WordRef()
+    {
+        if (p)
+            p->Release();
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+    operator T*() const { return p; }
+};
+
+_variant_t Missing()
+{
+    _variant_t v;
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+}
+
+_variant_t Number(int value)
+{
+    return _variant_t(static_cast<LONG>(value));
+}
+
+std::string PartOf(const std::string& package, const char* name)
+{
+    HZIP hZip = OpenZip(package.c_str(), nullptr);
+    if (!hZip)
+        return std::string();
+    int index = -1;
+    ZIPENTRY entry{};
+    std::string text;
+    if (FindZipItem(hZip, name, false, &index, &entry) == ZR_OK && index >= 0) {
+        text.assign(static_cast<size_t>(entry.unc_size), '\0');
+        if (UnzipItem(hZip, index, text.data(), static_cast<unsigned>(text.size())) != ZR_OK)
+            text.clear();
+    }
+    CloseZip(hZip);
+    return text;
+}
+
+/// The XML laid out one element a line, so that two writings of the same tree compare equal.
+std::string Normalised(const std::string& xml)
+{
+    xmlDocPtr pDoc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                   XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+    if (!pDoc)
+        return "not well-formed";
+    xmlChar* pText = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(pDoc, &pText, &size, "UTF-8", 1);
+    std::string result(reinterpret_cast<const char*>(pText), static_cast<size_t>(size));
+    xmlFree(pText);
+    xmlFreeDoc(pDoc);
+    return result;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WordApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        m_folder = fs::temp_directory_path() / ("word-test-" + std::to_string(getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    Word::_Application* Start()
+    {
+        CLSID clsid{};
+        EXPECT_EQ(CLSIDFromProgID(u"Word.Application", &clsid), S_OK);
+        Word::_Application* pApplication = nullptr;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID__WordApplication,
+                                   reinterpret_cast<void**>(&pApplication)),
+                  S_OK);
+        return pApplication;
+    }
+
+    Word::_Document* Add(Word::_Application* pApplication, const std::string& templateName)
+    {
+        WordRef<Word::Documents> documents;
+        EXPECT_EQ(pApplication->get_Documents(&documents), S_OK);
+        _variant_t path((kWordTemplates + "/" + templateName).c_str());
+        _variant_t no(false), zero(Number(0)), yes(true);
+        Word::_Document* pDocument = nullptr;
+        EXPECT_EQ(documents->Add(&path, &no, &zero, &yes, &pDocument), S_OK);
+        return pDocument;
+    }
+
+    static void Type(Word::Selection* pSelection, const char* text)
+    {
+        pSelection->TypeText(_bstr_t(text));
+    }
+
+    static void Style(Word::Selection* pSelection, int style)
+    {
+        _variant_t value(Number(style));
+        ASSERT_EQ(pSelection->put_Style(&value), S_OK);
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(WordApplicationTest, StartsOnceAndStaysTheRunningObjectUntilItsLastReferenceGoes)
+{
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"Word.Application", &clsid), S_OK);
+    IUnknown* pRunning = nullptr;
+    EXPECT_EQ(GetActiveObject(clsid, nullptr, &pRunning), MK_E_UNAVAILABLE);
+
+    IUnknown* pCreated = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&pCreated)),
+              S_OK);
+    EXPECT_EQ(OleRun(pCreated), S_OK);
+    ASSERT_EQ(GetActiveObject(clsid, nullptr, &pRunning), S_OK);
+    Word::_Application* pAttached = nullptr;
+    ASSERT_EQ(pRunning->QueryInterface(IID__WordApplication, reinterpret_cast<void**>(&pAttached)),
+              S_OK);
+    pRunning->Release();
+    Word::_Application* pStarted = nullptr;
+    pCreated->QueryInterface(IID__WordApplication, reinterpret_cast<void**>(&pStarted));
+    EXPECT_EQ(pAttached, pStarted); // the same application, not a second one
+    pStarted->Release();
+    pAttached->Release();
+    pCreated->Release();
+    EXPECT_EQ(GetActiveObject(clsid, nullptr, &pRunning), MK_E_UNAVAILABLE);
+
+    // Quitting leaves the table at once, though a reference remains.
+    Word::_Application* pApplication = Start();
+    _variant_t missing = Missing();
+    pApplication->Quit(&missing);
+    EXPECT_EQ(GetActiveObject(clsid, nullptr, &pRunning), MK_E_UNAVAILABLE);
+    pApplication->Release();
+}
+
+TEST_F(WordApplicationTest, TemplatesThatCannotBeReadAreRefused)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    std::ofstream(m_folder / "broken.dot") << "not a package";
+    for (const std::string& path :
+         {(m_folder / "missing.dot").string(), (m_folder / "broken.dot").string()}) {
+        _variant_t name(path.c_str()), no(false), zero(Number(0)), yes(true);
+        Word::_Document* pDocument = nullptr;
+        EXPECT_NE(documents->Add(&name, &no, &zero, &yes, &pDocument), S_OK) << path;
+        EXPECT_EQ(pDocument, nullptr);
+    }
+    long count = -1;
+    documents->get_Count(&count);
+    EXPECT_EQ(count, 0);
+}
+
+/// A small document with everything the export writes: title, numbered and unnumbered headings,
+/// a comment, bookmarks (one empty), a hyperlink, a picture with a link, a cross-reference to a
+/// heading written later, a table of contents and the language.
+void WriteSmallDocument(Word::_Application* pApplication, Word::_Document* pDocument,
+                        const std::string& picture)
+{
+    using namespace Word;
+    WordRef<Selection> selection;
+    ASSERT_EQ(pApplication->get_Selection(&selection), S_OK);
+    const auto style = [&selection](int number) {
+        _variant_t value(static_cast<LONG>(number));
+        selection->put_Style(&value);
+    };
+    const auto type = [&selection](const char* text) { selection->TypeText(_bstr_t(text)); };
+    _variant_t character(static_cast<LONG>(wdCharacter)), extend(static_cast<LONG>(wdExtend));
+    _variant_t one(static_cast<LONG>(1)), line(static_cast<LONG>(wdLine));
+    _variant_t move(static_cast<LONG>(wdMove)), missing = Missing();
+
+    WordRef<Styles> styles;
+    pDocument->get_Styles(&styles);
+    for (int level = 4; level <= 9; ++level) {
+        _variant_t number(static_cast<LONG>(wdStyleHeading1 - (level - 1)));
+        WordRef<Style> heading;
+        ASSERT_EQ(styles->Item(&number, &heading), S_OK);
+        _variant_t normal(static_cast<LONG>(wdStyleNormal));
+        heading->put_BaseStyle(&normal);
+        heading->put_NextParagraphStyle(&normal);
+        heading->LinkToListTemplate(nullptr, &missing);
+    }
+
+    style(wdStyleTitle);
+    type("Plans & ideas");
+    _variant_t length(static_cast<LONG>(13));
+    selection->MoveLeft(&character, &length, &extend, nullptr);
+    {
+        WordRef<Comments> comments;
+        WordRef<Range> range;
+        selection->get_Comments(&comments);
+        selection->get_Range(&range);
+        _variant_t text("First line\rsecond line");
+        ASSERT_EQ(comments->Add(range, &text, nullptr), S_OK);
+    }
+    selection->EndKey(&line, &move, nullptr);
+    selection->TypeParagraph();
+    style(wdStyleNormal);
+
+    {
+        WordRef<TablesOfContents> tables;
+        pDocument->get_TablesOfContents(&tables);
+        WordRef<Range> here;
+        selection->get_Range(&here);
+        _variant_t yes(true), upper(static_cast<LONG>(1)), lower(static_cast<LONG>(3)), empty("");
+        WordRef<TableOfContents> table;
+        ASSERT_EQ(tables->Add(here, &yes, &upper, &lower, &yes, &empty, &yes, &yes, &empty, &yes,
+                              &yes, &table),
+                  S_OK);
+        table->put_TabLeader(wdTabLeaderDots);
+        _variant_t pageBreak(static_cast<LONG>(wdPageBreak));
+        selection->InsertBreak(&pageBreak);
+    }
+
+    style(wdStyleHeading1);
+    type("Goals");
+    selection->TypeParagraph();
+    style(wdStyleNormal);
+    WordRef<Bookmarks> bookmarks;
+    pDocument->get_Bookmarks(&bookmarks);
+    {
+        // A reference to a heading that is written below; its bookmark moves there.
+        WordRef<Bookmark> early;
+        ASSERT_EQ(bookmarks->Add(_bstr_t("brt_TARGET"), &missing, &early), S_OK);
+        type("See ");
+        _variant_t four(static_cast<LONG>(4));
+        selection->MoveLeft(&character, &four, &extend, nullptr);
+        WordRef<Range> label;
+        selection->get_Range(&label);
+        _variant_t labelRange(static_cast<IDispatch*>(label.p));
+        WordRef<Bookmark> see;
+        ASSERT_EQ(bookmarks->Add(_bstr_t("txt_noimp_7"), &labelRange, &see), S_OK);
+        selection->MoveRight(&character, &one, &missing, nullptr);
+        _variant_t kind(static_cast<LONG>(wdRefTypeBookmark)), item("brt_TARGET"), yes(true),
+            no(false);
+        ASSERT_EQ(selection->InsertCrossReference(&kind, wdContentText, &item, &yes, &no), S_OK);
+        selection->TypeParagraph();
+    }
+    {
+        WordRef<InlineShapes> shapes;
+        selection->get_InlineShapes(&shapes);
+        _variant_t no(false), yes(true);
+        WordRef<InlineShape> shape;
+        ASSERT_EQ(shapes->AddPicture(_bstr_t(picture.c_str()), &no, &yes, &missing, &shape), S_OK);
+        WordRef<Range> range;
+        shape->get_Range(&range);
+        _variant_t over(static_cast<IDispatch*>(range.p));
+        ASSERT_EQ(bookmarks->Add(_bstr_t("img_at_32_16_0_0_ABCDEF"), &over, nullptr), S_OK);
+        WordRef<Hyperlinks> links;
+        pDocument->get_Hyperlinks(&links);
+        _variant_t address("https://example.org/a?b&c"), empty("");
+        ASSERT_EQ(links->Add(shape, &address, &empty, &address, &empty, &empty, nullptr), S_OK);
+        selection->TypeParagraph();
+    }
+    style(wdStyleHeading2);
+    type("Target heading");
+    _variant_t fourteen(static_cast<LONG>(14));
+    selection->MoveLeft(&character, &fourteen, &extend, nullptr);
+    {
+        WordRef<Range> heading;
+        selection->get_Range(&heading);
+        _variant_t over(static_cast<IDispatch*>(heading.p));
+        ASSERT_EQ(bookmarks->Add(_bstr_t("brt_TARGET"), &over, nullptr), S_OK);
+    }
+    selection->MoveRight(&character, &one, &missing, nullptr);
+    selection->TypeParagraph();
+    style(wdStyleNormal);
+    {
+        WordRef<Range> anchor;
+        selection->get_Range(&anchor);
+        WordRef<Hyperlinks> links;
+        pDocument->get_Hyperlinks(&links);
+        _variant_t address("mailto:someone@example.org"), empty(""), text("Write to us");
+        WordRef<Hyperlink> link;
+        ASSERT_EQ(links->Add(anchor, &address, &empty, &address, &text, &empty, &link), S_OK);
+        WordRef<Range> range;
+        link->get_Range(&range);
+        _variant_t over(static_cast<IDispatch*>(range.p));
+        ASSERT_EQ(bookmarks->Add(_bstr_t("hlnk_at_0123"), &over, nullptr), S_OK);
+        selection->TypeParagraph();
+    }
+    style(wdStyleHeading4);
+    type("Deep");
+
+    selection->WholeStory();
+    selection->put_LanguageID(wdGerman);
+    WordRef<Fields> fields;
+    selection->get_Fields(&fields);
+    long failed = -1;
+    fields->Update(&failed);
+    EXPECT_EQ(failed, 0);
+    _variant_t story(static_cast<LONG>(wdStory));
+    selection->HomeKey(&story, &missing, nullptr);
+
+    IDispatch* pProperties = nullptr;
+    ASSERT_EQ(pDocument->get_BuiltinDocumentProperties(&pProperties), S_OK);
+    for (const auto& [name, value] : {std::pair{"Title", "Plans"},
+                                      {"Author", "Ann <A>"},
+                                      {"Manager", "Bo"},
+                                      {"Keywords", "k1 k2"}}) {
+        OLECHAR* itemName = const_cast<OLECHAR*>(u"Item");
+        DISPID id = 0;
+        ASSERT_EQ(pProperties->GetIDsOfNames(IID_NULL, &itemName, 1, 0, &id), S_OK);
+        _variant_t key(name);
+        DISPPARAMS params{&key, nullptr, 1, 0};
+        _variant_t property;
+        ASSERT_EQ(pProperties->Invoke(id, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                                      &params, &property, nullptr, nullptr),
+                  S_OK);
+        _variant_t text(value);
+        DISPID put = DISPID_PROPERTYPUT;
+        DISPPARAMS setParams{&text, &put, 1, 1};
+        ASSERT_EQ(property.pdispVal->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYPUT,
+                                            &setParams, nullptr, nullptr, nullptr),
+                  S_OK);
+    }
+    pProperties->Release();
+}
+
+TEST_F(WordApplicationTest, WritesTheDocumentItsCallsMadeAsDocx)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    ASSERT_NE(document.p, nullptr);
+    WriteSmallDocument(application, document, kWordData + "/picture.png");
+    const std::string target = (m_folder / "small.docx").string();
+    _variant_t name(target.c_str());
+    ASSERT_EQ(document->SaveAs(&name), S_OK);
+
+    const std::string golden = kWordData + "/small";
+    std::string core = PartOf(target, "docProps/core.xml");
+    core = std::regex_replace(core, std::regex("\\d{4}-\\d\\d-\\d\\dT[0-9:]+Z"), "DATE");
+    const std::pair<const char*, std::string> parts[] = {
+        {"word/document.xml", "document.xml"},
+        {"word/comments.xml", "comments.xml"},
+        {"word/styles.xml", "styles.xml"},
+        {"word/_rels/document.xml.rels", "document.xml.rels"},
+    };
+    // NODARA_UPDATE_GOLDEN=1 writes what the layer writes now as the expected parts.
+    const bool update = std::getenv("NODARA_UPDATE_GOLDEN") != nullptr;
+    for (const auto& [part, file] : parts) {
+        const std::string written = Normalised(PartOf(target, part));
+        if (update)
+            std::ofstream(golden + "/" + file, std::ios::binary) << written;
+        EXPECT_EQ(written, Normalised(ReadText(golden + "/" + file))) << part;
+    }
+    if (update)
+        std::ofstream(golden + "/core.xml", std::ios::binary) << Normalised(core);
+    EXPECT_EQ(Normalised(core), Normalised(ReadText(golden + "/core.xml")));
+    EXPECT_NE(PartOf(target, "word/media/image1.png"), "");
+}
+
+TEST_F(WordApplicationTest, UpdatingFieldsFillsTheTableAndTheReferenceFromTheirSources)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WriteSmallDocument(application, document, kWordData + "/picture.png");
+    WordRef<Word::Range> content;
+    document->get_Content(&content);
+    BSTR text = nullptr;
+    content->get_Text(&text);
+    const std::string all = platform::Utf8FromUtf16(
+        std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)));
+    SysFreeString(text);
+    // The table lists headings 1 to 3 in order, not the fourth level; the reference shows the
+    // heading's text that was written after it.
+    EXPECT_EQ(all.substr(0, all.find('\f')), "Plans & ideas\rGoals\rTarget heading");
+    EXPECT_NE(all.find("See Target heading\r"), std::string::npos) << all;
+}
+
+TEST_F(WordApplicationTest, TheTemplatesTableOfContentsComesFirst)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    for (const auto& [file, tables] :
+         {std::pair{"Classic_word.dot", 0L}, {"Template 1_word.dot", 1L}}) {
+        WordRef<Word::_Document> document;
+        document.p = Add(application, file);
+        WordRef<Word::TablesOfContents> contents;
+        document->get_TablesOfContents(&contents);
+        long count = -1;
+        contents->get_Count(&count);
+        EXPECT_EQ(count, tables) << file;
+    }
+}
+
+TEST_F(WordApplicationTest, AFailedSaveKeepsThePreviousFileAndRtfTargetsAreRtf)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WordRef<Word::Selection> selection;
+    application->get_Selection(&selection);
+    Style(selection, Word::wdStyleHeading1);
+    Type(selection, "Chapter");
+
+    _variant_t nowhere((m_folder / "missing" / "x.docx").string().c_str());
+    EXPECT_NE(document->SaveAs(&nowhere), S_OK);
+    EXPECT_NE(document->Save(), S_OK); // no name yet
+
+    const std::string rtf = (m_folder / "out.rtf").string();
+    _variant_t rtfName(rtf.c_str());
+    ASSERT_EQ(document->SaveAs(&rtfName), S_OK);
+    const std::string written = ReadText(rtf);
+    EXPECT_EQ(written.rfind("{\\rtf1", 0), 0U);
+    EXPECT_NE(written.find("Chapter"), std::string::npos);
+
+    // A save soon after the last write of a document that has hardly grown is put off until
+    // the document is handed back; a folder in the way of the file makes that write fail, and
+    // the document written before stays.
+    const std::string docx = (m_folder / "keep.docx").string();
+    _variant_t docxName(docx.c_str());
+    ASSERT_EQ(document->SaveAs(&docxName), S_OK);
+    const std::string before = ReadText(docx);
+    Type(selection, "s");
+    fs::create_directories(docx + ".~part");
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_NE(document->Activate(), S_OK);
+    EXPECT_EQ(ReadText(docx), before);
+    fs::remove_all(docx + ".~part");
+    EXPECT_EQ(document->Activate(), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("Chapters"), std::string::npos);
+}
+
+TEST_F(WordApplicationTest, AGrowingDocumentIsWrittenWhenItHasGrownByHalf)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WordRef<Word::Selection> selection;
+    application->get_Selection(&selection);
+    Type(selection, "0123456789");
+    const std::string docx = (m_folder / "grow.docx").string();
+    _variant_t name(docx.c_str());
+    ASSERT_EQ(document->SaveAs(&name), S_OK);
+    Type(selection, "abc"); // 11 to 14 characters: put off
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_EQ(PartOf(docx, "word/document.xml").find("abc"), std::string::npos);
+    Type(selection, "def"); // 17: written
+    EXPECT_EQ(document->Save(), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("0123456789abcdef"), std::string::npos);
+    // Closing writes what was put off.
+    Type(selection, "g");
+    EXPECT_EQ(document->Save(), S_OK);
+    _variant_t missing = Missing();
+    EXPECT_EQ(document->Close(&missing), S_OK);
+    EXPECT_NE(PartOf(docx, "word/document.xml").find("abcdefg"), std::string::npos);
+}
+
+} // namespace
