@@ -6,6 +6,7 @@
 #include "editing/TEditWnd.h"
 #include "res/WebRes.h"
 #include "web/HtmlExport.h"
+#include "web/ImageExport.h"
 #include "web/RTF_HTMLConverter.h"
 
 #include <NdBase/BaseNode.h>
@@ -33,9 +34,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
+
+/// The formats tried, in order, for a rich text's picture that has no file.
+constexpr const char* kLoosePictureExtensions[] = {".jpg", ".gif", ".bmp", ".png"};
 
 /// Line feeds of map text as line breaks, the rest as text.
 CString PageContainerTextLines(const CString& text)
@@ -72,12 +77,48 @@ CHtmlLinkDescriptor PageContainerFileDescriptor(CHtmlExport& htmlExport, CObject
     return link;
 }
 
-/// The body of the page the rich-text control makes of its native block; empty when the
-/// control cannot make one or the page has no body.
-CString PageContainerRichTextBody(const BYTE* pBlock, int nSize)
+/// Points the editor's picture at a file of the site.
+void PageContainerPointPicture(HWND hEditor, int nPicture, const CString& exported)
+{
+    char path[MAX_PATH] = {};
+    std::strncpy(path, exported.GetString(), MAX_PATH - 1);
+    Ordinal144(hEditor, nPicture, 0, path);
+}
+
+/// Saves an editor's picture that has no file of its own into the temporary folder, in the
+/// first format the editor can write; the file's path, empty when none could be written.
+CString PageContainerSaveLoosePicture(HWND hEditor, int nPicture)
+{
+    const CString folder = CImageExport::TempFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.GetString(), ignored);
+    // Every picture gets a name of its own: the site copies them only at the end of the run.
+    static DWORD s_nLastTick = 0;
+    DWORD nTick = std::max<DWORD>(::GetTickCount(), s_nLastTick + 1);
+    CString base;
+    for (;; ++nTick) {
+        base.Format("%simg_%lu", folder.GetString(), static_cast<unsigned long>(nTick));
+        bool bTaken = false;
+        for (const char* pszExtension : kLoosePictureExtensions)
+            bTaken = bTaken || std::filesystem::exists((base + pszExtension).GetString());
+        if (!bTaken)
+            break;
+    }
+    s_nLastTick = nTick;
+    for (const char* pszExtension : kLoosePictureExtensions)
+        if (Ordinal146(hEditor, nPicture, base + pszExtension))
+            return base + pszExtension;
+    return CString();
+}
+
+/// The body of the page the rich-text control makes of the object's native block, its pictures
+/// added to the site; empty when the control cannot make one or the page has no body.
+CString PageContainerRichTextBody(CHtmlExport& htmlExport, CInternalTextObjectRes& text,
+                                  const BYTE* pBlock)
 {
     CTEditWnd* pEditor = GetDocumentApp().GetHiddenTextEditor();
     HWND hEditor = pEditor ? pEditor->GetSafeHwnd() : nullptr;
+    const int nSize = text.GetInternalTextTERSize();
     if (!hEditor || !pBlock || nSize <= 0)
         return CString();
     HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nSize));
@@ -89,19 +130,58 @@ CString PageContainerRichTextBody(const BYTE* pBlock, int nSize)
     }
     const bool bLoaded = Ordinal31(hEditor, hBlock, nSize, FALSE, FALSE) != FALSE;
     ::GlobalFree(hBlock);
-    CString page;
-    if (bLoaded) {
-        Ordinal48(hEditor, TER_FORMAT_HTML);
-        LONG nLength = 0;
-        if (HGLOBAL hHtml = Ordinal30(hEditor, &nLength)) {
-            if (const auto* p = static_cast<const char*>(::GlobalLock(hHtml))) {
-                page = CString(p, static_cast<int>(std::max<LONG>(nLength, 0)));
-                ::GlobalUnlock(hHtml);
-            }
-            ::GlobalFree(hHtml);
+    if (!bLoaded)
+        return CString();
+
+    const auto addPicture = [&htmlExport](const CString& path) {
+        return htmlExport.AddExportFile(CHtmlExport::kPictureFolder, path, false, -1, -1, false,
+                                        true, false);
+    };
+    const LONG nPictures = Ordinal497(hEditor, TER_INFO_PICTURES);
+    std::vector<bool> pointed(static_cast<size_t>(std::max<LONG>(nPictures, 0)));
+    for (int i = 0; i < text.GetImageFileCount(); ++i) {
+        int nId = 0;
+        CString path;
+        CString hyperlink;
+        // A file that has gone is saved from the note's own copy below.
+        if (!text.GetImageFile(i, nId, path, hyperlink) || path.IsEmpty()
+            || !std::filesystem::exists(path.GetString()))
+            continue;
+        PageContainerPointPicture(hEditor, nId, addPicture(path));
+        if (nId >= 0 && nId < nPictures)
+            pointed[static_cast<size_t>(nId)] = true;
+        LONG nLine = 0;
+        int nColumn = 0;
+        if (!hyperlink.IsEmpty() && Ordinal378(hEditor, nId, &nLine, &nColumn)) {
+            Ordinal16(hEditor, nLine, nColumn, nLine, nColumn + 1, FALSE);
+            Ordinal523(hEditor, hyperlink, FALSE);
         }
-        Ordinal48(hEditor, TER_FORMAT_NATIVE);
     }
+    for (int i = 0; i < nPictures; ++i) {
+        char path[MAX_PATH] = {};
+        if (pointed[static_cast<size_t>(i)])
+            continue;
+        // A picture inserted from a file that the object does not list keeps its file.
+        if (Ordinal144(hEditor, i, 1, path) && *path && std::filesystem::exists(path)) {
+            PageContainerPointPicture(hEditor, i, addPicture(path));
+            continue;
+        }
+        const CString saved = PageContainerSaveLoosePicture(hEditor, i);
+        if (!saved.IsEmpty())
+            PageContainerPointPicture(hEditor, i, addPicture(saved));
+    }
+
+    CString page;
+    Ordinal48(hEditor, TER_FORMAT_HTML);
+    LONG nLength = 0;
+    if (HGLOBAL hHtml = Ordinal30(hEditor, &nLength)) {
+        if (const auto* p = static_cast<const char*>(::GlobalLock(hHtml))) {
+            page = CString(p, static_cast<int>(std::max<LONG>(nLength, 0)));
+            ::GlobalUnlock(hHtml);
+        }
+        ::GlobalFree(hHtml);
+    }
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
     // The control's body tag carries its style: the body starts after the tag's end.
     CString lower = page;
     lower.MakeLower();
@@ -538,7 +618,7 @@ CString CHtmlExportPageContainer::GetObjectHtml(CHtmlExport& htmlExport, CExport
             ConvertRtfText(pszRtf, converter);
             GetConvertedHtml(body, converter);
         } else if (const BYTE* pBlock = pRichText->GetInternalTextTER()) {
-            body = PageContainerRichTextBody(pBlock, pRichText->GetInternalTextTERSize());
+            body = PageContainerRichTextBody(htmlExport, *pRichText, pBlock);
         }
         if (!body.IsEmpty())
             html += "<Table align=\"left\" width=\"" + width + "\"><tr><td>\n" + body

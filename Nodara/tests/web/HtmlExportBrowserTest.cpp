@@ -5,12 +5,15 @@
 #include "../states/MapViewFixture.h"
 #include "HtmlTemplateFactory.h"
 #include "app/MindMapApp.h"
+#include "document/IDocumentApp.h"
+#include "editing/TEditWnd.h"
 #include "tasks/TimeTypeDate.h"
 #include "timeline/TimeLineDocumentNode.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlTreeList.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/TimeInfo.h>
 #include <Pagedefs/TreeListDef.h>
 #include <Vault/POM.h>
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <ter32.h>
 #include <unistd.h>
 
 #include <arpa/inet.h>
@@ -363,6 +367,63 @@ TEST_F(HtmlExportBrowserTest, ATimeLinePopupOpensAndCloses)
                           "d.querySelector('img[usemap]').dispatchEvent(new "
                           "w.MouseEvent('mousedown'));\n"
                           "done(p.style.display == 'none' ? 'PASS' : 'FAIL not closed');"),
+              "PASS");
+}
+
+// A picture in a topic's rich-text note shows on the topic's page as a file of the site.
+TEST_F(HtmlExportBrowserTest, ANotesPictureShowsOnItsPage)
+{
+    BuildMap(2);
+    CBaseNode* pTopic = Child(Main(), 0);
+    m_pDocument->UpdateDirtyObjects();
+    m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
+    const std::string file = (m_dir / "floor-plan.png").string();
+    {
+        Gdiplus::Bitmap plan(40, 30, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&plan);
+        graphics.Clear(Gdiplus::Color(255, 0x30, 0x70, 0xc0));
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        graphics.FillRectangle(&white, 5, 5, 12, 20);
+        ASSERT_TRUE(CHtmlExport::SavePngFile(file.c_str(), plan));
+    }
+    CTEditWnd* pEditor = GetDocumentApp().GetHiddenTextEditor();
+    ASSERT_NE(pEditor, nullptr);
+    const HWND hEditor = pEditor->GetSafeHwnd();
+    ASSERT_TRUE(Ordinal31(hEditor, nullptr, 0, FALSE, FALSE));
+    ASSERT_TRUE(Ordinal82(hEditor, "Floor plan: ", -1, -1, FALSE));
+    ASSERT_EQ(Ordinal126(hEditor, file.c_str(), 0, 0, FALSE), 0);
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    HGLOBAL hBlock = Ordinal30(hEditor, &nSize);
+    ASSERT_NE(hBlock, nullptr);
+    auto* pNote = pTopic->GetPOM()->CreateTypedObject<CInternalTextObjectRes>(
+        "CInternalTextObjectRes", ID_NULL_OBJECT);
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalTextTER(static_cast<const BYTE*>(::GlobalLock(hBlock)), nSize);
+    ::GlobalUnlock(hBlock);
+    ::GlobalFree(hBlock);
+    const int ids[] = {0};
+    const CString paths[] = {file.c_str()};
+    const CString links[] = {""};
+    ASSERT_TRUE(pNote->SetImageFileHandles(ids, paths, links, 1));
+    pTopic->AddResourceObject(pNote);
+    MakeTemplate();
+    m_site = m_dir / "notes";
+    std::srand(1);
+    ASSERT_EQ(m_export.DoExport(m_site.string().c_str(), Main(), false), 0);
+    BrowserSiteServer server(m_site);
+    ASSERT_TRUE(server.Accepts());
+
+    const auto [errors, dom] = Browse(server.Url(NameOf(pTopic)), "note-picture.png");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(Check(server, NameOf(pTopic),
+                    "var pictures = d.getElementsByTagName('img'); var found = 'FAIL none';\n"
+                    "for (var i = 0; i < pictures.length; ++i) {\n"
+                    "  var p = pictures[i];\n"
+                    "  if (p.getAttribute('src').indexOf('floor-plan') < 0) continue;\n"
+                    "  found = p.complete && p.naturalWidth == 40 && p.naturalHeight == 30\n"
+                    "    ? 'PASS' : 'FAIL not loaded ' + p.src; }\n"
+                    "done(found);"),
               "PASS");
 }
 

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -345,6 +346,83 @@ TEST_F(HtmlExportPageContainerTest, RichTextCellsKeepAccentsAndOtherScripts)
     for (CExportObjectStruct* pEntry : pLayout->GetExportObjects())
         EXPECT_FALSE(pEntry->GetName().IsEmpty());
     pLayout->UpdateObjectNames(nullptr);
+}
+
+// A note's pictures become pictures of the site: one from a file is copied with its link kept,
+// one that only the note holds (pasted, or its file gone) is saved from the note; nothing goes
+// inline.
+TEST_F(HtmlExportPageContainerTest, ARichTextCellsPicturesAreFilesOfTheSite)
+{
+    const auto picture = [this](const char* pszName, Gdiplus::ARGB color) {
+        Gdiplus::Bitmap bitmap(8, 6, Gdiplus::PixelFormat32bppARGB);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 6; ++y)
+                bitmap.SetPixel(x, y, Gdiplus::Color(color));
+        const std::string path = (m_dir / pszName).string();
+        EXPECT_TRUE(CHtmlExport::SavePngFile(path.c_str(), bitmap));
+        return path;
+    };
+    const std::string linked = picture("linked.png", 0xFF0000FF);
+    const std::string pasted = picture("pasted.png", 0xFF00FF00);
+    const std::string gone = picture("gone.png", 0xFFFF0000);
+
+    CTEditWnd* pEditor = GetDocumentApp().GetHiddenTextEditor();
+    ASSERT_NE(pEditor, nullptr);
+    HWND hEditor = pEditor->GetSafeHwnd();
+    ASSERT_TRUE(Ordinal31(hEditor, nullptr, 0, FALSE, FALSE));
+    ASSERT_TRUE(Ordinal82(hEditor, "Plan ", -1, -1, FALSE));
+    for (const std::string& path : {linked, pasted, gone})
+        ASSERT_GE(Ordinal126(hEditor, path.c_str(), 0, 0, FALSE), 0);
+    // What a paste leaves: a picture with no file behind it.
+    char none[MAX_PATH] = {};
+    ASSERT_TRUE(Ordinal144(hEditor, 1, 0, none));
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    LONG nSize = 0;
+    HGLOBAL hBlock = Ordinal30(hEditor, &nSize);
+    ASSERT_NE(hBlock, nullptr);
+    auto* pNote = Attach<CInternalTextObjectRes>(m_pNode, "CInternalTextObjectRes", "Plan");
+    pNote->SetInternalTextTER(static_cast<const BYTE*>(::GlobalLock(hBlock)), nSize);
+    ::GlobalUnlock(hBlock);
+    ::GlobalFree(hBlock);
+    const int ids[] = {0, 2};
+    const CString paths[] = {linked.c_str(), gone.c_str()};
+    const CString links[] = {"https://example.org/plan", ""};
+    ASSERT_TRUE(pNote->SetImageFileHandles(ids, paths, links, 2));
+    std::filesystem::remove(gone);
+
+    CHtmlExportPageContainer* pLayout = Layout(m_pNode);
+    pLayout->AutoPlaceObjects(&m_export, 1);
+    const std::string cell = pLayout->GetCellHtml(&m_export, 0, 0, 250).GetString();
+    EXPECT_NE(cell.find("Plan"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("data:"), std::string::npos) << cell;
+
+    std::vector<std::string> sources;
+    const std::regex image("<img src=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), image);
+         it != std::sregex_iterator(); ++it)
+        sources.push_back((*it)[1]);
+    ASSERT_EQ(sources.size(), 3u) << cell;
+    // Each refers to a file the export copies into the site's picture folder, from a file that
+    // exists now.
+    std::map<std::string, std::string> copied; // site address -> source file
+    for (const auto& [source, target] : m_export.GetExportFiles())
+        copied[target.GetString()] = source.GetString();
+    for (const std::string& source : sources) {
+        ASSERT_EQ(source.rfind("img/", 0), 0u) << source;
+        ASSERT_TRUE(copied.count(source)) << source;
+        EXPECT_TRUE(std::filesystem::exists(copied[source])) << copied[source];
+    }
+    EXPECT_EQ(copied[sources[0]], linked);
+    for (int i : {1, 2}) {
+        const std::string name = std::filesystem::path(copied[sources[i]]).filename().string();
+        EXPECT_EQ(name.rfind("img_", 0), 0u) << name;
+        EXPECT_EQ(std::filesystem::path(name).extension(), ".jpg");
+    }
+    EXPECT_NE(sources[1], sources[2]) << "two saved pictures share one file";
+    // The link the note gave its picture leads from the page.
+    const std::regex linkedImage("<a href=\"https://example.org/plan\"[^>]*>[^<]*<img src=\""
+                                 + sources[0]);
+    EXPECT_TRUE(std::regex_search(cell, linkedImage)) << cell;
 }
 
 // A button object is drawn from the export's default button template, its three state

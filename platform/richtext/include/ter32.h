@@ -229,6 +229,9 @@ int Ordinal197(HWND hWnd, int reserved1, LONG line, int reserved2, int reserved3
 int Ordinal126(HWND hWnd, LPCSTR path, int width, int height, BOOL repaint);
 /// get 0: binds the picture to the file path; get 1: copies its file (MAX_PATH) to path.
 BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path);
+/// Saves the picture in the format its file's extension names (.jpg, .gif, .bmp, .png); false
+/// when the control cannot write that format or the file.
+BOOL Ordinal146(HWND hWnd, int picture, LPCSTR path);
 /// The position of a picture, counted in the text's order.
 BOOL Ordinal378(HWND hWnd, int picture, LONG* line, int* column);
 /// The picture's hyperlink (MAX_PATH bytes); false without one.

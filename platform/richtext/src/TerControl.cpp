@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -2153,6 +2154,40 @@ TER_EXPORT BOOL Ordinal144(HWND hWnd, int picture, int get, LPSTR path)
     f.setProperty(kTerPictureFile, QString::fromUtf8(path));
     SetPictureFormat(*s, p.position, f);
     return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal146(HWND hWnd, int picture, LPCSTR path)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !path || !*path)
+        return FALSE;
+    const std::vector<TerPicture> pictures = PicturesOf(*s->m_doc);
+    if (picture < 0 || picture >= static_cast<int>(pictures.size()))
+        return FALSE;
+    const QString file = QString::fromUtf8(path);
+    QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    if (format == "jpeg")
+        format = "jpg";
+    if ((format != "jpg" && format != "gif" && format != "bmp" && format != "png")
+        || !QImageWriter::supportedImageFormats().contains(format))
+        return FALSE;
+    const QVariant resource = s->m_doc->resource(
+        QTextDocument::ImageResource, QUrl(pictures[static_cast<size_t>(picture)].format.name()));
+    QImage image = resource.value<QImage>();
+    if (image.isNull())
+        image = resource.value<QPixmap>().toImage();
+    if (image.isNull())
+        return FALSE;
+    // JPEG and BMP keep no transparency: what was transparent shows white, as on a page.
+    if (image.hasAlphaChannel() && (format == "jpg" || format == "bmp")) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = flat;
+    }
+    return image.save(file, format.constData(), format == "jpg" ? 100 : -1);
 }
 
 TER_EXPORT BOOL Ordinal378(HWND hWnd, int picture, LONG* line, int* column)

@@ -212,14 +212,38 @@ bool TerStorage::Read(const QByteArray& bytes, QTextDocument& doc)
 
 QByteArray TerStorage::WriteHtml(const QTextDocument& doc)
 {
-    QString html = doc.toHtml();
-    for (const Picture& p : Pictures(doc)) {
-        const QString from = QStringLiteral("src=\"%1\"").arg(p.name.toHtmlEscaped());
-        const QString to = QStringLiteral("src=\"data:image/png;base64,%1\"")
-                               .arg(QString::fromLatin1(p.png.toBase64()));
-        html.replace(from, to);
+    // The pictures where the text holds them, one per <img> the document writes.
+    std::vector<QTextImageFormat> held;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.charFormat().isImageFormat())
+                held.insert(held.end(), static_cast<size_t>(f.length()),
+                            f.charFormat().toImageFormat());
+        }
+    // A picture bound to a file is referred to by it, as a web page refers to its pictures; any
+    // other goes inline.
+    const QString html = doc.toHtml();
+    static const QRegularExpression kSource(QStringLiteral("<img src=\"([^\"]*)\""));
+    QString out;
+    qsizetype done = 0;
+    size_t index = 0;
+    for (auto it = kSource.globalMatch(html); it.hasNext() && index < held.size(); ++index) {
+        const QRegularExpressionMatch match = it.next();
+        const QTextImageFormat& image = held[index];
+        const QString file = image.stringProperty(kTerPictureFile);
+        out += html.mid(done, match.capturedStart(1) - done);
+        if (!file.isEmpty())
+            out += file.toHtmlEscaped();
+        else
+            out += QStringLiteral("data:image/png;base64,")
+                   + QString::fromLatin1(
+                       Png(ImageOf(doc.resource(QTextDocument::ImageResource, QUrl(image.name()))))
+                           .toBase64());
+        done = match.capturedEnd(1);
     }
-    return html.toUtf8();
+    out += html.mid(done);
+    return out.toUtf8();
 }
 
 bool TerStorage::ReadHtml(const QByteArray& html, QTextDocument& doc)

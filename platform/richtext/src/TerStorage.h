@@ -33,7 +33,8 @@ public:
     /// Replaces doc's content; false for damaged input or a later version (doc then empty).
     [[nodiscard]] static bool Read(const QByteArray& bytes, QTextDocument& doc);
 
-    /// HTML of the document for other programs: pictures inline as PNG data.
+    /// HTML of the document for other programs: a picture bound to a file is referred to by
+    /// it, the others go inline as PNG data.
     [[nodiscard]] static QByteArray WriteHtml(const QTextDocument& doc);
     /// Reads HTML (images given as data: addresses are kept); false when it holds no markup.
     [[nodiscard]] static bool ReadHtml(const QByteArray& html, QTextDocument& doc);

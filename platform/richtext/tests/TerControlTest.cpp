@@ -839,6 +839,36 @@ TEST_F(TerControlTest, PicturesFromFilesWithTheirFilesAndLinks)
             colours.push_back(r.value<QImage>().pixelColor(0, 0));
         }
     EXPECT_EQ(colours, (std::vector<QColor>{QColor(Qt::red), QColor(Qt::blue)}));
+
+    // HTML refers to a picture by its file; one without a file goes inline.
+    std::string html = Save(TER_FORMAT_HTML);
+    EXPECT_NE(html.find("src=\"" + blue.toStdString() + "\""), std::string::npos) << html;
+    EXPECT_NE(html.find("src=\"" + dir.filePath("gone.png").toStdString() + "\""),
+              std::string::npos);
+    EXPECT_NE(html.find("<a href=\"https://example.org/p\""), std::string::npos) << html;
+    char none[MAX_PATH] = {};
+    ASSERT_TRUE(Ordinal144(m_ter, 0, 0, none));
+    html = Save(TER_FORMAT_HTML);
+    EXPECT_NE(html.find("src=\"data:image/png;base64,"), std::string::npos);
+    EXPECT_NE(html.find("src=\"" + blue.toStdString() + "\""), std::string::npos);
+
+    // A picture saved as a file, in the format its extension names.
+    const struct
+    {
+        const char* name;
+        bool saved;
+    } saves[] = {{"p.jpg", true}, {"p.bmp", true}, {"p.png", true}, {"p.tif", false}, {"p", false}};
+    for (const auto& save : saves) {
+        const QString file = dir.filePath(QString::fromLatin1(save.name));
+        EXPECT_EQ(Ordinal146(m_ter, 1, file.toUtf8().constData()) != FALSE, save.saved)
+            << save.name;
+        if (save.saved) {
+            const QImage back(file);
+            EXPECT_EQ(back.size(), QSize(8, 6)) << save.name;
+            EXPECT_LT(std::abs(back.pixelColor(3, 3).blue() - 255), 8) << save.name;
+        }
+    }
+    EXPECT_FALSE(Ordinal146(m_ter, 2, dir.filePath("x.png").toUtf8().constData()));
 }
 
 TEST_F(TerControlTest, LinksNoticeACtrlModeClickAndComeOffKeepingText)
