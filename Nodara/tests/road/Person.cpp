@@ -128,7 +128,7 @@ void CPerson::Move(HWND hWnd, POINT client)
 }
 
 bool CPerson::WithDialog(const std::function<void()>& trigger,
-                         const std::function<void(HWND)>& answer)
+                         const std::function<void(HWND)>& answer, const std::function<bool()>& done)
 {
     CWnd* pMain = AfxGetMainWnd();
     m_hOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
@@ -138,7 +138,7 @@ bool CPerson::WithDialog(const std::function<void()>& trigger,
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnDialogTimer);
     trigger();
     // A dialog that shows only after the trigger's messages ran still gets its chance.
-    Until([this] { return m_bAnswered; });
+    Until([this, &done] { return m_bAnswered || (done && done()); });
     ::KillTimer(nullptr, timer);
     s_pWaiting = nullptr;
     m_answer = nullptr;

@@ -34,8 +34,10 @@ public:
     void Move(HWND hWnd, POINT client);
 
     /// Does `trigger`, expecting it to show a modal dialog; `answer` runs inside the dialog's
-    /// own loop with the dialog's window once it shows. False when no dialog showed.
-    bool WithDialog(const std::function<void()>& trigger, const std::function<void(HWND)>& answer);
+    /// own loop with the dialog's window once it shows. False when no dialog showed. A dialog
+    /// that may not come at all is waited for only until `done` holds.
+    bool WithDialog(const std::function<void()>& trigger, const std::function<void(HWND)>& answer,
+                    const std::function<bool()>& done = {});
 
     /// Saves a picture of the window (the main window when null); its path.
     std::string Picture(const std::string& name, HWND hWnd = nullptr);

@@ -3071,16 +3071,34 @@ protected:
         if (pMap && pMap->GetProject())
             keys();
         else
-            m_person.WithDialog(keys, [this](HWND hDialog) {
-                HWND hOk = ::GetDlgItem(hDialog, IDOK);
-                if (hOk)
-                    m_person.Click(hOk, Middle(hOk));
-            });
+            m_person.WithDialog(
+                keys,
+                [this](HWND hDialog) {
+                    HWND hOk = ::GetDlgItem(hDialog, IDOK);
+                    if (hOk)
+                        m_person.Click(hOk, Middle(hOk));
+                },
+                [pMap] { return pMap && pMap->GetCurrentView() == 2; });
         // The Gantt window up, its panes laid out.
         CPerson::Until([pMap] {
             return pMap && pMap->GetCurrentView() == 2 && Chart(*pMap) && TaskList(*pMap)
                    && Chart(*pMap)->IsWindowVisible() && TaskList(*pMap)->IsWindowVisible();
         });
+    }
+
+    /// Ctrl+Shift+1 back to the map, answering a question with OK should one come.
+    void ViewAsMap()
+    {
+        CMindMapDoc* pMap = ActiveMap();
+        m_person.WithDialog(
+            [this] {
+                platform::SetTestKeyState(VK_SHIFT, true);
+                m_person.KeyWith(VK_CONTROL, '1');
+                platform::SetTestKeyState(VK_SHIFT, false);
+            },
+            [](HWND hDialog) { ::PostMessage(hDialog, WM_COMMAND, IDOK, 0); },
+            [pMap] { return pMap && pMap->GetCurrentView() == 0; });
+        CPerson::Settle();
     }
 
     static CGanttOutlineGridCtrl* TaskList(CMindMapDoc& map)
@@ -3401,14 +3419,7 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     EXPECT_FALSE(overlap.IntersectRect(&bar, &list)) << "the Gantt toolbar covers the task list";
 
     // Back to the map and to the Gantt window again: the same numbers.
-    m_person.WithDialog(
-        [this] {
-            platform::SetTestKeyState(VK_SHIFT, true);
-            m_person.KeyWith(VK_CONTROL, '1');
-            platform::SetTestKeyState(VK_SHIFT, false);
-        },
-        [](HWND hDialog) { ::PostMessage(hDialog, WM_COMMAND, IDOK, 0); });
-    CPerson::Settle();
+    ViewAsMap();
     ASSERT_EQ(pMap->GetCurrentView(), 0);
     EXPECT_FALSE(gantt.IsWindowVisible());
     ViewAsGantt();
@@ -4146,14 +4157,7 @@ TEST_F(GanttRoad, TheCriticalPathShowsFromTheToolbarAndTheMenuAndStaysWithTheMap
     m_person.Picture("reopened", pChart->GetSafeHwnd());
 
     // Outside the Gantt window the command is grey.
-    m_person.WithDialog(
-        [this] {
-            platform::SetTestKeyState(VK_SHIFT, true);
-            m_person.KeyWith(VK_CONTROL, '1');
-            platform::SetTestKeyState(VK_SHIFT, false);
-        },
-        [](HWND hDialog) { ::PostMessage(hDialog, WM_COMMAND, IDOK, 0); });
-    CPerson::Settle();
+    ViewAsMap();
     ASSERT_EQ(pMap->GetCurrentView(), 0);
     EXPECT_EQ(TaskManagementItem("Critical Path"), State(true, true, false));
     pMap->SetModifiedFlag(FALSE);
