@@ -251,6 +251,21 @@ TEST_F(HtmlExportRunTest, AnUnwritableFolderFailsTheRun)
     EXPECT_EQ(m_export.DoExport((blocker / "site").string().c_str(), Main(), false), -1);
 }
 
+// Cancel in the progress display stops the run at its next step; what was written stays, and
+// the next run writes the whole site.
+TEST_F(HtmlExportRunTest, ACancelledRunFailsAndKeepsWhatItWrote)
+{
+    BuildMap(3);
+    MakeTemplate();
+    const fs::path site = m_dir / "cancelled";
+    m_export.AbortProgres(true);
+    EXPECT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), -1);
+    EXPECT_EQ(Pages(site).size(), 1u);
+
+    ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+    EXPECT_EQ(Pages(site).size(), 4u);
+}
+
 } // namespace
 
 TEST_F(HtmlExportRunTest, PicturesWiderThanTheirCellAreScaledLastWhenAsked)
