@@ -1,26 +1,27 @@
 #include "DocumentNode.h"
 
 #include "BaseView.h"
-#include "BoundaryView.h"
 #include "BoundsFilter.h"
-#include "BranchView.h"
-#include "CollapsedView.h"
 #include "ColorList.h"
 #include "ContainerNode.h"
 #include "DisplayableObjectList.h"
 #include "DrawObjectHolder.h"
 #include "GDIRect.h"
 #include "GraphicEngine.h"
-#include "InfoView.h"
+#include "IBoundaryView.h"
+#include "IBranchView.h"
+#include "ICollapsedView.h"
+#include "IInfoView.h"
+#include "INodeView.h"
+#include "IText.h"
+#include "ITextView.h"
 #include "Layout.h"
 #include "NdBaseDocument.h"
 #include "Node.h"
-#include "NodeView.h"
 #include "ObjectRes.h"
 #include "PropertyIds.h"
 #include "RelationLink.h"
 #include "StyleGroup.h"
-#include "TextView.h"
 #include "TimeInfo.h"
 #include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
@@ -54,6 +55,13 @@ const char* const STYLE_ROOTNODE = "RootNode";
 const char* const STYLE_SUBNODE = "SubNode";
 
 namespace {
+
+// The view of the node's body, as one of the map's objects; null without one.
+CBaseView* BaseViewOf(CNode* pNode)
+{
+    INodeView* pRole = pNode->GetBaseRole();
+    return pRole ? pRole->GetView() : nullptr;
+}
 
 constexpr int kDrawingLayers = 4;
 constexpr size_t kPreviewTextLength = 50;
@@ -331,7 +339,7 @@ void CDocumentNode::WordWrapText(bool bWrap)
         CPersistentObjectList views;
         pPOM->GetObjectsByType(pszType, views);
         for (CPersistentObject* pObject : views) {
-            if (auto* pView = dynamic_cast<CTextView*>(pObject))
+            if (auto* pView = dynamic_cast<ITextView*>(pObject))
                 pView->DoWordWrap(bWrap);
         }
     }
@@ -800,23 +808,23 @@ CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent)
         return nullptr;
     CStringArray branches;
     GetBranchTemplates(pParent, branches);
-    CBranchView* pBranchView = nullptr;
+    IBranchView* pBranchView = nullptr;
     if (branches.GetSize() > 0)
-        pBranchView = dynamic_cast<CBranchView*>(pPOM->CreateObject(branches[0], ID_NULL_OBJECT));
-    CNodeView* pNodeView = nullptr;
+        pBranchView = dynamic_cast<IBranchView*>(pPOM->CreateObject(branches[0], ID_NULL_OBJECT));
+    INodeView* pNodeView = nullptr;
     const CString viewClass = GetNodeViewTemplate(pParent);
     if (!viewClass.IsEmpty())
-        pNodeView = dynamic_cast<CNodeView*>(pPOM->CreateObject(viewClass, ID_NULL_OBJECT));
+        pNodeView = dynamic_cast<INodeView*>(pPOM->CreateObject(viewClass, ID_NULL_OBJECT));
     CBaseNode* pNode = CreateNode(pParent, pBranchView, pNodeView);
     if (!pNode) {
         if (pBranchView)
-            pBranchView->Delete();
+            pBranchView->GetView()->Delete();
     }
     return pNode;
 }
 
-CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, CBranchView* pBranchView,
-                                     CNodeView* pNodeView)
+CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, IBranchView* pBranchView,
+                                     INodeView* pNodeView)
 {
     if (!pParent)
         pParent = this;
@@ -829,17 +837,17 @@ CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, CBranchView* pBranchVie
     Gdiplus::Point position;
     GetNewNodePosition(position, pParent, pNode);
     const Gdiplus::Point parentPoint = pParent->GetNearestConnectionPoint(position);
-    std::list<CNodeView::ViewInfo*> viewInfos;
+    std::list<INodeView::ViewInfo*> viewInfos;
     pNodeView->Create(position, viewInfos, pNode);
-    for (CNodeView::ViewInfo* pInfo : viewInfos)
+    for (INodeView::ViewInfo* pInfo : viewInfos)
         delete pInfo;
-    const Gdiplus::Point nodePoint = pNodeView->GetNearestConnectionPoint(parentPoint);
+    const Gdiplus::Point nodePoint = pNodeView->GetView()->GetNearestConnectionPoint(parentPoint);
     if (pBranchView)
         pBranchView->Create(parentPoint, nodePoint, pNode);
     pNode->Create(pParent, pNodeView, pBranchView);
-    pNodeView->SetOwner(pNode);
+    pNodeView->GetView()->SetOwner(pNode);
     if (pBranchView)
-        pBranchView->SetOwner(pNode);
+        pBranchView->GetView()->SetOwner(pNode);
     const int nLevel = pParent->GetLevel() + 1;
     EvaluateContainerContent(pNode, nLevel);
     EvaluateNode(pNode, nLevel, -1);
@@ -850,23 +858,23 @@ CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, CBranchView* pBranchVie
     return pNode;
 }
 
-CCollapsedView* CDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+ICollapsedView* CDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 {
     CString className;
     if (!pNode || !StyleText(m_pStyle, "CollapserShape", nLevel, className) || className.IsEmpty())
         return nullptr;
-    CCollapsedView* pCurrent = pNode->GetColapsedView();
-    if (pCurrent && pCurrent->GetType() == className)
+    ICollapsedView* pCurrent = pNode->GetCollapsedRole();
+    if (pCurrent && pCurrent->GetView()->GetType() == className)
         return pCurrent;
     CPOM* pPOM = GetPOM();
-    auto* pView = pPOM
-                      ? dynamic_cast<CCollapsedView*>(pPOM->CreateObject(className, ID_NULL_OBJECT))
-                      : nullptr;
-    if (!pView)
+    CPersistentObject* pMade = pPOM ? pPOM->CreateObject(className, ID_NULL_OBJECT) : nullptr;
+    auto* pView = dynamic_cast<ICollapsedView*>(pMade);
+    auto* pMarker = dynamic_cast<INodeView*>(pMade);
+    if (!pView || !pMarker)
         return nullptr;
-    std::list<CNodeView::ViewInfo*> viewInfos;
-    pView->Create(pNode->GetFixedPosition(Gdiplus::Point(0, 0)), viewInfos, pNode);
-    for (CNodeView::ViewInfo* pInfo : viewInfos)
+    std::list<INodeView::ViewInfo*> viewInfos;
+    pMarker->Create(pNode->GetFixedPosition(Gdiplus::Point(0, 0)), viewInfos, pNode);
+    for (INodeView::ViewInfo* pInfo : viewInfos)
         delete pInfo;
     return pView;
 }
@@ -897,19 +905,19 @@ bool CDocumentNode::InitializeBoundary(CBaseNode* pBaseNode, int nLevel, bool bC
     if (!pNode)
         return false;
     bool bCreated = false;
-    if (!pNode->GetBoundaryView()) {
+    if (!pNode->GetBoundaryRole()) {
         if (!bCreate)
             return false;
         CPOM* pPOM = GetPOM();
         auto* pBoundary =
             pPOM
-                ? dynamic_cast<CBoundaryView*>(pPOM->CreateObject("CBoundaryLines", ID_NULL_OBJECT))
+                ? dynamic_cast<IBoundaryView*>(pPOM->CreateObject("CBoundaryLines", ID_NULL_OBJECT))
                 : nullptr;
         if (!pBoundary)
             return false;
         pNode->SetBoundaryView(pBoundary);
         Gdiplus::ARGB color = 0xFF000000;
-        if (CNodeView* pView = pNode->GetBaseView()) {
+        if (INodeView* pView = pNode->GetBaseRole()) {
             if (Gdiplus::Color* pBranchColor = pView->GetBranchColor())
                 color = pBranchColor->GetValue();
         }
@@ -931,7 +939,7 @@ bool CDocumentNode::InitializeBoundary(CBaseNode* pBaseNode, int nLevel, bool bC
     for (const auto& [pszName, id] : settings) {
         CString value;
         if (pMap->GetProperty(CString(pszName), value))
-            pNode->GetBoundaryView()->UpdateProperty(id, value);
+            pNode->GetBoundaryRole()->GetView()->UpdateProperty(id, value);
     }
     return false;
 }
@@ -961,7 +969,8 @@ CObjectRes* CDocumentNode::InsertBranchRelation(CBaseNode* pFrom, CBaseNode* pTo
 
 bool CDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce)
 {
-    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
+    CBaseView* pTextView = pNode ? pNode->GetObjectA("CTextView") : nullptr;
+    auto* pText = dynamic_cast<ITextView*>(pTextView);
     if (!pText || !m_pStyle)
         return false;
     FollowStyle(
@@ -980,14 +989,16 @@ bool CDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLev
             Gdiplus::Color* pColor = pText->GetTextColor();
             return pColor ? UnsignedText(pColor->GetValue()) : CString();
         },
-        [pText](const CString& value) { pText->UpdateProperty(PROP_TEXT_COLOR, value); });
+        [pTextView](const CString& value) { pTextView->UpdateProperty(PROP_TEXT_COLOR, value); });
     FollowStyle(
         m_pStyle, "BranchTextBackgroundColor", nOldLevel, nNewLevel, bForce,
         [pText] {
             Gdiplus::Color* pColor = pText->GetBGColor();
             return pColor ? UnsignedText(pColor->GetValue()) : CString();
         },
-        [pText](const CString& value) { pText->UpdateProperty(PROP_TEXT_BG_COLOR, value); });
+        [pTextView](const CString& value) {
+            pTextView->UpdateProperty(PROP_TEXT_BG_COLOR, value);
+        });
     FollowStyle(
         m_pStyle, "TextAlignment", nOldLevel, nNewLevel, bForce,
         [pText] {
@@ -1002,7 +1013,7 @@ bool CDocumentNode::ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLev
 bool CDocumentNode::ChangeTextToLevelFont(CNode* pNode, int nOldLevel, int nNewLevel,
                                           const char* const (&levelFonts)[3])
 {
-    auto* pText = pNode ? dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")) : nullptr;
+    auto* pText = pNode ? dynamic_cast<ITextView*>(pNode->GetObjectA("CTextView")) : nullptr;
     if (!pText)
         return false;
     auto levelFont = [&levelFonts](int nLevel) {
@@ -1023,7 +1034,7 @@ bool CDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewL
         return true;
     if (nOldLevel == nNewLevel)
         nOldLevel = -1;
-    CBranchView* pBranch = pNode->GetBranchView();
+    CBaseView* pBranch = pNode->GetBranchRole() ? pNode->GetBranchRole()->GetView() : nullptr;
     if (pBranch && nNewLevel == 1) {
         pBranch->Delete(); // main nodes have no branch
         return true;
@@ -1036,7 +1047,7 @@ bool CDocumentNode::ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewL
     }
     if (!className.IsEmpty() && (!pBranch || pBranch->GetType() != className || bForce))
         pNode->UpdateProperty(PROP_BRANCH_TYPE, className);
-    pBranch = pNode->GetBranchView();
+    pBranch = pNode->GetBranchRole() ? pNode->GetBranchRole()->GetView() : nullptr;
     if (!pBranch || !m_pStyle)
         return true;
     for (const auto& [pszName, id] :
@@ -1053,7 +1064,7 @@ void CDocumentNode::ChangeViewToDefault(CNode* pNode, int nOldLevel, int nNewLev
 {
     if (!pNode)
         return;
-    CNodeView* pView = pNode->GetBaseView();
+    CBaseView* pView = BaseViewOf(pNode);
     CString kept256, kept712, kept717;
     if (pView) {
         if (!bForce && nOldLevel != -1 && nOldLevel == nNewLevel
@@ -1071,7 +1082,7 @@ void CDocumentNode::ChangeViewToDefault(CNode* pNode, int nOldLevel, int nNewLev
     if (ChangeNodeShape(pNode, className)) {
         if (!m_pStyle)
             return;
-        pView = pNode->GetBaseView();
+        pView = BaseViewOf(pNode);
         for (const auto& [id, kept] :
              {std::pair<const CString&, const CString&>{PROP_BRANCH_BG_COLOR, kept256},
               {PROP_BRANCH_BG_COLOR_1, kept712},
@@ -1080,7 +1091,7 @@ void CDocumentNode::ChangeViewToDefault(CNode* pNode, int nOldLevel, int nNewLev
                 pView->UpdateProperty(id, kept);
         }
     }
-    pView = pNode->GetBaseView();
+    pView = BaseViewOf(pNode);
     if (!m_pStyle || !pView)
         return;
     for (const auto& [pszName, id] :
@@ -1111,14 +1122,14 @@ void CDocumentNode::ChangeCollapsedViewToDefault(CNode* pNode, int, int nNewLeve
 {
     if (!pNode)
         return;
-    CCollapsedView* pMarker = CreateCollapsedView(pNode, nNewLevel);
+    ICollapsedView* pMarker = CreateCollapsedView(pNode, nNewLevel);
     if (m_pStyle && pMarker)
         pMarker->InitializeFromPropertyMap(m_pStyle);
-    if (pMarker == pNode->GetColapsedView())
+    if (pMarker == pNode->GetCollapsedRole())
         return;
     pNode->SetColapsedView(pMarker);
     if (pMarker)
-        pMarker->Update(DIRTY_LATE_UPDATE);
+        pMarker->GetView()->Update(DIRTY_LATE_UPDATE);
 }
 
 void CDocumentNode::EvaluateNode(CBaseNode* pBaseNode, int nLevel, int nOldLevel)
@@ -1132,8 +1143,8 @@ void CDocumentNode::EvaluateNode(CBaseNode* pBaseNode, int nLevel, int nOldLevel
         ChangeCollapsedViewToDefault(pNode, nOldLevel, nLevel, m_bForceUpdate);
         auto* pTaskInfo =
             dynamic_cast<CPropertyMap*>(StyleProperty(m_pStyle, "TaskInfoGroup", nLevel));
-        if (pTaskInfo && pNode->GetInfoView())
-            pNode->GetInfoView()->InitializeFromPropertyMap(pTaskInfo);
+        if (IInfoView* pInfo = pNode->GetInfoRole(); pTaskInfo && pInfo)
+            pInfo->InitializeFromPropertyMap(pTaskInfo);
         InitializeBoundary(pNode, nLevel, false);
         EvaluateContainerContent(pNode, nLevel);
     }
@@ -1149,10 +1160,10 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
     if (!pNode)
         return false;
     CPOM* pPOM = pNode->GetPOM();
-    CNodeView* pOld = pNode->GetBaseView();
+    CBaseView* pOld = BaseViewOf(pNode);
     if (!pOld) {
         auto* pView = pPOM
-                          ? dynamic_cast<CNodeView*>(pPOM->CreateObject("CSubNode", ID_NULL_OBJECT))
+                          ? dynamic_cast<INodeView*>(pPOM->CreateObject("CSubNode", ID_NULL_OBJECT))
                           : nullptr;
         if (!pView)
             return false;
@@ -1169,12 +1180,13 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
     const CString kept717 = pOld->GetProperty(PROP_BORDER_COLOR);
     const CString kept256 = pOld->GetProperty(PROP_BRANCH_BG_COLOR);
     const CString kept712 = pOld->GetProperty(PROP_BRANCH_BG_COLOR_1);
-    auto* pNew =
-        pPOM ? dynamic_cast<CNodeView*>(pPOM->CreateObject(className, ID_NULL_OBJECT)) : nullptr;
-    if (!pNew)
+    auto* pNewRole =
+        pPOM ? dynamic_cast<INodeView*>(pPOM->CreateObject(className, ID_NULL_OBJECT)) : nullptr;
+    if (!pNewRole)
         return false;
+    CBaseView* pNew = pNewRole->GetView();
     pOld->Delete();
-    pNode->SetBaseView(pNew);
+    pNode->SetBaseView(pNewRole);
     if (!m_pStyle) {
         for (const auto& [id, kept] :
              {std::pair<const CString&, const CString&>{PROP_BRANCH_BG_COLOR, kept256},
@@ -1184,8 +1196,8 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
             if (!kept.IsEmpty())
                 pNew->UpdateProperty(id, kept);
         }
-        if (CBranchView* pBranch = pNode->GetBranchView()) {
-            const CString branchColor = pBranch->GetProperty(PROP_BRANCH_COLOR);
+        if (IBranchView* pBranch = pNode->GetBranchRole()) {
+            const CString branchColor = pBranch->GetView()->GetProperty(PROP_BRANCH_COLOR);
             if (!branchColor.IsEmpty())
                 pNew->UpdateProperty(PROP_BRANCH_COLOR, branchColor);
         }
@@ -1197,9 +1209,9 @@ bool CDocumentNode::ChangeNodeShape(CNode* pNode, CString className)
     pNew->SetBoundingRect(rounded);
     if (!picture.IsEmpty())
         pNew->InsertBGImage(picture);
-    std::list<CNodeView::ViewInfo*> viewInfos;
-    pNew->Create(oldRect.GetCenter(), viewInfos, pNode);
-    for (CNodeView::ViewInfo* pInfo : viewInfos) {
+    std::list<INodeView::ViewInfo*> viewInfos;
+    pNewRole->Create(oldRect.GetCenter(), viewInfos, pNode);
+    for (INodeView::ViewInfo* pInfo : viewInfos) {
         // The node keeps its own contents; what the shape offers in addition goes.
         if (pInfo && pInfo->pView)
             pInfo->pView->Delete();
@@ -1263,15 +1275,15 @@ bool CDocumentNode::EvaluateContainerContent(CNode* pNode, int nLevel)
     if (CBaseView* pText = pNode->GetObjectA("CTextView")) {
         pNode->RemoveObject(pText);
         pNode->AddObject(pText, 2, 0x1202, 1);
-    } else if (auto* pNew =
-                   dynamic_cast<CTextView*>(pDocument->CreateObject("CTextView", ID_NULL_OBJECT))) {
+    } else if (CPersistentObject* pMade = pDocument->CreateObject("CTextView", ID_NULL_OBJECT);
+               auto* pNew = dynamic_cast<ITextView*>(pMade)) {
         const CString text = pDocument->GetAppString(nLevel <= 1 ? 113 : 116);
         CFontInfo font(CString("Arial"), 10, 0);
         CString styleFont;
         if (StyleText(m_pStyle, "FontInfo", nLevel, styleFont))
             font.SetFontInfo(styleFont);
         pNew->Create(text, pNode->GetBoundingRect().GetCenter(), &font, 6, 0);
-        pNode->AddObject(pNew, 2, 0x1202, 1);
+        pNode->AddObject(dynamic_cast<CBaseView*>(pMade), 2, 0x1202, 1);
     }
     if (!pNode->SetColumnsGap(static_cast<int>(nColumnsGap)))
         pNode->ParentNotify(nullptr);
@@ -1480,9 +1492,9 @@ void CDocumentNode::ShowMovingNode(CBaseNode* pNode, Gdiplus::Graphics* pGraphic
     ForgetLinks(pCopy);
     DeleteSubNodes(pCopy);
     pCopy->SetOwner(pNode->GetOwner());
-    if (CBranchView* pBranch = pCopy->GetBranchView()) {
+    if (IBranchView* pBranch = pCopy->GetBranchRole()) {
         pCopy->SetBranchView(nullptr);
-        pBranch->Delete();
+        pBranch->GetView()->Delete();
     }
     pCopy->SetFixedPosition(position);
     ResetClipping();
@@ -1552,7 +1564,7 @@ void CDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarget,
     for (CObjectRes* pObject : attached)
         pObject->Delete();
     RemoveContentView(pPreview, "CIconView");
-    if (auto* pText = dynamic_cast<CTextView*>(pPreview->GetObjectA("CTextView"))) {
+    if (auto* pText = dynamic_cast<IText*>(pPreview->GetObjectA("CTextView"))) {
         const CString text = pText->GetText();
         if (static_cast<size_t>(text.GetLength()) > kPreviewTextLength)
             pText->SetText(text.Left(static_cast<int>(kPreviewTextLength)) + "...");

@@ -7,15 +7,15 @@
 #include <gdiplus.h>
 #include <ndbase_export.h>
 
-class CBranchView;
-class CCollapsedView;
+class IBranchView;
+class ICollapsedView;
 class CColorList;
 class CContainerNode;
 class CDrawObjectHolder;
 class CFontInfo;
 class CGDIRect;
 class CNode;
-class CNodeView;
+class INodeView;
 class CObjectRes;
 class CStyleGroup;
 
@@ -67,8 +67,8 @@ public:
     /// names; null when the node or its node view cannot be made.
     virtual CBaseNode* CreateNode(CBaseNode* pParent = nullptr);
     /// Null without a node view, which the node cannot do without.
-    virtual CBaseNode* CreateNode(CBaseNode* pParent, CBranchView* pBranchView,
-                                  CNodeView* pNodeView);
+    virtual CBaseNode* CreateNode(CBaseNode* pParent, IBranchView* pBranchView,
+                                  INodeView* pNodeView);
     virtual int GetPageCount(CBaseNode* pNode, bool bAll);
     /// Gives the map the list and its default colours.
     virtual void InitColors(CColorList* pList);
@@ -101,7 +101,7 @@ public:
     virtual void ShowMovingNode(CBaseNode* pNode, Gdiplus::Graphics* pGraphics,
                                 Gdiplus::Point offset, Gdiplus::Point position);
     /// Null without a style group or a "CollapserShape" for the level.
-    virtual CCollapsedView* CreateCollapsedView(CNode* pNode, int nLevel);
+    virtual ICollapsedView* CreateCollapsedView(CNode* pNode, int nLevel);
     /// Derived document nodes call this body from their own.
     virtual bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) = 0;
     virtual bool ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce);

@@ -1,26 +1,22 @@
 #include "Node.h"
 
-#include "BoundaryView.h"
+#include "BaseView.h"
 #include "BoundsFilter.h"
-#include "BranchView.h"
-#include "CollapsedView.h"
 #include "ColorStruct.h"
 #include "ContainerItem.h"
 #include "DisplayableObjectList.h"
 #include "DocumentNode.h"
 #include "DrawObjectHolder.h"
 #include "GraphicEngine.h"
-#include "ImageView.h"
-#include "InfoView.h"
+#include "IImageView.h"
+#include "IText.h"
 #include "Layout.h"
 #include "NdBaseDocument.h"
-#include "NodeView.h"
 #include "ObjectDot.h"
 #include "ObjectRes.h"
 #include "PropertyIds.h"
 #include "SelectRect.h"
 #include "TextNote.h"
-#include "TextView.h"
 #include "internal/StoredOwner.h"
 #include "internal/TypeCast.h"
 
@@ -30,14 +26,24 @@
 #include <cstdlib>
 #include <list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
+// The object of the map behind a view the node holds by its role.
+template <class T> CDisplayableObject* ObjectOf(T* pHeld)
+{
+    if constexpr (std::is_base_of_v<CDisplayableObject, T>)
+        return pHeld;
+    else
+        return pHeld ? pHeld->GetView() : nullptr;
+}
+
 // Detaches and deletes an owned view and forgets it.
 template <class T> void Release(T*& pChild)
 {
-    if (T* p = pChild) {
+    if (CDisplayableObject* p = ObjectOf(pChild)) {
         pChild = nullptr;
         p->ClearOwner();
         p->Delete();
@@ -46,7 +52,14 @@ template <class T> void Release(T*& pChild)
 
 template <class T> bool Is(CChild* pChild, T* pHeld)
 {
-    return pHeld && pChild == static_cast<CChild*>(pHeld);
+    return pHeld && pChild == static_cast<CChild*>(ObjectOf(pHeld));
+}
+
+// The stored view when it may be `pSelf`'s own, else null.
+template <class T> T* OwnViewOrNull(CStorage* pStorage, T* pView, CPersistentObject* pSelf)
+{
+    return pView && ndbase::internal::OwnChildOrNull(pStorage, ObjectOf(pView), pSelf) ? pView
+                                                                                       : nullptr;
 }
 
 } // namespace
@@ -57,14 +70,14 @@ CNode::CNode()
     m_location = 0;
 }
 
-void CNode::Create(CBaseNode* pParent, CNodeView* pBaseView, CBranchView* pBranchView)
+void CNode::Create(CBaseNode* pParent, INodeView* pBaseView, IBranchView* pBranchView)
 {
     m_pBaseView = pBaseView;
     m_pBranchView = pBranchView;
     CChild::SetOwner(pParent);
     if (m_pBaseView) {
-        m_boundingRect = m_pBaseView->GetBoundingRect();
-        m_pBaseView->GetBounds(m_nLeftGap, m_nTopGap, m_nRightGap, m_nBottomGap);
+        m_boundingRect = m_pBaseView->GetView()->GetBoundingRect();
+        m_pBaseView->GetView()->GetBounds(m_nLeftGap, m_nTopGap, m_nRightGap, m_nBottomGap);
     }
     MakeInfoView();
 }
@@ -73,50 +86,50 @@ void CNode::MakeInfoView()
 {
     if (m_pInfoView || !GetPOM())
         return;
-    m_pInfoView = GetPOM()->CreateTypedObject<CInfoView>("CInfoView");
+    m_pInfoView = dynamic_cast<IInfoView*>(GetPOM()->CreateObject("CInfoView", ID_NULL_OBJECT));
     if (m_pInfoView) {
-        m_pInfoView->SetOwner(this);
-        m_pInfoView->SetGraphicEngine(m_pGraphicEngine);
+        m_pInfoView->GetView()->SetOwner(this);
+        m_pInfoView->GetView()->SetGraphicEngine(m_pGraphicEngine);
     }
 }
 
-void CNode::SetBranchView(CBranchView* pView)
+void CNode::SetBranchView(IBranchView* pView)
 {
     if (pView == m_pBranchView)
         return;
     SetDirty();
     if (m_pBranchView)
-        m_pBranchView->ClearOwner();
+        m_pBranchView->GetView()->ClearOwner();
     m_pBranchView = pView;
     if (m_pBranchView)
-        m_pBranchView->SetOwner(this);
+        m_pBranchView->GetView()->SetOwner(this);
 }
 
-void CNode::SetBaseView(CNodeView* pView)
+void CNode::SetBaseView(INodeView* pView)
 {
     if (pView == m_pBaseView)
         return;
     SetDirty();
     if (m_pBaseView)
-        m_pBaseView->ClearOwner();
+        m_pBaseView->GetView()->ClearOwner();
     m_pBaseView = pView;
     if (m_pBaseView)
-        m_pBaseView->SetOwner(this);
+        m_pBaseView->GetView()->SetOwner(this);
 }
 
-void CNode::SetBoundaryView(CBoundaryView* pView)
+void CNode::SetBoundaryView(IBoundaryView* pView)
 {
     if (pView == m_pBoundaryView)
         return;
     SetDirty();
     if (m_pBoundaryView)
-        m_pBoundaryView->ClearOwner();
+        m_pBoundaryView->GetView()->ClearOwner();
     m_pBoundaryView = pView;
     if (m_pBoundaryView)
-        m_pBoundaryView->SetOwner(this);
+        m_pBoundaryView->GetView()->SetOwner(this);
 }
 
-void CNode::SetColapsedView(CCollapsedView* pView)
+void CNode::SetColapsedView(ICollapsedView* pView)
 {
     if (!pView && m_bCollapsed)
         SetCollapsed(false);
@@ -126,7 +139,7 @@ void CNode::SetColapsedView(CCollapsedView* pView)
     Release(m_pCollapsedView);
     m_pCollapsedView = pView;
     if (m_pCollapsedView)
-        m_pCollapsedView->SetOwner(this);
+        m_pCollapsedView->GetView()->SetOwner(this);
 }
 
 void CNode::SetTextNote(CTextNote* pNote)
@@ -173,14 +186,14 @@ void CNode::ShowInfoView(bool bShow)
 
 CString CNode::GetName()
 {
-    auto* pTextView = dynamic_cast<CTextView*>(GetObjectA("CTextView"));
+    auto* pTextView = dynamic_cast<IText*>(GetObjectA("CTextView"));
     if (!pTextView)
         return CString();
     CString text = pTextView->GetText();
     CString blank = text;
     blank.Remove(' ');
     if (blank.IsEmpty()) {
-        if (auto* pImage = dynamic_cast<CImageView*>(GetObjectA("CImageView"))) {
+        if (auto* pImage = dynamic_cast<IImageView*>(GetObjectA("CImageView"))) {
             CString path = pImage->GetPath();
             path.Replace('\\', '/');
             return path.Mid(path.ReverseFind('/') + 1);
@@ -213,13 +226,13 @@ void CNode::Update(DirtyType type)
 {
     m_localRegion.MakeEmpty();
     if (m_pBaseView) {
-        m_pBaseView->Update(DIRTY_APPEARANCE);
-        m_localRegion.Union(m_pBaseView->GetLocalRegion());
+        m_pBaseView->GetView()->Update(DIRTY_APPEARANCE);
+        m_localRegion.Union(m_pBaseView->GetView()->GetLocalRegion());
     }
     if (m_pBoundaryView)
-        m_pBoundaryView->Update(DIRTY_LATE_UPDATE);
+        m_pBoundaryView->GetView()->Update(DIRTY_LATE_UPDATE);
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
+        m_pCollapsedView->GetView()->Update(DIRTY_LATE_UPDATE);
     CContainerNode::Update(type);
     if (m_pBaseView && m_pTextNote)
         m_pTextNote->SetFixedPosition(m_pBaseView->GetCommentDotPos());
@@ -227,7 +240,7 @@ void CNode::Update(DirtyType type)
         m_pObjectDot->SetFixedPosition(m_pBaseView->GetObjectDotPos());
     if (m_pInfoView) {
         m_pInfoView->UpdateState();
-        m_pInfoView->Update(DIRTY_APPEARANCE);
+        m_pInfoView->GetView()->Update(DIRTY_APPEARANCE);
     }
 }
 
@@ -238,16 +251,16 @@ void CNode::UpdateBranchPoints()
         return;
     const Location startLocation = m_pLayout ? m_pLayout->GetStartConnectionPointLocation() : 0;
     const Location endLocation = m_pLayout ? m_pLayout->GetEndConnectionPointLocation() : 0;
-    const Gdiplus::Point start =
-        startLocation != 0
-            ? pParent->GetConnectionPoint(startLocation)
-            : pParent->GetNearestConnectionPoint(m_pBaseView->GetBoundingRect().GetCenter());
-    const Gdiplus::Point end =
-        endLocation != 0
-            ? m_pBaseView->GetConnectionPoint(endLocation)
-            : m_pBaseView->GetNearestConnectionPoint(pParent->GetBoundingRect().GetCenter());
+    const Gdiplus::Point start = startLocation != 0
+                                     ? pParent->GetConnectionPoint(startLocation)
+                                     : pParent->GetNearestConnectionPoint(
+                                         m_pBaseView->GetView()->GetBoundingRect().GetCenter());
+    const Gdiplus::Point end = endLocation != 0
+                                   ? m_pBaseView->GetView()->GetConnectionPoint(endLocation)
+                                   : m_pBaseView->GetView()->GetNearestConnectionPoint(
+                                       pParent->GetBoundingRect().GetCenter());
     m_pBranchView->MoveTo(start, end);
-    m_pBranchView->Update(DIRTY_LATE_UPDATE);
+    m_pBranchView->GetView()->Update(DIRTY_LATE_UPDATE);
 }
 
 void CNode::Move(Gdiplus::Point offset, bool bNotify)
@@ -259,13 +272,13 @@ void CNode::Move(Gdiplus::Point offset, bool bNotify)
             pRoot->OnNodeMoved(offset, this);
     }
     if (m_pBaseView)
-        m_pBaseView->Move(offset, true);
+        m_pBaseView->GetView()->Move(offset, true);
     CContainerNode::Move(offset, bNotify);
     UpdateBranchPoints();
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
+        m_pCollapsedView->GetView()->Update(DIRTY_LATE_UPDATE);
     if (m_pBoundaryView)
-        m_pBoundaryView->Update(DIRTY_LATE_UPDATE);
+        m_pBoundaryView->GetView()->Update(DIRTY_LATE_UPDATE);
     if (m_pInfoView)
         m_pInfoView->UpdateState();
 }
@@ -283,12 +296,12 @@ void CNode::ParentNotify(CBaseView* pView)
 {
     if (m_pInfoView && !m_pInfoView->LimitWidthToNodeWidth())
         m_pInfoView->UpdateState();
-    if (pView && pView == static_cast<CBaseView*>(m_pBaseView)) {
+    if (pView && pView == ObjectOf(m_pBaseView)) {
         int nLeft = 0;
         int nTop = 0;
         int nRight = 0;
         int nBottom = 0;
-        m_pBaseView->GetBounds(nLeft, nTop, nRight, nBottom);
+        m_pBaseView->GetView()->GetBounds(nLeft, nTop, nRight, nBottom);
         if (nLeft != m_nLeftGap || nTop != m_nTopGap || nRight != m_nRightGap
             || nBottom != m_nBottomGap) {
             SetDirty();
@@ -326,15 +339,15 @@ void CNode::SetCollapsed(bool bCollapsed)
 void CNode::SetFixedPosition(Gdiplus::Point point)
 {
     if (m_pBaseView)
-        m_pBaseView->SetFixedPosition(point);
+        m_pBaseView->GetView()->SetFixedPosition(point);
     if (m_pBranchView)
-        m_pBranchView->SetFixedPosition(point);
+        m_pBranchView->GetView()->SetFixedPosition(point);
     if (m_pBoundaryView)
-        m_pBoundaryView->SetFixedPosition(point);
+        m_pBoundaryView->GetView()->SetFixedPosition(point);
     if (m_pCollapsedView)
-        m_pCollapsedView->SetFixedPosition(point);
+        m_pCollapsedView->GetView()->SetFixedPosition(point);
     if (m_pInfoView && ShowInfoView())
-        m_pInfoView->SetFixedPosition(point);
+        m_pInfoView->GetView()->SetFixedPosition(point);
     CContainerNode::SetFixedPosition(point);
 }
 
@@ -342,9 +355,9 @@ void CNode::UpdateSize(Gdiplus::Rect rect)
 {
     CDisplayableObject::SetBoundingRect(rect);
     if (m_pBaseView)
-        m_pBaseView->SetBoundingRect(rect);
+        m_pBaseView->GetView()->SetBoundingRect(rect);
     if (m_pCollapsedView)
-        m_pCollapsedView->Update(DIRTY_LATE_UPDATE);
+        m_pCollapsedView->GetView()->Update(DIRTY_LATE_UPDATE);
 }
 
 void CNode::CalculateGlobalRegion()
@@ -353,39 +366,41 @@ void CNode::CalculateGlobalRegion()
     if (m_pBoundaryView)
         m_pBoundaryView->UpdatePath();
     if (m_pCollapsedView) {
-        m_localRegion.Union(m_pCollapsedView->GetLocalRegion());
-        m_globalRegionNodes.Union(m_pCollapsedView->GetLocalRegion());
+        m_localRegion.Union(m_pCollapsedView->GetView()->GetLocalRegion());
+        m_globalRegionNodes.Union(m_pCollapsedView->GetView()->GetLocalRegion());
     }
 }
 
 Gdiplus::Point CNode::GetNearestConnectionPoint(Gdiplus::Point point)
 {
-    return m_pBaseView ? m_pBaseView->GetNearestConnectionPoint(point) : Gdiplus::Point(0, 0);
+    return m_pBaseView ? m_pBaseView->GetView()->GetNearestConnectionPoint(point)
+                       : Gdiplus::Point(0, 0);
 }
 
 Gdiplus::Point CNode::GetConnectionPoint(Location location)
 {
-    return m_pBaseView ? m_pBaseView->GetConnectionPoint(location) : m_boundingRect.GetCenter();
+    return m_pBaseView ? m_pBaseView->GetView()->GetConnectionPoint(location)
+                       : m_boundingRect.GetCenter();
 }
 
 int CNode::GetMinNodeWidth()
 {
     const int nBase = CContainerNode::GetMinNodeWidth();
-    if (m_pInfoView && ShowInfoView() && m_pInfoView->GetWidth() + 6 >= nBase)
-        return m_pInfoView->GetWidth() + 6;
+    if (m_pInfoView && ShowInfoView() && m_pInfoView->GetView()->GetWidth() + 6 >= nBase)
+        return m_pInfoView->GetView()->GetWidth() + 6;
     return nBase;
 }
 
 CDisplayableObject* CNode::HitTest(Gdiplus::Point point, bool bRecursive)
 {
     if (m_pCollapsedView) {
-        if (m_pCollapsedView->HitTest(point, bRecursive)) {
+        if (m_pCollapsedView->GetView()->HitTest(point, bRecursive)) {
             m_bCollapseMarkerHit = true;
-            if (!m_pCollapsedView->IsHoovered())
-                m_pCollapsedView->SetHoovered(true);
+            if (!m_pCollapsedView->GetView()->IsHoovered())
+                m_pCollapsedView->GetView()->SetHoovered(true);
         } else {
-            if (m_pCollapsedView->IsHoovered())
-                m_pCollapsedView->SetHoovered(false);
+            if (m_pCollapsedView->GetView()->IsHoovered())
+                m_pCollapsedView->GetView()->SetHoovered(false);
             m_bCollapseMarkerHit = false;
         }
     }
@@ -395,13 +410,13 @@ CDisplayableObject* CNode::HitTest(Gdiplus::Point point, bool bRecursive)
 void CNode::HitTestEx(Gdiplus::Point point, CDisplayableObjectList& list, bool bRecursive)
 {
     if (m_pCollapsedView)
-        m_pCollapsedView->HitTestEx(point, list, bRecursive);
+        m_pCollapsedView->GetView()->HitTestEx(point, list, bRecursive);
     if (m_pTextNote)
         m_pTextNote->HitTestEx(point, list, bRecursive);
     if (m_pBranchView)
-        m_pBranchView->HitTestEx(point, list, bRecursive);
+        m_pBranchView->GetView()->HitTestEx(point, list, bRecursive);
     if (m_pInfoView && ShowInfoView())
-        m_pInfoView->HitTestEx(point, list, bRecursive);
+        m_pInfoView->GetView()->HitTestEx(point, list, bRecursive);
     CContainerNode::HitTestEx(point, list, bRecursive);
 }
 
@@ -414,18 +429,18 @@ void CNode::GetDisplayableObjects(std::list<CDisplayableObject*>& objects, bool 
 
 bool CNode::IsHoovered()
 {
-    return m_pBaseView && m_pBaseView->IsHoovered();
+    return m_pBaseView && m_pBaseView->GetView()->IsHoovered();
 }
 
 void CNode::SetHoovered(bool bHoovered)
 {
     CContainerNode::SetHoovered(bHoovered);
     if (m_pBaseView)
-        m_pBaseView->SetHoovered(bHoovered);
+        m_pBaseView->GetView()->SetHoovered(bHoovered);
     if (m_pBranchView)
-        m_pBranchView->SetHoovered(bHoovered);
-    if (!bHoovered && m_pCollapsedView && m_pCollapsedView->IsHoovered())
-        m_pCollapsedView->SetHoovered(false);
+        m_pBranchView->GetView()->SetHoovered(bHoovered);
+    if (!bHoovered && m_pCollapsedView && m_pCollapsedView->GetView()->IsHoovered())
+        m_pCollapsedView->GetView()->SetHoovered(false);
 }
 
 void CNode::SetSelected(bool bSelected)
@@ -434,7 +449,7 @@ void CNode::SetSelected(bool bSelected)
         return;
     CContainerNode::SetSelected(bSelected);
     if (m_pBaseView)
-        m_pBaseView->SetSelected(bSelected);
+        m_pBaseView->GetView()->SetSelected(bSelected);
 }
 
 void CNode::GetGlobalRect(CGDIRect& rect, bool bSkipSelf)
@@ -442,7 +457,7 @@ void CNode::GetGlobalRect(CGDIRect& rect, bool bSkipSelf)
     CContainerNode::GetGlobalRect(rect, bSkipSelf);
     if (bSkipSelf || !m_pInfoView || !ShowInfoView())
         return;
-    const CGDIRect info = m_pInfoView->GetBoundingRect();
+    const CGDIRect info = m_pInfoView->GetView()->GetBoundingRect();
     if (info.GetWidth() <= 0 || info.GetHeight() <= 0)
         return;
     if (rect.GetWidth() == 0 && rect.GetHeight() == 0) {
@@ -459,11 +474,11 @@ void CNode::GetFilteredBoundingRect(Gdiplus::Rect& total, unsigned long nFilter)
 {
     CContainerNode::GetFilteredBoundingRect(total, nFilter);
     if (!(nFilter & BOUNDS_NO_COLLAPSE_MARKER) && !m_subNodes.empty())
-        AddBoundingRects(total, m_pCollapsedView);
+        AddBoundingRects(total, ObjectOf(m_pCollapsedView));
     if (!(nFilter & BOUNDS_NO_TEXT_NOTES))
         AddBoundingRects(total, m_pTextNote);
     if (!(nFilter & BOUNDS_NO_INFO_VIEW) && ShowInfoView())
-        AddBoundingRects(total, m_pInfoView);
+        AddBoundingRects(total, ObjectOf(m_pInfoView));
 }
 
 void CNode::Draw(const DrawInfo& info)
@@ -473,24 +488,24 @@ void CNode::Draw(const DrawInfo& info)
         return;
     }
     if (m_pBoundaryView)
-        m_pBoundaryView->Draw(info);
+        m_pBoundaryView->GetView()->Draw(info);
     if (!m_bCollapsed) {
         for (CBaseNode* pSubNode : m_subNodes)
             pSubNode->Draw(info);
     }
     if (m_pBranchView && m_pGraphicEngine
         && (m_pGraphicEngine->GetDrawNode() != this || (info.nFlags & DRAW_WHOLE_MAP)))
-        m_pBranchView->Draw(info);
+        m_pBranchView->GetView()->Draw(info);
     if (m_pCollapsedView)
-        m_pCollapsedView->Draw(info);
+        m_pCollapsedView->GetView()->Draw(info);
     if (m_pBaseView)
-        m_pBaseView->Draw(info);
+        m_pBaseView->GetView()->Draw(info);
     if (m_pTextNote)
         m_pTextNote->Draw(info);
     if (m_pObjectDot && !m_resourceObjects.empty())
         m_pObjectDot->Draw(info);
     if (m_pInfoView && ShowInfoView())
-        m_pInfoView->Draw(info);
+        m_pInfoView->GetView()->Draw(info);
     CContainerNode::Draw(info);
 }
 
@@ -499,24 +514,24 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
     if (!pHolder)
         return;
     if (m_pBoundaryView)
-        m_pBoundaryView->AddToDrawList(pHolder, bRecursive);
+        m_pBoundaryView->GetView()->AddToDrawList(pHolder, bRecursive);
     if (!m_bCollapsed && bRecursive) {
         for (CBaseNode* pSubNode : m_subNodes)
             pHolder->AddNode(pSubNode);
     }
     if (m_pBranchView && m_pGraphicEngine
         && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & DRAW_WHOLE_MAP)))
-        m_pBranchView->AddToDrawList(pHolder, bRecursive);
+        m_pBranchView->GetView()->AddToDrawList(pHolder, bRecursive);
     if (m_pCollapsedView)
-        m_pCollapsedView->AddToDrawList(pHolder, bRecursive);
+        m_pCollapsedView->GetView()->AddToDrawList(pHolder, bRecursive);
     if (m_pBaseView)
-        m_pBaseView->AddToDrawList(pHolder, bRecursive);
+        m_pBaseView->GetView()->AddToDrawList(pHolder, bRecursive);
     if (m_pTextNote)
         m_pTextNote->AddToDrawList(pHolder, bRecursive);
     if (m_pObjectDot && !m_resourceObjects.empty())
         m_pObjectDot->AddToDrawList(pHolder, bRecursive);
     if (m_pInfoView && ShowInfoView())
-        m_pInfoView->AddToDrawList(pHolder, bRecursive);
+        m_pInfoView->GetView()->AddToDrawList(pHolder, bRecursive);
     CContainerNode::AddToDrawList(pHolder, bRecursive);
 }
 
@@ -524,18 +539,18 @@ bool CNode::GetProperties(CString& properties)
 {
     CContainerNode::GetProperties(properties);
     if (m_pBaseView)
-        m_pBaseView->GetProperties(properties);
+        m_pBaseView->GetView()->GetProperties(properties);
     if (m_pBranchView)
-        m_pBranchView->GetProperties(properties);
+        m_pBranchView->GetView()->GetProperties(properties);
     if (m_pCollapsedView)
-        m_pCollapsedView->GetProperties(properties);
+        m_pCollapsedView->GetView()->GetProperties(properties);
     if (m_pInfoView)
-        m_pInfoView->GetProperties(properties);
+        m_pInfoView->GetView()->GetProperties(properties);
     if (GetLevel() > 1) {
         properties +=
             ConvertToCheckBoxTag(PROP_TAB_GENERAL, PROP_BOUNDARY, m_pBoundaryView != nullptr);
         if (m_pBoundaryView)
-            m_pBoundaryView->GetProperties(properties);
+            m_pBoundaryView->GetView()->GetProperties(properties);
     }
     if (CNdBaseDocument* pDocument = GetNdBaseDocument(); pDocument && pDocument->ShowInfoView())
         properties +=
@@ -546,25 +561,21 @@ bool CNode::GetProperties(CString& properties)
 bool CNode::UpdateProperty(const CString& id, const CString& value)
 {
     if (id == PROP_BRANCH_TYPE) {
-        const CString current = m_pBranchView ? m_pBranchView->GetType() : CString("None");
+        const CString current =
+            m_pBranchView ? m_pBranchView->GetView()->GetType() : CString("None");
         if (value == current)
             return false;
         SetDirty();
-        CBranchView* pOld = m_pBranchView;
+        IBranchView* pOld = m_pBranchView;
         m_pBranchView = nullptr;
         if (value != "None" && GetPOM()) {
-            auto* pNew = dynamic_cast<CBranchView*>(GetPOM()->CreateObject(value, ID_NULL_OBJECT));
+            auto* pNew = dynamic_cast<IBranchView*>(GetPOM()->CreateObject(value, ID_NULL_OBJECT));
             if (pNew) {
-                pNew->SetGraphicEngine(m_pGraphicEngine);
-                pNew->SetOwner(this);
+                pNew->GetView()->SetGraphicEngine(m_pGraphicEngine);
+                pNew->GetView()->SetOwner(this);
                 m_pBranchView = pNew;
                 if (pOld) {
-                    pNew->Create(pOld->GetStartPoint(), pOld->GetEndPoint(), pOld->GetNode());
-                    ColorStruct* pColor = pOld->GetBranchColorStruct();
-                    if (pColor && pColor->bUseID)
-                        pNew->SetBranchColor(pColor->nColorID);
-                    else
-                        pNew->SetBranchColor(pOld->GetBranchColor());
+                    pNew->CreateLike(*pOld);
                 } else if (CBaseNode* pParent = GetParentNode()) {
                     const Gdiplus::Point start =
                         pParent->GetNearestConnectionPoint(m_boundingRect.GetCenter());
@@ -576,8 +587,8 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
             }
         }
         if (pOld) {
-            pOld->ClearOwner();
-            pOld->Delete();
+            pOld->GetView()->ClearOwner();
+            pOld->GetView()->Delete();
         }
         return true;
     }
@@ -596,7 +607,8 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
         return true;
     }
     if (id == PROP_PICTURE_PATH && !GetObjectA("CImageView") && GetPOM()) {
-        auto* pImage = GetPOM()->CreateTypedObject<CImageView>("CImageView");
+        auto* pImage =
+            dynamic_cast<CBaseView*>(GetPOM()->CreateObject("CImageView", ID_NULL_OBJECT));
         if (pImage) {
             pImage->SetGraphicEngine(m_pGraphicEngine);
             pImage->Create(Gdiplus::Point(0, 0));
@@ -612,15 +624,15 @@ bool CNode::UpdateProperty(const CString& id, const CString& value)
     if (id == PROP_SHOW_TASK_INFO_NODE)
         ShowInfoView(std::atoi(value.GetString()) != 0);
     if (m_pBoundaryView)
-        m_pBoundaryView->UpdateProperty(id, value);
+        m_pBoundaryView->GetView()->UpdateProperty(id, value);
     if (m_pBranchView)
-        m_pBranchView->UpdateProperty(id, value);
+        m_pBranchView->GetView()->UpdateProperty(id, value);
     if (m_pBaseView)
-        m_pBaseView->UpdateProperty(id, value);
+        m_pBaseView->GetView()->UpdateProperty(id, value);
     if (m_pCollapsedView)
-        m_pCollapsedView->UpdateProperty(id, value);
+        m_pCollapsedView->GetView()->UpdateProperty(id, value);
     if (m_pInfoView)
-        m_pInfoView->UpdateProperty(id, value);
+        m_pInfoView->GetView()->UpdateProperty(id, value);
     Update(DIRTY_APPEARANCE);
     return CContainerNode::UpdateProperty(id, value);
 }
@@ -660,13 +672,13 @@ bool CNode::RemoveChild(CChild* pChild)
 
 bool CNode::Save(CStorage* pStorage, bool bDeep)
 {
-    pStorage->SaveObjectRef("BranchView", m_pBranchView, bDeep);
-    pStorage->SaveObjectRef("BaseView", m_pBaseView, bDeep);
-    pStorage->SaveObjectRef("BoundaryView", m_pBoundaryView, bDeep);
-    pStorage->SaveObjectRef("CollapsedView", m_pCollapsedView, bDeep);
+    pStorage->SaveObjectRef("BranchView", ObjectOf(m_pBranchView), bDeep);
+    pStorage->SaveObjectRef("BaseView", ObjectOf(m_pBaseView), bDeep);
+    pStorage->SaveObjectRef("BoundaryView", ObjectOf(m_pBoundaryView), bDeep);
+    pStorage->SaveObjectRef("CollapsedView", ObjectOf(m_pCollapsedView), bDeep);
     pStorage->SaveObjectRef("CTextNote", m_pTextNote, bDeep);
     pStorage->Save("BoundaryType", m_strBoundaryType);
-    pStorage->SaveObjectRef("InfoView", m_pInfoView, bDeep);
+    pStorage->SaveObjectRef("InfoView", ObjectOf(m_pInfoView), bDeep);
     pStorage->Save("ShowInfoView", m_bShowInfoView);
     return CContainerNode::Save(pStorage, bDeep);
 }
@@ -680,20 +692,20 @@ bool CNode::Load(CStorage* pStorage)
         pStorage->LoadObjectRef("CTextNote")};
     pStorage->Load("BoundaryType", m_strBoundaryType);
     pStored[5] = pStorage->LoadObjectRef("InfoView");
-    auto* pBranchView = FastCast<CBranchView>(pStored[0]);
-    auto* pBaseView = FastCast<CNodeView>(pStored[1]);
-    auto* pBoundaryView = FastCast<CBoundaryView>(pStored[2]);
-    auto* pCollapsedView = FastCast<CCollapsedView>(pStored[3]);
+    auto* pBranchView = FastCast<IBranchView>(pStored[0]);
+    auto* pBaseView = FastCast<INodeView>(pStored[1]);
+    auto* pBoundaryView = FastCast<IBoundaryView>(pStored[2]);
+    auto* pCollapsedView = FastCast<ICollapsedView>(pStored[3]);
     auto* pTextNote = FastCast<CTextNote>(pStored[4]);
-    auto* pInfoView = FastCast<CInfoView>(pStored[5]);
+    auto* pInfoView = FastCast<IInfoView>(pStored[5]);
     auto* pSelf = static_cast<CPersistentObject*>(this);
     using ndbase::internal::OwnChildOrNull;
-    m_pBranchView = OwnChildOrNull(pStorage, pBranchView, pSelf);
-    m_pBaseView = OwnChildOrNull(pStorage, pBaseView, pSelf);
-    m_pBoundaryView = OwnChildOrNull(pStorage, pBoundaryView, pSelf);
-    m_pCollapsedView = OwnChildOrNull(pStorage, pCollapsedView, pSelf);
+    m_pBranchView = OwnViewOrNull(pStorage, pBranchView, pSelf);
+    m_pBaseView = OwnViewOrNull(pStorage, pBaseView, pSelf);
+    m_pBoundaryView = OwnViewOrNull(pStorage, pBoundaryView, pSelf);
+    m_pCollapsedView = OwnViewOrNull(pStorage, pCollapsedView, pSelf);
     m_pTextNote = OwnChildOrNull(pStorage, pTextNote, pSelf);
-    m_pInfoView = OwnChildOrNull(pStorage, pInfoView, pSelf);
+    m_pInfoView = OwnViewOrNull(pStorage, pInfoView, pSelf);
     if (!m_pInfoView) {
         // Maps saved before nodes carried information views get one now.
         MakeInfoView();

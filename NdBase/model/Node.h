@@ -1,6 +1,11 @@
 #pragma once
 
 #include "ContainerNode.h"
+#include "IBoundaryView.h"
+#include "IBranchView.h"
+#include "ICollapsedView.h"
+#include "IInfoView.h"
+#include "INodeView.h"
 
 #include <afx.h>
 #include <ndbase_export.h>
@@ -59,14 +64,14 @@ public:
 
     /// Takes the views and the parent as owner without entering the parent's list, and makes
     /// the information view.
-    void Create(CBaseNode* pParent, CNodeView* pBaseView, CBranchView* pBranchView);
+    void Create(CBaseNode* pParent, INodeView* pBaseView, IBranchView* pBranchView);
     using CContainerNode::Create;
     /// The old view loses its owner and is not deleted.
-    void SetBranchView(CBranchView* pView);
-    void SetBaseView(CNodeView* pView);
-    void SetBoundaryView(CBoundaryView* pView);
+    void SetBranchView(IBranchView* pView);
+    void SetBaseView(INodeView* pView);
+    void SetBoundaryView(IBoundaryView* pView);
     /// The old marker is deleted; null expands a collapsed node first.
-    void SetColapsedView(CCollapsedView* pView);
+    void SetColapsedView(ICollapsedView* pView);
     /// The old note is deleted.
     void SetTextNote(CTextNote* pNote);
     /// True when the node's switch is on and its map document shows information views.
@@ -75,12 +80,27 @@ public:
     /// The text of the first text view; for a blank text the picture's file name.
     CString GetName();
 
-    CBranchView* GetBranchView() const { return m_pBranchView; }
-    CNodeView* GetBaseView() const { return m_pBaseView; }
-    CBoundaryView* GetBoundaryView() const { return m_pBoundaryView; }
-    CCollapsedView* GetColapsedView() const { return m_pCollapsedView; }
+    CBranchView* GetBranchView() const
+    {
+        return m_pBranchView ? m_pBranchView->GetBranchView() : nullptr;
+    }
+    CNodeView* GetBaseView() const { return m_pBaseView ? m_pBaseView->GetNodeView() : nullptr; }
+    CBoundaryView* GetBoundaryView() const
+    {
+        return m_pBoundaryView ? m_pBoundaryView->GetBoundaryView() : nullptr;
+    }
+    CCollapsedView* GetColapsedView() const
+    {
+        return m_pCollapsedView ? m_pCollapsedView->GetCollapsedView() : nullptr;
+    }
     CTextNote* GetTextNote() const { return m_pTextNote; }
-    CInfoView* GetInfoView() const { return m_pInfoView; }
+    CInfoView* GetInfoView() const { return m_pInfoView ? m_pInfoView->GetInfoView() : nullptr; }
+    /// The views as the node and the map root use them.
+    IBranchView* GetBranchRole() const { return m_pBranchView; }
+    INodeView* GetBaseRole() const { return m_pBaseView; }
+    IBoundaryView* GetBoundaryRole() const { return m_pBoundaryView; }
+    ICollapsedView* GetCollapsedRole() const { return m_pCollapsedView; }
+    IInfoView* GetInfoRole() const { return m_pInfoView; }
     const CString& GetBoundaryType() const { return m_strBoundaryType; }
     void SetBoundaryType(const CString& type);
     bool IsCollapseMarkerHit() const { return m_bCollapseMarkerHit; }
@@ -90,13 +110,13 @@ private:
     void UpdateBranchPoints();
     void MakeInfoView();
 
-    CBranchView* m_pBranchView = nullptr;
-    CNodeView* m_pBaseView = nullptr;
-    CBoundaryView* m_pBoundaryView = nullptr;
-    CCollapsedView* m_pCollapsedView = nullptr;
+    IBranchView* m_pBranchView = nullptr;
+    INodeView* m_pBaseView = nullptr;
+    IBoundaryView* m_pBoundaryView = nullptr;
+    ICollapsedView* m_pCollapsedView = nullptr;
     CString m_strBoundaryType = "None";
     bool m_bCollapseMarkerHit = false;
     CTextNote* m_pTextNote = nullptr;
-    CInfoView* m_pInfoView = nullptr;
+    IInfoView* m_pInfoView = nullptr;
     bool m_bShowInfoView = true;
 };

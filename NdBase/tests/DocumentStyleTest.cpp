@@ -203,7 +203,7 @@ TEST_F(DocumentStyleTest, LayoutsAndMarkersComeFromTheStyle)
     EXPECT_EQ(m_pRoot->CreateCollapsedView(pMain, 1), nullptr);
     CComVariant marker("CCollapsedView");
     ASSERT_TRUE(pStyle->SetProperty(CString("CollapserShape"), marker, 1));
-    CCollapsedView* pMarker = m_pRoot->CreateCollapsedView(pMain, 1);
+    ICollapsedView* pMarker = m_pRoot->CreateCollapsedView(pMain, 1);
     ASSERT_NE(pMarker, nullptr);
     pMain->SetColapsedView(pMarker);
     EXPECT_EQ(m_pRoot->CreateCollapsedView(pMain, 1), pMarker);

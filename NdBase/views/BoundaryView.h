@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 #include "ColorStruct.h"
+#include "IBoundaryView.h"
 
 #include <ndbase_export.h>
 
@@ -9,7 +10,7 @@
 
 /// The outline round a node and its sub nodes, as the map's style computes it, optionally with
 /// rounded corners, filled and stroked. Made by the type name "CBoundaryLines".
-class NDBASE_EXPORT CBoundaryView : public CBaseView
+class NDBASE_EXPORT CBoundaryView : public CBaseView, public IBoundaryView
 {
 public:
     CBoundaryView();
@@ -17,9 +18,11 @@ public:
 
     using CBaseView::Create;
     /// The line takes the colour, the fill the same colour at alpha 0x64.
-    virtual void Create(Gdiplus::Color color);
+    void Create(Gdiplus::Color color) override;
     /// Asks the map root for the node's outline; false outside a map or without one.
-    virtual bool UpdatePath();
+    bool UpdatePath() override;
+    CBaseView* GetView() override { return this; }
+    CBoundaryView* GetBoundaryView() override { return this; }
 
     bool GetProperties(CString& properties) override;
     /// Always true.

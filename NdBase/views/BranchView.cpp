@@ -29,6 +29,17 @@ void CBranchView::Create(Gdiplus::Point start, Gdiplus::Point end, CBaseNode* pN
                                     std::abs(end.X - start.X), std::abs(end.Y - start.Y)));
 }
 
+void CBranchView::CreateLike(IBranchView& old)
+{
+    CBranchView* pOld = old.GetBranchView();
+    Create(pOld->GetStartPoint(), pOld->GetEndPoint(), pOld->GetNode());
+    ColorStruct* pColor = pOld->GetBranchColorStruct();
+    if (pColor && pColor->bUseID)
+        SetBranchColor(pColor->nColorID);
+    else
+        SetBranchColor(pOld->GetBranchColor());
+}
+
 namespace {
 
 Gdiplus::Rect Span(Gdiplus::Point a, Gdiplus::Point b)

@@ -2,6 +2,7 @@
 
 #include "BaseView.h"
 #include "ColorStruct.h"
+#include "IBranchView.h"
 
 #include <ndbase_export.h>
 
@@ -9,7 +10,7 @@ class CBaseNode;
 
 /// The branch of a node: the line to its parent from a start to an end point, and its colour.
 /// Drawn by the branch kinds of the map styles.
-class NDBASE_EXPORT CBranchView : public CBaseView
+class NDBASE_EXPORT CBranchView : public CBaseView, public IBranchView
 {
 public:
     CBranchView();
@@ -17,8 +18,11 @@ public:
 
     using CBaseView::Create;
     /// Attaches the view to `pNode` and spans its rectangle between the two points.
-    virtual void Create(Gdiplus::Point start, Gdiplus::Point end, CBaseNode* pNode);
-    virtual void MoveTo(Gdiplus::Point start, Gdiplus::Point end);
+    void Create(Gdiplus::Point start, Gdiplus::Point end, CBaseNode* pNode) override;
+    void MoveTo(Gdiplus::Point start, Gdiplus::Point end) override;
+    void CreateLike(IBranchView& old) override;
+    CBaseView* GetView() override { return this; }
+    CBranchView* GetBranchView() override { return this; }
     /// A colour of the map's colour list, resolved when next needed.
     virtual void SetBranchColor(unsigned int nColorID);
     /// A copy owned by the view.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ICollapsedView.h"
 #include "NodeView.h"
 
 #include <ndbase_export.h>
@@ -8,7 +9,7 @@ class CPropertyMap;
 
 /// The plus or minus box beside a node with sub nodes: minus while it is expanded, plus while it
 /// is collapsed. Draws the process-wide marker pictures when there are any, else a box.
-class NDBASE_EXPORT CCollapsedView : public CNodeView
+class NDBASE_EXPORT CCollapsedView : public CNodeView, public ICollapsedView
 {
 public:
     CCollapsedView();
@@ -22,9 +23,12 @@ public:
     virtual Gdiplus::Image* GetCloseImage();
     virtual void ShowCollapsed(bool bCollapsed);
     /// The base marker takes nothing from a style.
-    virtual void InitializeFromPropertyMap(CPropertyMap* pMap);
+    void InitializeFromPropertyMap(CPropertyMap* pMap) override;
     virtual void DrawMinus(Gdiplus::Graphics* pGraphics, Gdiplus::Rect box);
     virtual void DrawPlus(Gdiplus::Graphics* pGraphics, Gdiplus::Rect box);
+
+    CBaseView* GetView() override { return this; }
+    CCollapsedView* GetCollapsedView() override { return this; }
 
     using CNodeView::Create;
     /// An 11 by 11 box centred on the point.

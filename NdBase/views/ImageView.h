@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IImageView.h"
 #include "NodeView.h"
 
 #include <ndbase_export.h>
@@ -9,7 +10,7 @@
 class CFileHandle;
 
 /// A picture of a node, found through its file handle, which the view owns.
-class NDBASE_EXPORT CImageView : public CNodeView
+class NDBASE_EXPORT CImageView : public CNodeView, public IImageView
 {
 public:
     CImageView();
@@ -55,7 +56,7 @@ public:
     bool Load(CStorage* pStorage) override;
 
     /// The picture's path; empty without a file.
-    CString GetPath();
+    CString GetPath() override;
     /// Owned by the view; null without a file.
     CFileHandle* GetFileHandle() const { return m_pFileHandle; }
     /// The view takes the handle over; the old one is deleted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DisplayableObject.h"
+#include "IInfoView.h"
 
 #include <Tools/FontInfo.h>
 
@@ -9,14 +10,14 @@
 class CPropertyMap;
 
 /// The small box under a node that shows its task and time-line information.
-class NDBASE_EXPORT CInfoView : public CDisplayableObject
+class NDBASE_EXPORT CInfoView : public CDisplayableObject, public IInfoView
 {
 public:
     CInfoView();
     ~CInfoView() override;
 
     /// Takes the settings a style map holds; nothing for null.
-    virtual void InitializeFromPropertyMap(CPropertyMap* pMap);
+    void InitializeFromPropertyMap(CPropertyMap* pMap) override;
     virtual void SetFontColor(DWORD argb);
     virtual DWORD GetFontColor() const { return m_fontColor.GetValue(); }
     virtual void SetBorderColor(DWORD argb);
@@ -30,9 +31,11 @@ public:
     virtual void SetFontInfo(CFontInfo* pFont);
     virtual void LimitWidthToNodeWidth(bool bLimit);
     /// Whether the width follows the node's.
-    virtual bool LimitWidthToNodeWidth() const { return m_bLimitWidthToNodeWidth; }
+    bool LimitWidthToNodeWidth() const override { return m_bLimitWidthToNodeWidth; }
     /// Places the box under its node and sizes it to the text.
-    virtual void UpdateState();
+    void UpdateState() override;
+    CDisplayableObject* GetView() override { return this; }
+    CInfoView* GetInfoView() override { return this; }
 
     int HasToolTip() override { return 1; }
     CString GetToolTip() override { return m_strText; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseView.h"
+#include "INodeView.h"
 
 #include <ndbase_export.h>
 
@@ -9,17 +10,10 @@
 class CBaseNode;
 
 /// The view of a node's body: places the markers round the node and is hit over its rectangle.
-class NDBASE_EXPORT CNodeView : public CBaseView
+class NDBASE_EXPORT CNodeView : public CBaseView, public INodeView
 {
 public:
-    /// One sub-view of a node as a view reports it when created.
-    struct ViewInfo
-    {
-        CDisplayableObject* pView = nullptr;
-        int nFirst = 0;
-        int nSecond = 0;
-        DWORD nFlags = 0;
-    };
+    using INodeView::ViewInfo;
 
     CNodeView() = default;
     ~CNodeView() override = default;
@@ -27,12 +21,14 @@ public:
     using CBaseView::Create;
     /// Attaches the view to `pNode`; derived views also place themselves and report their
     /// sub-views in `list`.
-    virtual void Create(Gdiplus::Point centre, std::list<ViewInfo*>& list, CBaseNode* pNode);
-    virtual Gdiplus::Point GetObjectDotPos();
-    virtual Gdiplus::Point GetCommentDotPos();
+    void Create(Gdiplus::Point centre, std::list<ViewInfo*>& list, CBaseNode* pNode) override;
+    Gdiplus::Point GetObjectDotPos() override;
+    Gdiplus::Point GetCommentDotPos() override;
     virtual Gdiplus::Point GetInfoViewPos();
     /// Null here: the node body has no branch colour of its own.
-    virtual Gdiplus::Color* GetBranchColor();
+    Gdiplus::Color* GetBranchColor() override;
+    CBaseView* GetView() override { return this; }
+    CNodeView* GetNodeView() override { return this; }
 
     /// The hit region becomes the rectangle; the view is late-updated.
     void Update(DirtyType type) override;

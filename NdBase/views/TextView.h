@@ -2,6 +2,7 @@
 
 #include "ColorStruct.h"
 #include "IText.h"
+#include "ITextView.h"
 #include "NodeView.h"
 
 #include <Tools/FontInfo.h>
@@ -12,7 +13,7 @@
 
 /// The text of a node, with its font and its text and background colours, kept as ids of the
 /// map's colour list or as colours of its own.
-class NDBASE_EXPORT CTextView : public CNodeView, public IText
+class NDBASE_EXPORT CTextView : public CNodeView, public IText, public ITextView
 {
 public:
     CTextView();
@@ -21,17 +22,17 @@ public:
     using CNodeView::Create;
     /// Copies the font and centres the view on the point; a background id of 0 makes the
     /// background transparent. Always true.
-    virtual bool Create(CString text, Gdiplus::Point centre, CFontInfo* pFont,
-                        unsigned int nTextColorID, unsigned int nBGColorID);
+    bool Create(CString text, Gdiplus::Point centre, CFontInfo* pFont, unsigned int nTextColorID,
+                unsigned int nBGColorID) override;
     virtual Gdiplus::Color GetSelectColor() const { return m_selectColor; }
     virtual void SetSelectColor(Gdiplus::Color color);
-    virtual void SetFontInfo(CFontInfo* pFont);
+    void SetFontInfo(CFontInfo* pFont) override;
     /// Reads the alignment back from the string format.
-    virtual int GetStringAlignment();
+    int GetStringAlignment() override;
     /// A Gdiplus::StringAlignment: 0 near, 1 centre, 2 far.
-    virtual void SetStringAlignment(int nAlignment);
+    void SetStringAlignment(int nAlignment) override;
     /// Switches word wrapping; the view then wraps at 200 units.
-    virtual void DoWordWrap(bool bWrap);
+    void DoWordWrap(bool bWrap) override;
     virtual bool IsWordWrap() const { return m_bWordWrap; }
     /// The wrap flag; with `bRefresh` it first follows the map's wrap setting.
     virtual bool WordWrap(bool bRefresh);
@@ -68,10 +69,10 @@ public:
     bool Load(CStorage* pStorage) override;
 
     /// Owned by the view; null before Create or Load gave it a font.
-    CFontInfo* GetFontInfo() const { return m_pFont.get(); }
+    CFontInfo* GetFontInfo() const override { return m_pFont.get(); }
     /// Resolved through the map's colour list when kept by id; null outside a map.
-    Gdiplus::Color* GetTextColor();
-    Gdiplus::Color* GetBGColor();
+    Gdiplus::Color* GetTextColor() override;
+    Gdiplus::Color* GetBGColor() override;
     int GetMaxWidthBeforeWrap() const { return m_nMaxWidthBeforeWrap; }
 
 protected:

@@ -133,9 +133,9 @@ void CLRDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
     position.Y = nChildren % 2 == 1 ? g.Y - hn / 2 - v : g.Y + g.Height + hn / 2 + v;
 }
 
-CCollapsedView* CLRDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+ICollapsedView* CLRDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 {
-    if (CCollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
+    if (ICollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
         return pView;
     CPOM* pPOM = GetPOM();
     auto* pView =

@@ -222,11 +222,11 @@ int CMMDocumentNode::MeasureSides(CBaseNode* pMain)
     return std::max(m_leftHeight, m_rightHeight);
 }
 
-CCollapsedView* CMMDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+ICollapsedView* CMMDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 {
     if (nLevel < 2 || !pNode)
         return nullptr;
-    if (CCollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
+    if (ICollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
         return pView;
     CPOM* pPOM = GetPOM();
     auto* pView =

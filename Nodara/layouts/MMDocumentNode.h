@@ -24,7 +24,7 @@ public:
     void OnNodeMoved(Gdiplus::Point offset, CBaseNode* pNode) override;
     void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent,
                             CBaseNode* pNode) override;
-    CCollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
+    ICollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
     bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
     bool ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
     void EvaluateContainerNode(CContainerNode* pContainer, int nContentHeight, int nContentWidth,

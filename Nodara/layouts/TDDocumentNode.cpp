@@ -185,9 +185,9 @@ void CTDDocumentNode::ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarge
     pGraphics->DrawLine(&pen, shift(Gdiplus::Point(x, b.Y)), shift(Gdiplus::Point(x, b.Y + 1)));
 }
 
-CCollapsedView* CTDDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+ICollapsedView* CTDDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 {
-    if (CCollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
+    if (ICollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
         return pView;
     CPOM* pPOM = GetPOM();
     auto* pView =

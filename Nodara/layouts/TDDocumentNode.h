@@ -27,7 +27,7 @@ public:
     void ShowInsertNotification(CBaseNode* pNode, CBaseNode* pTarget, Location location,
                                 Gdiplus::Graphics* pGraphics, Gdiplus::Point offset,
                                 Gdiplus::Point lastPoint, GUID& previewId) override;
-    CCollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
+    ICollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
     bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
     bool ChangeBranchToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
 };

@@ -144,9 +144,9 @@ void CTimeLineDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNo
         position = Gdiplus::Point(1000, 1000);
 }
 
-CCollapsedView* CTimeLineDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
+ICollapsedView* CTimeLineDocumentNode::CreateCollapsedView(CNode* pNode, int nLevel)
 {
-    if (CCollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
+    if (ICollapsedView* pView = CDocumentNode::CreateCollapsedView(pNode, nLevel))
         return pView;
     CPOM* pPOM = GetPOM();
     auto* pView =

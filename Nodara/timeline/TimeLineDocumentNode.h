@@ -56,7 +56,7 @@ public:
     bool InitializeLayout(CBaseNode* pNode, int nLevel) override;
     void GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pParent,
                             CBaseNode* pNode) override;
-    CCollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
+    ICollapsedView* CreateCollapsedView(CNode* pNode, int nLevel) override;
     bool ChangeTextToDefault(CNode* pNode, int nOldLevel, int nNewLevel, bool bForce) override;
     /// A node is visible exactly when the time line shows it.
     bool IsObjectVisible(CDisplayableObject* pObject) override;
