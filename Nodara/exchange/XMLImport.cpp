@@ -336,8 +336,8 @@ CString CXMLImport::ReadAlignment(int alignment)
 {
     // The format writes 1 for centred text; reading it as left would shift every centred text.
     if (alignment == 1)
-        return "264";
-    return alignment == 2 ? "265" : "263";
+        return PROP_ALIGN_CENTER;
+    return alignment == 2 ? PROP_ALIGN_RIGHT : PROP_ALIGN_LEFT;
 }
 
 CComPtr<IXMLDOMNode> CXMLImport::Child(IXMLDOMNode* pParent, const char* pszName) const
@@ -595,10 +595,11 @@ void CXMLImport::ReadMapSettings()
         return;
     CString value;
     DWORD argb = 0;
-    const std::pair<const char*, const char*> colours[] = {{"PageColor", "260"},
-                                                           {"TextColor", "259"},
-                                                           {"BranchColor", "158"},
-                                                           {"BranchBackgroundColor", "256"}};
+    const std::pair<const char*, const CString&> colours[] = {
+        {"PageColor", PROP_PAGE_COLOR},
+        {"TextColor", PROP_TEXT_COLOR},
+        {"BranchColor", PROP_BRANCH_COLOR},
+        {"BranchBackgroundColor", PROP_BRANCH_BG_COLOR}};
     for (const auto& [name, property] : colours) {
         if (Attribute(m_pRoot, name, value) && ReadColor(value, argb))
             pRoot->UpdateProperty(property, XmlImportDecimal(argb));
@@ -805,11 +806,11 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     DWORD argb = 0;
     if (auto* pView = dynamic_cast<CTextView*>(pNode->GetObjectA("CTextView")); pView && pText) {
         if (Attribute(pText, "Color", value) && ReadColor(value, argb))
-            pView->UpdateProperty("259", XmlImportDecimal(argb));
+            pView->UpdateProperty(PROP_TEXT_COLOR, XmlImportDecimal(argb));
         if (Attribute(pText, "BackgroundColor", value) && ReadColor(value, argb))
-            pView->UpdateProperty("179", XmlImportDecimal(argb));
+            pView->UpdateProperty(PROP_TEXT_BG_COLOR, XmlImportDecimal(argb));
         if (Attribute(pText, "Alignment", value))
-            pView->UpdateProperty("261", ReadAlignment(XmlImportInt(value)));
+            pView->UpdateProperty(PROP_ALIGNMENT, ReadAlignment(XmlImportInt(value)));
         if (Attribute(pText, "Font", value)) {
             // The view copies the font.
             CFontInfo font(ReadFont(value));
@@ -837,19 +838,19 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
                 if (Attribute(pPicture, "Name", value))
                     pImage->SetName(value);
                 if (Attribute(pPicture, "IncludeInExport", value))
-                    pImage->UpdateProperty("416", value);
+                    pImage->UpdateProperty(PROP_INCLUDE_IN_EXPORT, value);
             }
         } else {
             Skip("Picture carried in branch \"" + text + "\"");
         }
     }
     if (CComPtr<IXMLDOMNode> pBoundary = Child(pBranch, "Boundary")) {
-        pNode->UpdateProperty("161", "1");
+        pNode->UpdateProperty(PROP_BOUNDARY, "1");
         if (CBoundaryView* pView = pNode->GetBoundaryView()) {
             if (Attribute(pBoundary, "Color", value) && ReadColor(value, argb))
-                pView->UpdateProperty("160", XmlImportDecimal(argb));
+                pView->UpdateProperty(PROP_BOUNDARY_COLOR, XmlImportDecimal(argb));
             if (Attribute(pBoundary, "BackgroundColor", value) && ReadColor(value, argb))
-                pView->UpdateProperty("178", XmlImportDecimal(argb));
+                pView->UpdateProperty(PROP_BOUNDARY_FILL_COLOR, XmlImportDecimal(argb));
         }
     }
     if (CComPtr<IXMLDOMNode> pTime = Child(pBranch, "TimeInfo")) {
@@ -891,7 +892,7 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     if (Attribute(pBranch, "Id", value))
         m_ids.emplace(value, pNode);
     if (Attribute(pBranch, "Color", value) && ReadColor(value, argb))
-        pNode->UpdateProperty("158", XmlImportDecimal(argb));
+        pNode->UpdateProperty(PROP_BRANCH_COLOR, XmlImportDecimal(argb));
     // Both colours are the shape's, as the writer reads them: a shape whose style gives it a
     // fill of its own would not take the branch's background, and a main topic has no branch.
     if (Attribute(pBranch, "BackgroundColor", value) && ReadColor(value, argb)) {
@@ -1085,9 +1086,9 @@ void CXMLImport::ReadFloatingObjects(IXMLDOMNode* pList, CBaseNode* pOwner)
             pView->SetOpacity(XmlImportInt(value));
         DWORD argb = 0;
         if (Attribute(pPicture, "LineColor", value) && ReadColor(value, argb))
-            pView->UpdateProperty("329", XmlImportDecimal(argb));
+            pView->UpdateProperty(PROP_LINE_COLOR, XmlImportDecimal(argb));
         if (Attribute(pPicture, "LineWidth", value))
-            pView->UpdateProperty("122", value);
+            pView->UpdateProperty(PROP_LINE_WIDTH, value);
         // Written for every floating picture, so read back as well.
         if (Attribute(pPicture, "Name", value))
             pView->SetName(value);
@@ -1174,9 +1175,9 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
         const bool bInclude = Attribute(pElement, "IncludeInExport", include);
         auto finish = [&](CObjectRes* pObject) {
             if (bName)
-                pObject->UpdateProperty("149", name);
+                pObject->UpdateProperty(PROP_NAME, name);
             if (bInclude)
-                pObject->UpdateProperty("416", include);
+                pObject->UpdateProperty(PROP_INCLUDE_IN_EXPORT, include);
         };
 
         const char* pszFileType = nullptr;
@@ -1200,7 +1201,7 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
             if (!pObject)
                 continue;
             pNode->AddResourceObject(pObject);
-            pObject->UpdateProperty("273", value);
+            pObject->UpdateProperty(PROP_PATH, value);
             finish(pObject);
         } else if (kind == "RtfText") {
             XmlImportCheck(pElement->put_dataType(_bstr_t("bin.base64")));
@@ -1257,23 +1258,23 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
             if (!pObject)
                 continue;
             pNode->AddResourceObject(pObject);
-            pObject->UpdateProperty("149", name);
+            pObject->UpdateProperty(PROP_NAME, name);
             if (bInclude)
-                pObject->UpdateProperty("416", include);
+                pObject->UpdateProperty(PROP_INCLUDE_IN_EXPORT, include);
             if (Attribute(pElement, "Url", value)) {
-                pObject->UpdateProperty("77001", "CUrlLink");
-                pObject->UpdateProperty("194", value);
+                pObject->UpdateProperty(PROP_LINK_TYPE, "CUrlLink");
+                pObject->UpdateProperty(PROP_URL, value);
             } else if (Attribute(pElement, "Path", value)) {
-                pObject->UpdateProperty("77001", "CFileLink");
-                pObject->UpdateProperty("191", value);
+                pObject->UpdateProperty(PROP_LINK_TYPE, "CFileLink");
+                pObject->UpdateProperty(PROP_LINK_PATH, value);
             } else if (Attribute(pElement, "Email", value)) {
-                pObject->UpdateProperty("77001", "CMailLink");
-                pObject->UpdateProperty("195", value);
+                pObject->UpdateProperty(PROP_LINK_TYPE, "CMailLink");
+                pObject->UpdateProperty(PROP_EMAIL_ADDRESS, value);
             } else if (Attribute(pElement, "Embedded", value)) {
                 CString path;
                 if (WriteCarriedFile(pElement, value, path)) {
-                    pObject->UpdateProperty("77001", "CFileLink");
-                    pObject->UpdateProperty("191", path);
+                    pObject->UpdateProperty(PROP_LINK_TYPE, "CFileLink");
+                    pObject->UpdateProperty(PROP_LINK_PATH, path);
                 } else {
                     Skip("File \"" + value + "\" carried in a link");
                 }
@@ -1292,15 +1293,15 @@ void CXMLImport::ReadAttachedObjects(IXMLDOMNode* pList, CBaseNode* pNode)
                 continue;
             pNode->AddResourceObject(pObject);
             if (bName)
-                pObject->UpdateProperty("149", name);
+                pObject->UpdateProperty(PROP_NAME, name);
             pObject->SetObjectLink(pLink);
             if (Attribute(pElement, "LineWidth", value))
-                pLink->UpdateProperty("122", value);
+                pLink->UpdateProperty(PROP_LINE_WIDTH, value);
             DWORD argb = 0;
             if (Attribute(pElement, "LineColor", value) && ReadColor(value, argb))
-                pLink->UpdateProperty("329", XmlImportDecimal(argb));
+                pLink->UpdateProperty(PROP_LINE_COLOR, XmlImportDecimal(argb));
             if (Attribute(pElement, "HoverColor", value) && ReadColor(value, argb))
-                pLink->UpdateProperty("522", XmlImportDecimal(argb));
+                pLink->UpdateProperty(PROP_HOVER_COLOR, XmlImportDecimal(argb));
             m_pendingRelations.emplace_back(pLink, target);
         }
     }
