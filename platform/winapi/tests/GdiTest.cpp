@@ -1,5 +1,6 @@
 #include <windows.h>
 #include <wingdi.h>
+#include <wingdi_display.h>
 
 #include <gtest/gtest.h>
 
@@ -767,3 +768,105 @@ TEST_F(GdiTest, TextOutDrawsWithinItsExtent)
 }
 
 } // namespace
+
+namespace {
+
+// An 8-bit DIB section with a grey ramp for its colour table, selected into a memory DC.
+struct PalettedSection
+{
+    PalettedSection()
+    {
+        struct
+        {
+            BITMAPINFOHEADER header;
+            RGBQUAD colors[256];
+        } info{};
+        info.header = {sizeof(BITMAPINFOHEADER), 8, -4, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 256; ++i)
+            info.colors[i] = {static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                  reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~PalettedSection()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    BYTE* bits = nullptr;
+};
+
+} // namespace
+
+TEST(GdiPalettes, ANewColourTableRecoloursTheSectionsIndexes)
+{
+    PalettedSection section;
+    ASSERT_NE(section.bits, nullptr);
+    section.bits[0] = 7;
+    section.bits[1] = 200;
+    GdiFlush();
+    EXPECT_EQ(GetPixel(section.dc, 0, 0), RGB(7, 7, 7));
+    const RGBQUAD red[2] = {{0, 0, 255, 0}, {0, 255, 0, 0}}; // blue, green, red order
+    EXPECT_EQ(SetDIBColorTable(section.dc, 7, 2, red), 2u);
+    EXPECT_EQ(GetPixel(section.dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(section.dc, 1, 0), RGB(200, 200, 200));
+    RGBQUAD read[4] = {};
+    EXPECT_EQ(GetDIBColorTable(section.dc, 254, 4, read), 2u); // only what the table holds
+    EXPECT_EQ(read[1].rgbRed, 255);
+    EXPECT_EQ(SetDIBColorTable(section.dc, 256, 1, red), 0u);
+    // A 32-bit section has no table.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP plain = CreateDIBSection(dc, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, plain);
+    EXPECT_EQ(SetDIBColorTable(dc, 0, 1, red), 0u);
+    SelectObject(dc, old);
+    DeleteObject(plain);
+    DeleteDC(dc);
+
+    // A logical palette selected and realized over the section: indexes of its nearest colours.
+    struct
+    {
+        WORD version, count;
+        PALETTEENTRY entries[3];
+    } logical = {0x300, 3, {{0, 0, 0, PC_NOCOLLAPSE}, {255, 0, 0, PC_NOCOLLAPSE}, {0, 0, 255, 0}}};
+    HPALETTE palette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+    ASSERT_NE(palette, nullptr);
+    HPALETTE previous = SelectPalette(section.dc, palette, FALSE);
+    RealizePalette(section.dc);
+    EXPECT_EQ(GetNearestPaletteIndex(palette, RGB(250, 10, 10)), 1u);
+    EXPECT_EQ(GetNearestPaletteIndex(palette, RGB(0, 0, 200)), 2u);
+    SelectPalette(section.dc, previous, FALSE);
+    DeleteObject(palette);
+}
+
+TEST_F(GdiTest, AMetaRegionIsSimpleForOneRectangleAndKeepsLimitingTheClip)
+{
+    // Nothing selected: the whole surface, one rectangle.
+    EXPECT_EQ(SetMetaRgn(m_dc), SIMPLEREGION);
+    HRGN two = CreateRectRgn(0, 0, 4, 4);
+    HRGN other = CreateRectRgn(10, 10, 14, 14);
+    CombineRgn(two, two, other, RGN_OR);
+    const int saved = SaveDC(m_dc);
+    SelectClipRgn(m_dc, two);
+    EXPECT_EQ(SetMetaRgn(m_dc), COMPLEXREGION);
+    // The clip is cleared, but drawing stays inside the meta region.
+    HRGN clip = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_EQ(GetClipRgn(m_dc, clip), 0);
+    RECT all = {0, 0, kSize, kSize};
+    FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetPixel(m_dc, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(m_dc, 6, 6), RGB(255, 255, 255));
+    RestoreDC(m_dc, saved);
+    EXPECT_EQ(SetMetaRgn(m_dc), SIMPLEREGION);
+    DeleteObject(clip);
+    DeleteObject(other);
+    DeleteObject(two);
+    EXPECT_EQ(SetMetaRgn(nullptr), ERROR);
+}

@@ -2,6 +2,8 @@
 #include "Gdi.h"
 #include "Printer.h"
 
+#include <wingdi_display.h>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -153,6 +155,8 @@ QRegion EffectiveClip(DC& dc)
     QRegion clip(surface->rect().translated(-dc.m_origin));
     if (dc.m_hasVisible)
         clip &= dc.m_visible;
+    if (dc.m_s.m_meta)
+        clip &= *dc.m_s.m_meta;
     if (dc.m_s.m_clip)
         clip &= *dc.m_s.m_clip;
     return clip;
@@ -1130,6 +1134,53 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
 int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn)
 {
     return ExtSelectClipRgn(hdc, hrgn, RGN_COPY);
+}
+
+int WINAPI SetMetaRgn(HDC hdc)
+{
+    DC* dc = GetDC_(hdc);
+    if (!dc)
+        return ERROR;
+    const QRegion meta = EffectiveClip(*dc);
+    dc->m_s.m_meta = meta;
+    dc->m_s.m_clip.reset();
+    if (meta.isEmpty())
+        return NULLREGION;
+    return meta.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+namespace {
+
+// The DIB section of 8 bits or fewer that a memory DC draws on.
+Bitmap* PalettedSection(HDC hdc)
+{
+    DC* dc = GetDC_(hdc);
+    Bitmap* bitmap = dc && dc->m_memory ? dc->m_s.m_bitmap : nullptr;
+    return bitmap && bitmap->m_dib && bitmap->m_bpp <= 8 ? bitmap : nullptr;
+}
+
+} // namespace
+
+UINT WINAPI GetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, RGBQUAD* prgbq)
+{
+    Bitmap* bitmap = PalettedSection(hdc);
+    if (!bitmap || !prgbq || iStart >= bitmap->m_colors.size())
+        return 0;
+    const UINT n = std::min<UINT>(cEntries, static_cast<UINT>(bitmap->m_colors.size()) - iStart);
+    std::copy_n(bitmap->m_colors.begin() + iStart, n, prgbq);
+    return n;
+}
+
+UINT WINAPI SetDIBColorTable(HDC hdc, UINT iStart, UINT cEntries, const RGBQUAD* prgbq)
+{
+    Bitmap* bitmap = PalettedSection(hdc);
+    if (!bitmap || !prgbq || iStart >= bitmap->m_colors.size())
+        return 0;
+    const UINT n = std::min<UINT>(cEntries, static_cast<UINT>(bitmap->m_colors.size()) - iStart);
+    std::copy_n(prgbq, n, bitmap->m_colors.begin() + iStart);
+    // What the DC draws over reads the pixels through the new table.
+    bitmap->Pull();
+    return n;
 }
 
 namespace {

@@ -158,6 +158,7 @@ struct DcState
     QTransform m_world;
     QTransform m_outer; // after the page transform: where a playing metafile's device space lies
     std::optional<QRegion> m_clip; // device coordinates; none means the whole surface
+    std::optional<QRegion> m_meta; // the same; SetMetaRgn's, which the clip cannot widen
     POINT m_pos{0, 0};
     POINT m_brushOrg{0, 0};
     // Paths are in device coordinates, as GDI converts them when they are recorded.
