@@ -1,9 +1,11 @@
 // A 1024 x 768 page of 50 objects, half of them with a shadow, a glow or an opacity below 100,
 // drawn into a back buffer: once with their surfaces cached, as an unchanged frame costs, and
-// once composited again every frame, as when all of them change.
+// once composited again every frame, as when all of them change; and the same page shown in a
+// view whose display thread draws each frame and copies it to the screen.
 
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/DisplayManager.h>
+#include <Px8ImpExp/DisplayThread.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/Page.h>
@@ -21,7 +23,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,9 +57,35 @@ public:
         : m_pDocument(pDocument)
     {}
     CPx8Document* GetDocument() override { return m_pDocument; }
+    /// Counts the frames that copied something to the screen.
+    int Display() override
+    {
+        const bool bRedraw = !IsRectEmpty(&GetRedrawRect());
+        const int again = CPx8View::Display();
+        if (bRedraw) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nFrames;
+            m_drawn.notify_all();
+        }
+        return again;
+    }
+    /// Asks for a whole frame and waits until the display thread has drawn it.
+    void DrawFrame()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const int before = m_nFrames;
+        lock.unlock();
+        InvalidateBackBuffer(nullptr);
+        InvalidateRedraw(nullptr);
+        lock.lock();
+        m_drawn.wait(lock, [&] { return m_nFrames > before; });
+    }
 
 private:
     CPx8Document* m_pDocument;
+    std::mutex m_mutex;
+    std::condition_variable m_drawn;
+    int m_nFrames = 0;
 };
 
 /// A shown page of the objects, a back buffer and the display manager that made it.
@@ -159,5 +189,31 @@ void BM_CompositedPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CompositedPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The page shown in a view: each frame the display thread redraws the back buffer from the page
+// and copies it to the screen. Arg as above.
+void BM_DisplayThreadFrame(benchmark::State& state)
+{
+    CompositeBenchPage page;
+    CCompositeBenchView& view = *page.m_pView;
+    view.SetViewRect({0, 0, 1024, 768});
+    view.InitializeDD();
+    view.SetPage(page.m_pPage);
+    view.SetReady(true);
+    view.StartDisplayThread();
+    view.DrawFrame();
+    for (auto _ : state) {
+        if (state.range(0)) {
+            for (CLayoutObject* pObject : page.m_objects)
+                pObject->InvalidateObjectSurface(12);
+        }
+        view.DrawFrame();
+    }
+    // The frames stop first; the page is the bench's to release.
+    view.GetDisplayThread()->Stop();
+    view.SetPage(nullptr);
+    view.Destroy();
+}
+BENCHMARK(BM_DisplayThreadFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,16 +1,22 @@
 #include "Px8View.h"
 
 #include <Px8ImpExp/AdvSurface.h>
+#include <Px8ImpExp/DisplayManager.h>
 #include <Px8ImpExp/DisplayThread.h>
+#include <Px8ImpExp/PageStage.h>
 #include <Px8ImpExp/PixelRoutines.h>
+#include <Px8ImpExp/PrimarySurface.h>
 #include <Px8ImpExp/Px8TimerCallback.h>
+#include <Px8ImpExp/Surface.h>
 #include <Px8ImpExp/SurfaceLock.h>
 
 #include <mmsystem.h>
 #include <timeapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -99,12 +105,95 @@ CPx8View::~CPx8View()
     KillAllTimers();
     if (m_hTimerMutex)
         CloseHandle(m_hTimerMutex);
+    delete m_pStage;
+    m_buffers.Destroy();
+}
+
+CPageStage& CPx8View::Stage()
+{
+    if (!m_pStage)
+        m_pStage = MakePageStage(*this);
+    return *m_pStage;
+}
+
+CAnimateList& CPx8View::GetAnimations()
+{
+    return Stage().GetAnimations();
+}
+
+CHitTestList& CPx8View::GetCollisions()
+{
+    return Stage().GetCollisions();
 }
 
 void CPx8View::Destroy()
 {
+    // A frame in progress still draws the page: the thread lets the view go first.
+    if (m_pDisplayThread)
+        m_pDisplayThread->Stop();
+    if (m_pPage) {
+        Stage().ReleasePage();
+        m_pPage = nullptr;
+    }
+    if (m_bOwnCursor && m_hCursor)
+        DestroyCursor(m_hCursor);
+    m_hCursor = nullptr;
+    m_bOwnCursor = false;
     delete m_pDisplayThread;
     m_pDisplayThread = nullptr;
+}
+
+void CPx8View::PreparePage()
+{
+    if (m_pPage)
+        Stage().PreparePage();
+}
+
+void CPx8View::UnPreparePage()
+{
+    if (!m_pPage)
+        return;
+    KillAllTimers();
+    Stage().UnPreparePage();
+}
+
+CPage* CPx8View::LockPage()
+{
+    if (!m_pPage)
+        return nullptr;
+    Stage().LockPage();
+    return m_pPage;
+}
+
+long CPx8View::RemoveWinCtrls()
+{
+    if (!m_pPage)
+        return E_FAIL;
+    Stage().RemoveWinCtrls();
+    return 0;
+}
+
+void CPx8View::InitializeDD()
+{
+    if (!m_buffers.SetMode(GetWindowHandle(), 0, m_viewRect.right - m_viewRect.left,
+                           m_viewRect.bottom - m_viewRect.top, Stage().GetColorResolution()))
+        ErrorUnsupportedVideoMode();
+    m_buffers.Create();
+}
+
+void CPx8View::ActivateApp()
+{
+    InvalidateRect(GetWindowHandle(), nullptr, FALSE);
+}
+
+SIZE CPx8View::GetViewExt()
+{
+    return Stage().GetViewExt();
+}
+
+POINT CPx8View::GetViewOrg()
+{
+    return Stage().GetViewOrg();
 }
 
 CDisplayThread* CPx8View::GetDisplayThread()
@@ -154,9 +243,28 @@ long CPx8View::ClearHistory(bool bAll)
     return 0;
 }
 
-long CPx8View::InvalidateObject(CLayoutObject* pObject, int)
+long CPx8View::InvalidateObject(CLayoutObject* pObject, int bRedraw)
 {
-    return pObject ? 0 : E_FAIL;
+    if (!pObject)
+        return E_FAIL;
+    ViewDisplayLock lock(GetDisplayMutex());
+    if (!lock.Held())
+        return E_FAIL;
+    RECT rect = Stage().GetSurfaceRect(pObject);
+    InvalidateBackBuffer(&rect);
+    if (bRedraw)
+        AddRedraw(rect);
+    lock.Release();
+    GetDisplayThread()->Tick();
+    return 0;
+}
+
+void CPx8View::AddRedraw(const RECT& rect)
+{
+    if (IsRectEmpty(&m_redraw))
+        m_redraw = rect;
+    else
+        UnionRect(&m_redraw, &m_redraw, &rect);
 }
 
 long CPx8View::AddDirty(RECT& dirty, const RECT* pRect)
@@ -189,11 +297,7 @@ long CPx8View::InvalidateRedraw(RECT* pRect)
     ViewDisplayLock lock(GetDisplayMutex());
     if (!lock.Held())
         return E_FAIL;
-    const RECT& add = pRect ? *pRect : m_viewRect;
-    if (IsRectEmpty(&m_redraw))
-        m_redraw = add;
-    else
-        UnionRect(&m_redraw, &m_redraw, &add);
+    AddRedraw(pRect ? *pRect : m_viewRect);
     lock.Release();
     GetDisplayThread()->Tick();
     return 0;
@@ -286,6 +390,166 @@ void CPx8View::KillAllTimers()
     for (int slot = 0; slot < kTimerSlots; ++slot)
         if (m_timerCallback[slot])
             FreeSlot(slot);
+}
+
+long CPx8View::UpdateBuffer(CAdvSurface* pBuffer, RECT& dirty, DRAWCONTEXT context)
+{
+    ViewDisplayLock lock(GetDisplayMutex());
+    if (!lock.Held())
+        return E_FAIL;
+    if (IsRectEmpty(&dirty))
+        return 0;
+    if (!pBuffer)
+        return E_FAIL;
+    if (!m_pPage) {
+        pBuffer->Fill(nullptr, kNoPageColor, nullptr);
+        return E_FAIL;
+    }
+    Stage().DrawPage(pBuffer, dirty, context);
+    SetRectEmpty(&dirty);
+    return 0;
+}
+
+long CPx8View::UpdateBackBuffer()
+{
+    return UpdateBuffer(GetBackBuffer(), m_backDirty, DRAW_BACKBUFFER);
+}
+
+long CPx8View::UpdateAnimationBuffer()
+{
+    return UpdateBuffer(GetBackBuffer2(), m_animationDirty, DRAW_ANIMATIONBUFFER);
+}
+
+void CPx8View::ScreenBlt(const RECT& rect)
+{
+    CPrimarySurface* pPrimary = GetPrimarySurface();
+    CAdvSurface* pBack = GetBackBuffer();
+    if (pPrimary && pBack && !IsRectEmpty(&rect))
+        pPrimary->Blt(rect.left, rect.top, pBack->GetSurface(), &rect);
+}
+
+void CPx8View::Draw(HDC, RECT* r)
+{
+    if (!m_bReady)
+        return;
+    ViewDisplayLock lock(GetDisplayMutex());
+    if (!lock.Held())
+        return;
+    GetDocument();
+    if (!GetBackBuffer())
+        return;
+    UpdateBackBuffer();
+    if (r)
+        ScreenBlt(*r);
+}
+
+int CPx8View::Display()
+{
+    return Stage().Display();
+}
+
+long CPx8View::WaitForVerticalBlank()
+{
+    if (CDisplayManager* pManager = CDisplayManager::GetDisplayManager())
+        pManager->WaitForVerticalBlank();
+    return 0;
+}
+
+long CPx8View::GetEffectSurface(CAdvSurface** ppOut, CAdvSurface* s, RECT* r, RECT* offset)
+{
+    if (!ppOut)
+        return E_FAIL;
+    if (!r) {
+        *ppOut = m_buffers.GetEffectBuffer(0, 0);
+        return 0;
+    }
+    if (r->left >= 0 && r->top >= 0 && r->right <= m_viewRect.right
+        && r->bottom <= m_viewRect.bottom) {
+        *ppOut = s;
+        return 0;
+    }
+    const int left = r->left < 0 ? -r->left : 0;
+    const int top = r->top < 0 ? -r->top : 0;
+    const int width = std::min<LONG>(r->right, m_viewRect.right) - r->left - left;
+    const int height = std::min<LONG>(r->bottom, m_viewRect.bottom) - r->top - top;
+    if (offset)
+        *offset = {left, top, left + width, top + height};
+    if (width <= 0 || height <= 0) {
+        *ppOut = nullptr;
+        return 0;
+    }
+    const int fullWidth = r->right - r->left;
+    const int fullHeight = r->bottom - r->top;
+    CAdvSurface* pEffect = m_buffers.GetEffectBuffer(fullWidth, fullHeight);
+    if (pEffect && s) {
+        const RECT visible = {r->left + left, r->top + top, r->left + left + width,
+                              r->top + top + height};
+        pEffect->Blt(left, top, s, &visible, nullptr);
+    }
+    *r = {0, 0, fullWidth, fullHeight};
+    *ppOut = pEffect;
+    return 0;
+}
+
+long CPx8View::MapColor(DWORD* pDest, const DWORD* pSource, int count, int)
+{
+    DWORD key = 0, nearKey = 0;
+    if (!m_buffers.GetEffectBuffer(0, 0) || GetColorKeys(key, nearKey) != 0)
+        return E_FAIL;
+    for (int i = 0; i < count; ++i)
+        pDest[i] = pSource[i] == key ? nearKey : pSource[i];
+    return 0;
+}
+
+long CPx8View::SetPx8Cursor(HICON hCursor, int bOwn)
+{
+    if (m_bOwnCursor && m_hCursor)
+        DestroyCursor(m_hCursor);
+    m_hCursor = hCursor;
+    m_bOwnCursor = bOwn != 0;
+    if (hCursor)
+        SetCursor(hCursor);
+    return 0;
+}
+
+long CPx8View::OpenNewDoc(const char* a, const char* b)
+{
+    // One pair for the process: the host reads them when it handles the message.
+    static std::string s_document, s_argument;
+    s_document = a ? a : "";
+    s_argument = b ? b : "";
+    SetPx8Cursor(LoadCursor(nullptr, IDC_WAIT), 1);
+    PostMessageA(GetWindowHandle(), kOpenDocMessage, reinterpret_cast<WPARAM>(s_argument.c_str()),
+                 reinterpret_cast<LPARAM>(s_document.c_str()));
+    return 0;
+}
+
+long CPx8View::AddAnimation(CPx8AnimationPlug* pPlug, CLayoutObject* pObject, int channelFlags)
+{
+    if (!pObject)
+        return E_FAIL;
+    ViewDisplayLock lock(GetDisplayMutex());
+    if (!lock.Held())
+        return E_FAIL;
+    Stage().AddAnimation(pPlug, pObject, channelFlags);
+    if (pPlug)
+        GetDisplayThread()->Tick();
+    return 0;
+}
+
+long CPx8View::RemoveAnimation(CPx8AnimationPlug* pPlug)
+{
+    ViewDisplayLock lock(GetDisplayMutex());
+    if (!lock.Held())
+        return E_FAIL;
+    Stage().RemoveAnimation(pPlug);
+    GetDisplayThread()->Tick();
+    return 0;
+}
+
+void CPx8View::CheckOnTop(CLayoutObject* pObject)
+{
+    Stage().CheckOnTop(pObject);
 }
 
 long CPx8View::GetColorKeys(DWORD& key, DWORD& nearKey)

@@ -79,6 +79,31 @@ int CLayoutObjectList::PrepareWinCtrls(CPx8View* pView)
     return bAll;
 }
 
+int CLayoutObjectList::PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary)
+{
+    for (CPersistentListElement* p = GetHead(); p; p = p->GetNextElement()) {
+        CLayoutObject* pObject = LayoutObjectListObject(p);
+        if (pObject && !pObject->PrepareForScreen(pView, pPrimary))
+            return 0;
+    }
+    return 1;
+}
+
+int CLayoutObjectList::Draw(CAdvSurface* pTarget, const POINT* pOffset, const RECT* pClip,
+                            CPx8View* pView, DRAWCONTEXT context)
+{
+    for (CPersistentListElement* p = GetHead(); p; p = p->GetNextElement()) {
+        CLayoutObject* pObject = LayoutObjectListObject(p);
+        if (!pObject)
+            continue;
+        if (context <= DRAW_ANIMATIONBUFFER
+            && (pObject->IsAnimating() || pObject->IsOnTopAnimating()))
+            continue;
+        pObject->Draw(pTarget, pOffset, pClip, pView, context);
+    }
+    return 1;
+}
+
 int CLayoutObjectList::RemoveWinCtrls(CPx8View* pView)
 {
     int bAll = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Px8ImpExp/ComTypeInfoHolder2.h>
+#include <Px8ImpExp/DrawContext.h>
 #include <Px8ImpExp/IScriptLayoutObject.h>
 #include <Px8ImpExp/IScriptLayoutObjectList.h>
 #include <Px8ImpExp/JPersist.h>
@@ -12,6 +13,7 @@
 #include <px8impexp_export.h>
 #include <windows.h>
 
+class CAdvSurface;
 class CLayoutObject;
 class CPx8View;
 
@@ -47,7 +49,13 @@ public:
     virtual int UnPrepare(CPx8View* pView);
     /// 1 when every object succeeded; every object is asked.
     virtual int PrepareWinCtrls(CPx8View* pView);
+    /// Stops at the first object that fails: 0.
+    virtual int PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary);
     virtual int RemoveWinCtrls(CPx8View* pView);
+    /// Each object in order; the page passes (contexts 2 and lower) leave out animated objects
+    /// and those drawn over animations. 1.
+    virtual int Draw(CAdvSurface* pTarget, const POINT* pOffset, const RECT* pClip, CPx8View* pView,
+                     DRAWCONTEXT context);
     virtual void Show(CPx8View* pView);
     virtual void Hide(CPx8View* pView);
     virtual void PostShow(CPx8View* pView);

@@ -1,6 +1,7 @@
 #include "Page.h"
 
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
@@ -13,6 +14,7 @@
 #include <Px8ImpExp/PageNode.h>
 #include <Px8ImpExp/PageReference.h>
 #include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Px8View.h>
 #include <Px8ImpExp/Scripts.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/VarList.h>
@@ -65,6 +67,10 @@ void CPage::UnlockPage()
 void CPage::PreparePage(CPx8View* pView)
 {
     m_pView = pView;
+    // A view without an effect buffer maps nothing: the colour stays as it is.
+    m_mappedColor = m_color;
+    if (pView)
+        pView->MapColor(&m_mappedColor, &m_color, 1, 1);
     if (CPage* pMaster = GetMasterPage())
         pMaster->PreparePage(pView);
     if (CPage* pTop = GetTopMasterPage())
@@ -98,6 +104,56 @@ void CPage::UnPreparePage(CPx8View* pView)
         m_pResourceList->UnPrepare(this, pView);
     if (CEventList* pEvents = PeekEventList())
         pEvents->UnPrepare(this, pView);
+}
+
+int CPage::PrepareWinCtrls(CPx8View* pView)
+{
+    int bAll = 1;
+    for (CPage* pPage : {GetMasterPage(), GetTopMasterPage()})
+        if (pPage && !pPage->PrepareWinCtrls(pView))
+            bAll = 0;
+    if (m_pObjectList && !m_pObjectList->PrepareWinCtrls(pView))
+        bAll = 0;
+    return bAll;
+}
+
+int CPage::PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary)
+{
+    int bAll = 1;
+    for (CPage* pPage : {GetMasterPage(), GetTopMasterPage()})
+        if (pPage && !pPage->PrepareForScreen(pView, pPrimary))
+            bAll = 0;
+    if (m_pObjectList && !m_pObjectList->PrepareForScreen(pView, pPrimary))
+        bAll = 0;
+    return bAll;
+}
+
+int CPage::RemoveWinCtrls(CPx8View* pView)
+{
+    int bAll = 1;
+    for (CPage* pPage : {GetMasterPage(), GetTopMasterPage()})
+        if (pPage && !pPage->RemoveWinCtrls(pView))
+            bAll = 0;
+    if (m_pObjectList && !m_pObjectList->RemoveWinCtrls(pView))
+        bAll = 0;
+    return bAll;
+}
+
+void CPage::Draw(CAdvSurface* pTarget, const RECT* pRect, CPx8View* pView, DRAWCONTEXT context)
+{
+    if (!pTarget)
+        return;
+    DWORD colour = m_mappedColor;
+    if (pView)
+        pView->MapColor(&colour, &m_mappedColor, 1, 0);
+    pTarget->Fill(pRect, colour, nullptr);
+    CPage* pMaster = GetMasterPage();
+    if (pMaster && pMaster->IsVisible() && pMaster->m_pObjectList)
+        pMaster->m_pObjectList->Draw(pTarget, nullptr, pRect, pView, context);
+    GetObjectList()->Draw(pTarget, nullptr, pRect, pView, context);
+    CPage* pTop = GetTopMasterPage();
+    if (pTop && pTop->IsVisible() && pTop->m_pObjectList)
+        pTop->m_pObjectList->Draw(pTarget, nullptr, pRect, pView, context);
 }
 
 void CPage::SetDirty()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Px8ImpExp/DrawContext.h>
 #include <Px8ImpExp/EventSource.h>
 #include <Px8ImpExp/JPersist.h>
 #include <Px8ImpExp/Keyword.h>
@@ -13,6 +14,7 @@
 #include <px8impexp_export.h>
 
 class CActionList;
+class CAdvSurface;
 class CLayoutObject;
 class CLayoutObjectList;
 class CPageNode;
@@ -41,6 +43,14 @@ public:
     /// Binds the page, its master pages and its objects to the view that shows them.
     virtual void PreparePage(CPx8View* pView);
     virtual void UnPreparePage(CPx8View* pView);
+    // The master page, the top master page, then the page's own objects.
+    virtual int PrepareWinCtrls(CPx8View* pView);
+    virtual int PrepareForScreen(CPx8View* pView, CAdvSurface* pPrimary);
+    virtual int RemoveWinCtrls(CPx8View* pView);
+    /// The background in the view's colour, then the visible master page's objects, the page's
+    /// own and the visible top master page's, each within the rectangle.
+    virtual void Draw(CAdvSurface* pTarget, const RECT* pRect, CPx8View* pView,
+                      DRAWCONTEXT context);
     /// The last unlock writes a changed page and unloads it.
     virtual void UnlockPage();
     /// Deletes both master page references and unlocks the master pages.

@@ -4,7 +4,9 @@
 #include "SurfaceFixture.h"
 #include "TempFolder.h"
 
+#include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/BackBufferManager.h>
+#include <Px8ImpExp/DxSurface.h>
 #include <Px8ImpExp/PrimarySurface.h>
 #include <Px8ImpExp/SystemHelpers.h>
 
@@ -195,6 +197,69 @@ TEST_F(DisplayManagerTest, TheScreenBlitPaintsTheWindow)
     EXPECT_EQ(GetPixel(hdc, 10, 10), RGB(250, 10, 10));
     EXPECT_EQ(GetPixel(hdc, 40, 30), RGB(0, 0, 200));
     ReleaseDC(hWnd, hdc);
+    DestroyWindow(hWnd);
+}
+
+TEST_F(DisplayManagerTest, WithDirectDrawEachScreenMethodPaintsTheWindow)
+{
+    HWND hWnd = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_EQ(m_manager.SetWindow(hWnd), 1);
+    ASSERT_NE(m_manager.GetDirectDraw(), nullptr);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_TRUE(m_manager.IsModeAvailable(width, height, 32));
+    EXPECT_FALSE(m_manager.IsModeAvailable(width, height, 16));
+    EXPECT_FALSE(m_manager.SetDisplayMode(width, height, 32)); // no exclusive mode here
+    m_manager.RestoreCooperativeLevel();
+    CSurface* pSurface = m_manager.CreateSurface(8, 8);
+    EXPECT_NE(dynamic_cast<CDxSurface*>(pSurface), nullptr);
+    pSurface->Release();
+
+    // The screen takes 32-bit pixels as they are, so all four methods are measured.
+    CPrimarySurface* pMeasured = m_manager.CreatePrimarySurface();
+    ASSERT_NE(pMeasured, nullptr);
+    EXPECT_EQ(pMeasured->GetConverter(), pixels::ScreenFormat::Bits32);
+    for (int i = 0; i < CPrimarySurface::kMethodCount; ++i)
+        EXPECT_GT(pMeasured->GetTiming(i), 0) << i;
+    pMeasured->Release();
+
+    // Each method, chosen by the stored timings, brings the back buffer to the window.
+    struct Case
+    {
+        const char* pszMethod;
+        std::int64_t timings[CPrimarySurface::kMethodCount];
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"StretchDIBits", {10, 0, 0, 0}, RGB(200, 20, 20)},
+        {"BltBuffered", {10, 5, 0, 0}, RGB(20, 200, 20)},
+        {"BltDirect", {10, 0, 5, 0}, RGB(20, 20, 200)},
+        {"BltNoConvert", {10, 0, 0, 5}, RGB(200, 200, 20)},
+    };
+    const char* const names[] = {"StretchDIBits", "BltBuffered", "BltDirect", "BltNoConvert"};
+    for (const Case& c : cases) {
+        for (int i = 0; i < CPrimarySurface::kMethodCount; ++i)
+            m_manager.WriteProfileValue(names[i], c.timings[i]);
+        CBackBufferManager buffers;
+        ASSERT_EQ(buffers.SetMode(hWnd, 0, 64, 48, 32), 1);
+        ASSERT_EQ(buffers.Create(), 1);
+        EXPECT_STREQ(buffers.GetPrimarySurface()->GetChosenMethod(), c.pszMethod);
+        CAdvSurface* pBack = buffers.GetBackBuffer1();
+        pBack->Fill(nullptr, c.colour, nullptr);
+        const RECT part = {4, 4, 60, 40};
+        ASSERT_TRUE(buffers.GetPrimarySurface()->Blt(4, 4, pBack->GetSurface(), &part));
+        HDC hdc = GetDC(hWnd);
+        EXPECT_EQ(GetPixel(hdc, 10, 10), c.colour) << c.pszMethod;
+        EXPECT_NE(GetPixel(hdc, 62, 44), c.colour) << c.pszMethod; // outside the rectangle
+        ReleaseDC(hWnd, hdc);
+    }
+    // Full screen needs a mode change, which is refused: the buffers are not made.
+    CBackBufferManager full;
+    ASSERT_EQ(full.SetMode(hWnd, 1, width, height, 0), 1); // the desktop's depth is listed
+    EXPECT_EQ(full.GetBits(), 32);
+    EXPECT_EQ(full.Create(), 0);
     DestroyWindow(hWnd);
 }
 

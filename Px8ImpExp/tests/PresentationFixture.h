@@ -53,6 +53,8 @@ public:
     explicit CPageTreeTestView(CPx8Document* pDocument)
         : m_pDocument(pDocument)
     {}
+    /// The tests release the pages they show themselves.
+    ~CPageTreeTestView() override { m_pPage = nullptr; }
     CPx8Document* GetDocument() override { return m_pDocument; }
     long InvalidateObject(CLayoutObject* pObject, int bRedraw) override
     {

@@ -3,15 +3,20 @@
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/DibAlphaChannel.h>
 #include <Px8ImpExp/DibSurface.h>
+#include <Px8ImpExp/DxSurface.h>
 #include <Px8ImpExp/PrimarySurface.h>
 #include <Px8ImpExp/SystemHelpers.h>
 
+#include <ddraw.h>
+#include <objbase.h>
 #include <winuser_display.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,27 @@ template <class T> T* DisplayManagerMade(T* pSurface, BOOL bCreated)
 
 constexpr const char* kDisplayProfileRoot = "Software/Tarnvale/Display Profiles/";
 
+struct DisplayMode
+{
+    DWORD width, height, bits;
+    bool operator==(const DisplayMode&) const = default;
+};
+
+// The modes DirectDraw listed, for the whole process.
+std::vector<DisplayMode>& DisplayModes()
+{
+    static std::vector<DisplayMode> modes;
+    return modes;
+}
+
+HRESULT CALLBACK DisplayManagerMode(LPDDSURFACEDESC pDesc, LPVOID)
+{
+    if (pDesc)
+        DisplayModes().push_back(
+            {pDesc->dwWidth, pDesc->dwHeight, pDesc->ddpfPixelFormat.dwRGBBitCount});
+    return DDENUMRET_OK;
+}
+
 } // namespace
 
 CDisplayManager::CDisplayManager()
@@ -39,6 +65,7 @@ CDisplayManager::CDisplayManager()
 
 CDisplayManager::~CDisplayManager()
 {
+    CDisplayManager::Shutdown();
     Register(nullptr);
     g_displayManager = nullptr;
 }
@@ -50,7 +77,47 @@ CDisplayManager* CDisplayManager::GetDisplayManager()
 
 int CDisplayManager::Initialize()
 {
-    return m_bUseDirectDraw ? 0 : 1;
+    if (!m_bUseDirectDraw || m_pDraw)
+        return 1;
+    platform::RegisterDirectDrawClass();
+    IDirectDraw2* pDraw = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_DirectDraw, nullptr,
+                                CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER, IID_IDirectDraw2,
+                                reinterpret_cast<void**>(&pDraw)))
+        || !pDraw)
+        return 0;
+    if (FAILED(pDraw->Initialize(nullptr))) {
+        pDraw->Release();
+        return 0;
+    }
+    m_pDraw = pDraw;
+    const HRESULT level = m_pDraw->SetCooperativeLevel(m_hWnd, DDSCL_NORMAL);
+    DisplayModes().clear();
+    m_pDraw->EnumDisplayModes(0, nullptr, nullptr, &DisplayManagerMode);
+    return SUCCEEDED(level) ? 1 : 0;
+}
+
+int CDisplayManager::Shutdown()
+{
+    if (m_pDraw) {
+        m_pDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+        m_pDraw->Release();
+        m_pDraw = nullptr;
+    }
+    DisplayModes().clear();
+    return 1;
+}
+
+void CDisplayManager::RestoreCooperativeLevel()
+{
+    if (m_pDraw)
+        m_pDraw->SetCooperativeLevel(m_hWnd, DDSCL_NORMAL);
+}
+
+void CDisplayManager::WaitForVerticalBlank()
+{
+    if (m_pDraw)
+        m_pDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
 }
 
 int CDisplayManager::SetWindow(HWND hWnd)
@@ -60,14 +127,25 @@ int CDisplayManager::SetWindow(HWND hWnd)
     return 1;
 }
 
-bool CDisplayManager::SetDisplayMode(int, int, int)
+bool CDisplayManager::SetDisplayMode(int nWidth, int nHeight, int nBits)
 {
-    return false;
+    if (!m_pDraw)
+        return false;
+    return SUCCEEDED(m_pDraw->SetCooperativeLevel(m_hWnd, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT
+                                                              | DDSCL_EXCLUSIVE))
+           && SUCCEEDED(m_pDraw->SetDisplayMode(static_cast<DWORD>(nWidth),
+                                                static_cast<DWORD>(nHeight),
+                                                static_cast<DWORD>(nBits), 0, 0));
 }
 
-bool CDisplayManager::IsModeAvailable(int, int, int)
+bool CDisplayManager::IsModeAvailable(int nWidth, int nHeight, int nBits)
 {
-    return false;
+    if (!m_pDraw || nWidth < 0 || nHeight < 0 || nBits < 0)
+        return false;
+    const DisplayMode wanted = {static_cast<DWORD>(nWidth), static_cast<DWORD>(nHeight),
+                                static_cast<DWORD>(nBits)};
+    const std::vector<DisplayMode>& modes = DisplayModes();
+    return std::find(modes.begin(), modes.end(), wanted) != modes.end();
 }
 
 CPrimarySurface* CDisplayManager::CreatePrimarySurface()
@@ -132,6 +210,10 @@ CSurface* CDisplayManager::CreateSurface(int nWidth, int nHeight)
 {
     if (nWidth == 0 || nHeight == 0)
         return nullptr;
+    if (m_pDraw) {
+        auto* surface = new CDxSurface(m_pDraw);
+        return DisplayManagerMade<CSurface>(surface, surface->Create(nWidth, nHeight));
+    }
     auto* surface = new CDibSurface;
     return DisplayManagerMade<CSurface>(surface, surface->Create(nWidth, nHeight));
 }

@@ -2,9 +2,12 @@
 
 #include "DisplayManager.h"
 
+#include <Px8ImpExp/DxSurface.h>
 #include <Px8ImpExp/PixelRoutines.h>
 #include <Px8ImpExp/Surface.h>
 
+#include <ddraw.h>
+#include <wingdi_display.h>
 #include <winuser_display.h>
 
 #include <algorithm>
@@ -17,6 +20,28 @@ constexpr const char* kPrimaryMethodNames[CPrimarySurface::kMethodCount] = {
 constexpr int kPrimaryTestWidth = 640;
 constexpr int kPrimaryTestHeight = 480;
 constexpr int kPrimaryRuns = 10;
+
+int PrimaryBytesPerPixel(pixels::ScreenFormat format)
+{
+    switch (format) {
+    case pixels::ScreenFormat::Bits8:
+        return 1;
+    case pixels::ScreenFormat::Rgb555:
+    case pixels::ScreenFormat::Rgb565:
+        return 2;
+    case pixels::ScreenFormat::Bits24:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+template <class T> void PrimaryDrop(T*& p)
+{
+    if (p)
+        p->Release();
+    p = nullptr;
+}
 
 std::int64_t PrimaryCounter()
 {
@@ -71,6 +96,49 @@ BOOL CPrimarySurface::Create(CDisplayManager* pManager)
     m_pManager = pManager;
     m_nScreenWidth = GetSystemMetrics(SM_CXSCREEN);
     m_nScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (IDirectDraw2* pDraw = pManager->GetDirectDraw()) {
+        DDSURFACEDESC desc = {};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        IDirectDrawSurface* pSurface = nullptr;
+        if (FAILED(pDraw->CreateSurface(&desc, &pSurface, nullptr)) || !pSurface)
+            return FALSE;
+        const HRESULT hr = pSurface->QueryInterface(IID_IDirectDrawSurface2,
+                                                    reinterpret_cast<void**>(&m_pPrimary));
+        pSurface->Release();
+        if (FAILED(hr) || !m_pPrimary) {
+            m_pPrimary = nullptr;
+            return FALSE;
+        }
+        desc = {};
+        desc.dwSize = sizeof(desc);
+        m_pPrimary->GetSurfaceDesc(&desc);
+        const DDPIXELFORMAT& format = desc.ddpfPixelFormat;
+        switch (format.dwRGBBitCount) {
+        case 8:
+            m_converter = pixels::ScreenFormat::Bits8;
+            break;
+        case 15:
+            m_converter = pixels::ScreenFormat::Rgb555;
+            break;
+        case 16:
+            m_converter = format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x07E0
+                                  && format.dwBBitMask == 0x001F
+                              ? pixels::ScreenFormat::Rgb565
+                              : pixels::ScreenFormat::Rgb555;
+            break;
+        case 24:
+            m_converter = pixels::ScreenFormat::Bits24;
+            break;
+        case 32:
+            m_converter = pixels::ScreenFormat::Bits32;
+            break;
+        default:
+            Free();
+            return FALSE;
+        }
+    }
     if (HDC hdc = GetDC()) {
         m_nDisplayBits = GetDeviceCaps(hdc, PLANES) * GetDeviceCaps(hdc, BITSPIXEL);
         ReleaseDC(hdc);
@@ -84,12 +152,52 @@ void CPrimarySurface::Free()
     ReleaseBackSurface();
     if (m_hdc)
         ReleaseDC(m_hdc);
+    PrimaryDrop(m_pClipper);
+    PrimaryDrop(m_pPrimary);
+    m_converter = pixels::ScreenFormat::None;
 }
 
 BOOL CPrimarySurface::SetWindow(HWND hWnd)
 {
+    PrimaryDrop(m_pClipper);
     m_hWnd = hWnd;
-    return TRUE;
+    IDirectDraw2* pDraw = m_pManager ? m_pManager->GetDirectDraw() : nullptr;
+    if (!hWnd || !m_pPrimary || !pDraw)
+        return TRUE;
+    if (FAILED(pDraw->CreateClipper(0, &m_pClipper, nullptr)) || !m_pClipper) {
+        m_pClipper = nullptr;
+        return FALSE;
+    }
+    return SUCCEEDED(m_pClipper->SetHWnd(0, hWnd)) && SUCCEEDED(m_pPrimary->SetClipper(m_pClipper));
+}
+
+BOOL CPrimarySurface::CreateBackSurface()
+{
+    if (m_pBack)
+        return TRUE;
+    IDirectDraw2* pDraw = m_pManager ? m_pManager->GetDirectDraw() : nullptr;
+    if (!m_pPrimary || !pDraw)
+        return FALSE;
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(m_pPrimary->GetSurfaceDesc(&desc)))
+        return FALSE;
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface* pSurface = nullptr;
+    if (FAILED(pDraw->CreateSurface(&desc, &pSurface, nullptr)) || !pSurface)
+        return FALSE;
+    const HRESULT hr =
+        pSurface->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&m_pBack));
+    pSurface->Release();
+    if (FAILED(hr))
+        m_pBack = nullptr;
+    return m_pBack != nullptr;
+}
+
+void CPrimarySurface::ReleaseBackSurface()
+{
+    PrimaryDrop(m_pBack);
 }
 
 HDC CPrimarySurface::GetDC()
@@ -105,6 +213,27 @@ HDC CPrimarySurface::GetDC()
         if (m_hdc)
             SetViewportOrgEx(m_hdc, m_origin.x, m_origin.y, nullptr);
     }
+    // A display of 256 colours or fewer gets a palette of evenly spread colours, and the
+    // index table the 8-bit conversion reads is built from it.
+    if (m_hdc && m_nDisplayBits > 0 && m_nDisplayBits <= 8) {
+        if (!m_hPalette) {
+            struct
+            {
+                WORD version, count;
+                PALETTEENTRY entries[256];
+            } logical = {0x300, 256, {}};
+            for (int i = 0; i < 256; ++i)
+                logical.entries[i] = {static_cast<BYTE>((i & 3) * 64),
+                                      static_cast<BYTE>(((i >> 2) & 7) * 32),
+                                      static_cast<BYTE>((i >> 5) * 32), PC_NOCOLLAPSE};
+            m_hPalette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&logical));
+        }
+        if (m_hPalette) {
+            m_hOldPalette = SelectPalette(m_hdc, m_hPalette, FALSE);
+            RealizePalette(m_hdc);
+            pixels::BuildPaletteIndexTable(m_hPalette);
+        }
+    }
     return m_hdc;
 }
 
@@ -112,6 +241,11 @@ void CPrimarySurface::ReleaseDC(HDC hdc)
 {
     if (!hdc)
         return;
+    if (m_hPalette) {
+        SelectPalette(hdc, m_hOldPalette, FALSE);
+        DeleteObject(m_hPalette);
+        m_hPalette = m_hOldPalette = nullptr;
+    }
     if (m_bDisplayDC)
         DeleteDC(hdc);
     else
@@ -184,21 +318,120 @@ BOOL CPrimarySurface::BltGDI(int x, int y, CSurface* pSource, const RECT* r)
     return TRUE;
 }
 
-// Without DirectDraw there is no converter: these copy through the device context, as on a
-// display they cannot drive; while profiling the one without a fallback fails instead.
+BOOL CPrimarySurface::ConvertInto(BYTE* pRows, long nPitch, int x, int y, CSurface* pSource,
+                                  const RECT* r)
+{
+    const BYTE* pBits = pSource->Lock();
+    if (!pBits)
+        return FALSE;
+    pixels::ConvertRows(m_converter,
+                        pRows + static_cast<std::ptrdiff_t>(nPitch) * y
+                            + static_cast<std::ptrdiff_t>(x) * PrimaryBytesPerPixel(m_converter),
+                        static_cast<int>(nPitch),
+                        pBits + static_cast<std::ptrdiff_t>(pSource->GetPitch()) * r->top
+                            + r->left * 4,
+                        pSource->GetPitch(), r->right - r->left, r->bottom - r->top);
+    pSource->Unlock();
+    return TRUE;
+}
+
+BOOL CPrimarySurface::BlitToScreen(IDirectDrawSurface2* pFrom, int x, int y, const RECT* r,
+                                   const RECT* pSrc)
+{
+    RECT dest = {x + m_origin.x, y + m_origin.y, x + m_origin.x + (r->right - r->left),
+                 y + m_origin.y + (r->bottom - r->top)};
+    RECT src = *pSrc;
+    while (true) {
+        const HRESULT hr = m_pPrimary->Blt(&dest, pFrom, &src, DDBLT_WAIT, nullptr);
+        if (hr == DDERR_SURFACELOST) {
+            if (FAILED(m_pPrimary->Restore()) || FAILED(pFrom->Restore()))
+                return FALSE;
+            continue;
+        }
+        if (hr == DDERR_WASSTILLDRAWING)
+            continue;
+        return SUCCEEDED(hr);
+    }
+}
+
 BOOL CPrimarySurface::BltBuffered(int x, int y, CSurface* pSource, const RECT* r)
 {
-    return BltGDI(x, y, pSource, r);
+    if (m_converter == pixels::ScreenFormat::None)
+        return BltGDI(x, y, pSource, r);
+    if (!m_pPrimary || !CreateBackSurface())
+        return m_bProfiling ? FALSE : BltGDI(x, y, pSource, r);
+    if (m_nDisplayBits <= 8) // refreshes the palette-index table
+        if (HDC hdc = GetDC())
+            ReleaseDC(hdc);
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(m_pBack->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr)))
+        return m_bProfiling ? FALSE : BltGDI(x, y, pSource, r);
+    const BOOL bConverted = ConvertInto(static_cast<BYTE*>(desc.lpSurface), desc.lPitch,
+                                        x + m_origin.x, y + m_origin.y, pSource, r);
+    m_pBack->Unlock(nullptr);
+    if (!bConverted)
+        return FALSE;
+    const RECT screen = {x + m_origin.x, y + m_origin.y, x + m_origin.x + (r->right - r->left),
+                         y + m_origin.y + (r->bottom - r->top)};
+    return BlitToScreen(m_pBack, x, y, r, &screen);
 }
 
 BOOL CPrimarySurface::BltDirect(int x, int y, CSurface* pSource, const RECT* r)
 {
-    return BltGDI(x, y, pSource, r);
+    if (m_converter == pixels::ScreenFormat::None)
+        return BltGDI(x, y, pSource, r);
+    RECT area = {0, 0, m_nScreenWidth, m_nScreenHeight};
+    if (m_hWnd) {
+        // Another window over this one makes its visible part more than a rectangle: then
+        // the screen's rows cannot be written straight.
+        int kind = ERROR;
+        if (HDC hdc = ::GetDC(m_hWnd)) {
+            const int saved = SaveDC(hdc);
+            kind = SetMetaRgn(hdc);
+            RestoreDC(hdc, saved);
+            ::ReleaseDC(m_hWnd, hdc);
+        }
+        if (kind != SIMPLEREGION) {
+            if (m_timings[1] != 0 && m_timings[1] < m_timings[0])
+                return BltBuffered(x, y, pSource, r);
+            return BltGDI(x, y, pSource, r);
+        }
+        GetClientRect(m_hWnd, &area);
+    }
+    RECT src = *r;
+    if (x < area.left) {
+        src.left += area.left - x;
+        x = area.left;
+    }
+    if (y < area.top) {
+        src.top += area.top - y;
+        y = area.top;
+    }
+    src.right = std::min<LONG>(src.right, src.left + area.right - x);
+    src.bottom = std::min<LONG>(src.bottom, src.top + area.bottom - y);
+    if (src.right <= src.left || src.bottom <= src.top)
+        return TRUE;
+    if (!m_pPrimary)
+        return m_bProfiling ? FALSE : BltGDI(x, y, pSource, &src);
+    DDSURFACEDESC desc = {};
+    desc.dwSize = sizeof(desc);
+    if (FAILED(m_pPrimary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr)))
+        return m_bProfiling ? FALSE : BltGDI(x, y, pSource, &src);
+    const BOOL bConverted = ConvertInto(static_cast<BYTE*>(desc.lpSurface), desc.lPitch,
+                                        x + m_origin.x, y + m_origin.y, pSource, &src);
+    m_pPrimary->Unlock(nullptr);
+    return bConverted;
 }
 
 BOOL CPrimarySurface::BltNoConvert(int x, int y, CSurface* pSource, const RECT* r)
 {
-    return m_bProfiling ? FALSE : BltGDI(x, y, pSource, r);
+    if (!m_pPrimary || m_converter == pixels::ScreenFormat::None)
+        return m_bProfiling ? FALSE : BltGDI(x, y, pSource, r);
+    auto* pFrom = dynamic_cast<CDxSurface*>(pSource);
+    if (!pFrom || !pFrom->GetDDSurface())
+        return FALSE;
+    return BlitToScreen(pFrom->GetDDSurface(), x, y, r, r);
 }
 
 std::int64_t CPrimarySurface::TimeMethod(BltMethod method, CSurface* pTest, bool bWarmUp)
@@ -267,7 +500,9 @@ void CPrimarySurface::Profile()
                 timing = m_pManager->ReadProfileValue(kPrimaryMethodNames[i]);
                 // Only a display of 32-bit pixels takes a surface's pixels unconverted.
                 if (timing < 0)
-                    timing = i == 3 ? 0 : TimeMethod(others[i - 1], pTest, i == 1);
+                    timing = i == 3 && m_converter != pixels::ScreenFormat::Bits32
+                                 ? 0
+                                 : TimeMethod(others[i - 1], pTest, i == 1);
                 m_timings[i] = timing;
                 if (timing != 0 && timing < best) {
                     m_pBlt = others[i - 1];
