@@ -616,7 +616,11 @@ TEST_F(ViewFrameTest, AHostOpensADocumentAndShowsItsPages)
     const HWND hWnd = m_pHost->m_hWnd;
     EXPECT_EQ(WindowPixel(hWnd, 5, 5), RGB(235, 235, 225));
     EXPECT_EQ(WindowPixel(hWnd, 160, 40), RGB(0x20, 0x50, 0xC0));
-    EXPECT_EQ(WindowPixel(hWnd, 50, 110), RGB(0xE0, 0x80, 0x20));
+    // The shadowed tile comes through its composited surface: its colour to the blend's rounding.
+    const COLORREF orange = WindowPixel(hWnd, 50, 110);
+    EXPECT_NEAR(GetRValue(orange), 0xE0, 1);
+    EXPECT_NEAR(GetGValue(orange), 0x80, 1);
+    EXPECT_NEAR(GetBValue(orange), 0x20, 1);
     // The shadow darkens the page below the shadowed tile.
     EXPECT_LT(GetRValue(WindowPixel(hWnd, 60, 194)), 235);
     // Half the green over the orange: between the two.
