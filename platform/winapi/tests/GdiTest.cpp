@@ -862,8 +862,9 @@ TEST_F(GdiTest, AMetaRegionIsSimpleForOneRectangleAndKeepsLimitingTheClip)
     RECT all = {0, 0, kSize, kSize};
     FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(GetPixel(m_dc, 2, 2), RGB(0, 0, 0));
-    EXPECT_EQ(GetPixel(m_dc, 6, 6), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(m_dc, 6, 6), CLR_INVALID); // outside what may be drawn
     RestoreDC(m_dc, saved);
+    EXPECT_EQ(GetPixel(m_dc, 6, 6), RGB(255, 255, 255)); // the fill left it
     EXPECT_EQ(SetMetaRgn(m_dc), SIMPLEREGION);
     DeleteObject(clip);
     DeleteObject(other);
