@@ -164,6 +164,55 @@ TEST(ViewTest, KeysAreNamedWithoutModifiersHere)
         EXPECT_STREQ(view.KeyString(vk, 0).c_str(), text) << vk;
 }
 
+/// A host writes the ring of shown pages; the view reads it back newest first.
+class CViewHistoryHost : public CViewTestView
+{
+public:
+    void Shown(const GUID& page)
+    {
+        m_history[m_nHistoryHead] = page;
+        m_nHistoryHead = (m_nHistoryHead + 1) % kHistorySize;
+        if (m_nHistoryHead == m_nHistoryTail) // full: the oldest makes room
+            m_nHistoryTail = (m_nHistoryTail + 1) % kHistorySize;
+    }
+};
+
+GUID ViewHistoryPage(int n)
+{
+    GUID id = ID_NULL_OBJECT;
+    id.Data1 = static_cast<unsigned long>(n);
+    return id;
+}
+
+TEST(ViewTest, TheHistoryGivesThePagesNewestFirstAndForgetsOnRequest)
+{
+    CViewHistoryHost view;
+    EXPECT_TRUE(IsEqualGUID(view.GetHistory(0), ID_NULL_OBJECT)) << "empty at start";
+    for (int page = 1; page <= 3; ++page)
+        view.Shown(ViewHistoryPage(page));
+    const std::pair<int, int> afterThree[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {25, 0}};
+    for (const auto& [n, page] : afterThree)
+        EXPECT_EQ(view.GetHistory(n).Data1, static_cast<unsigned long>(page)) << n;
+
+    EXPECT_EQ(view.ClearHistory(false), 0);
+    EXPECT_EQ(view.GetHistory(0).Data1, 2u) << "only the newest is dropped";
+    EXPECT_EQ(view.GetHistory(1).Data1, 1u);
+
+    // Past its size the ring keeps the 19 newest.
+    for (int page = 10; page < 35; ++page)
+        view.Shown(ViewHistoryPage(page));
+    EXPECT_EQ(view.GetHistory(0).Data1, 34u);
+    EXPECT_EQ(view.GetHistory(18).Data1, 16u);
+    EXPECT_TRUE(IsEqualGUID(view.GetHistory(19), ID_NULL_OBJECT));
+
+    EXPECT_EQ(view.ClearHistory(true), 0);
+    EXPECT_TRUE(IsEqualGUID(view.GetHistory(0), ID_NULL_OBJECT));
+    view.ClearHistory(false); // on an empty ring: nothing to drop
+    view.Shown(ViewHistoryPage(7));
+    EXPECT_EQ(view.GetHistory(0).Data1, 7u);
+    EXPECT_TRUE(IsEqualGUID(view.GetHistory(1), ID_NULL_OBJECT));
+}
+
 TEST(ViewTest, RemappingMakesTheColourTransparentAndKeepsMagentaOpaque)
 {
     CDisplayManager manager;
