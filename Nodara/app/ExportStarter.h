@@ -47,10 +47,12 @@ public:
     static CDialogImageExport::GanttSource GanttPictureSource(CMindMapDoc* pDoc);
     /// The map's file name without folder and extension; the title for a map never saved.
     static CString PictureFileTitle(const CString& pathName, const CString& title);
+    /// Opens a written document with the program the desktop has for it; without one, its
+    /// folder.
+    static void OpenWrittenFile(CWnd* pFrame, const CString& path);
 
 private:
     /// Runs the engine's job under the progress dialog; false when it failed or was cancelled.
     static bool RunJob(IExportEngine& engine);
     static CString RtfStartFolder(IExportEngine& engine);
-    static void OpenWrittenFile(CWnd* pFrame, const CString& path);
 };

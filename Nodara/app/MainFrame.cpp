@@ -10,13 +10,18 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
+#include "exchange/RtfExport.h"
+#include "exchange/RtfExportDlg.h"
 #include "exchange/Word.h"
+#include "exchange/WordExport.h"
+#include "exchange/WordExportDialog.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
+#include "res/WordRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateIcons.h"
@@ -34,6 +39,7 @@
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/ExportModule.h>
+#include <NdBase/Node.h>
 #include <NdBase/ObjectDot.h>
 #include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
@@ -1173,10 +1179,12 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             state.nEngines = kPictureEngine;
             // The Word export's quick run has joined; its options dialog and the Word import
             // come later.
-            if (nID == ID_WORD_QUICK_EXPORT) {
+            if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT) {
                 state.nEngines |= kWordEngine;
                 state.nWordVersion = GetInstalledWordVersion();
             }
+            if (nID == ID_RTF_QUICK_EXPORT || nID == ID_RTF_ADVANCED_EXPORT)
+                state.nEngines |= kRtfEngine;
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
         } else {
             StartExport(nID);
@@ -1258,6 +1266,10 @@ void CMainFrame::StartExport(UINT nID)
         CExportStarter::PictureExport(pDoc);
         return;
     }
+    if (nID == ID_WORD_ADVANCED_EXPORT || nID == ID_RTF_ADVANCED_EXPORT) {
+        StartAdvancedExport(nID, pDoc);
+        return;
+    }
     const char* pszModule = nullptr;
     void (*start)(CWnd*, CMindMapDoc*, CExportStarter::IExportEngine&) = nullptr;
     switch (nID) {
@@ -1281,6 +1293,39 @@ void CMainFrame::StartExport(UINT nID)
         dynamic_cast<CExportStarter::IExportEngine*>(pDoc->GetExportModule(pszModule, true));
     if (pEngine)
         start(this, pDoc, *pEngine);
+}
+
+void CMainFrame::StartAdvancedExport(UINT nID, CMindMapDoc* pDoc)
+{
+    const bool bWord = nID == ID_WORD_ADVANCED_EXPORT;
+    CExportModule* pModule = pDoc->GetExportModule(bWord ? "CWordExport" : "CRtfExport", true);
+    auto* pWord = bWord ? dynamic_cast<CWordExport*>(pModule) : nullptr;
+    auto* pRtf = bWord ? nullptr : dynamic_cast<CRtfExport*>(pModule);
+    if (!pWord && !pRtf)
+        return;
+    CNode* pNode = CExportStarter::PrepareExport(this, pDoc);
+    if (!pNode)
+        return;
+    // Only a map view can give the map's picture.
+    const bool bMapImage = FindEnabledView(RUNTIME_CLASS(CMindMapView)) != nullptr;
+    if (pWord) {
+        pWord->m_bMapImageAllowed = bMapImage;
+        pWord->SetExportNode(pNode);
+        if (::GetFileAttributesA(pWord->GetTemplateFile()) == INVALID_FILE_ATTRIBUTES)
+            pWord->SetTemplateFile(AfxGetApp()->GetProfileString("Options", "ResourcePath", "")
+                                   + "Word/Template 1_word.dot");
+        CWordExportDialog dialog(pWord, pNode, this);
+        if (dialog.DoModal() != IDOK)
+            return;
+        pDoc->SaveState(pDoc->GetAppString(IDS_WORD_SETTINGS_SAVED));
+        dialog.RunExport(this);
+        return;
+    }
+    pRtf->m_bMapImageAllowed = bMapImage;
+    pRtf->SetExportNode(pNode);
+    CRtfExportDlg dialog(pRtf, pDoc->CDocument::GetTitle(), this);
+    if (dialog.DoModal() == IDOK)
+        dialog.RunExport(this);
 }
 
 bool CMainFrame::IsExportCommand(UINT nID)

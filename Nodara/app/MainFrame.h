@@ -127,6 +127,8 @@ public:
     static bool IsExportCommand(UINT nID);
     /// Starts the quick export of nID on the active map with the document's module for it.
     void StartExport(UINT nID);
+    /// The Word or RTF export through its options dialog, with the map's settings.
+    void StartAdvancedExport(UINT nID, CMindMapDoc* pDoc);
 
     /// Whether the program opens files of the path's extension.
     static bool IsOpenableFile(const CString& path);

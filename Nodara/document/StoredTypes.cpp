@@ -11,6 +11,7 @@
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
 #include "editing/TextViewSpellT.h"
+#include "exchange/RtfExport.h"
 #include "exchange/WordExport.h"
 #include "layouts/ArrowBranchView.h"
 #include "layouts/ArrowBranchView1.h"
@@ -278,7 +279,8 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");
     ::RegisterFactoryClass<CTransferNode>(factory);
     ::RegisterFactoryClass<CWordExport>(factory);
-    // CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
+    ::RegisterFactoryClass<CRtfExport>(factory);
+    // CPowerPointExport, CPx8Export, CPx8DocExportContainer,
     // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
     // CPPObjectExportContainer
     ::RegisterFactoryClass<COutlookExportContainer>(factory);

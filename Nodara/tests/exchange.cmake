@@ -1,6 +1,8 @@
 # Tests of the exchange room.
 list(APPEND NODARA_TEST_SOURCES
+    exchange/ExportOptionsTest.cpp
     exchange/ImportBaseTest.cpp
+    exchange/RtfExportTest.cpp
     exchange/WordExportTest.cpp
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp

@@ -100,7 +100,6 @@ std::set<std::string> WaitingNames()
     std::set<std::string> waiting = {// lock record, the other layouts, exporters
                                      "CLogInfo",
                                      "CPowerPointExport",
-                                     "CRtfExport",
                                      "CPx8Export",
                                      "CPx8DocExportContainer",
                                      "CPx8PageExportContainer",

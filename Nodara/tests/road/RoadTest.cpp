@@ -15,6 +15,7 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "editing/TextNotePopup.h"
+#include "exchange/RtfExport.h"
 #include "exchange/WordExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "gantt/GantView.h"
@@ -31,6 +32,7 @@
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
 #include "res/WebRes.h"
+#include "res/WordRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateExpandOutline.h"
@@ -61,6 +63,8 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
+#include <Tools/AutoRichEditCtrl.h>
+#include <Tools/VertScrollImageListBox.h>
 #include <winext/EOleDataSource.h>
 
 #include <BCGCBProInc.h>
@@ -5119,8 +5123,8 @@ TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
 class WordExportRoad : public MapRoad
 {
 protected:
-    WordExportRoad()
-        : MapRoad("WordExport")
+    explicit WordExportRoad(const char* pictures = "WordExport")
+        : MapRoad(pictures)
     {}
     void TearDown() override
     {
@@ -5260,6 +5264,333 @@ TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
     ASSERT_FALSE(pdfAgain.empty());
     EXPECT_EQ(PdfLines(pdfAgain, 1),
               (std::vector<std::string>{title, "1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
+}
+
+class RtfExportRoad : public WordExportRoad
+{
+protected:
+    RtfExportRoad()
+        : WordExportRoad("RtfExport")
+    {}
+    void TearDown() override
+    {
+        AskNothingMore();
+        WordExportRoad::TearDown();
+    }
+    /// From here on a message box is a fault of the scenario, as before it began.
+    static void AskNothingMore()
+    {
+        platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+            ADD_FAILURE() << "message box: " << (text ? text : "");
+            return IDNO;
+        });
+    }
+
+    /// The desktop opens RTF files with the office suite's word processor.
+    static void AssociateRtfWithTheOfficeSuite()
+    {
+        const fs::path applications = road::Home() / "data" / "applications";
+        fs::create_directories(applications);
+        std::ofstream(applications / "road-writer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Writer\nExec=soffice --writer %U\n"
+               "MimeType=application/rtf;text/rtf;\n";
+        fs::create_directories(road::Home() / "config");
+        std::ofstream(road::Home() / "config" / "mimeapps.list")
+            << "[Default Applications]\napplication/rtf=road-writer.desktop\n"
+               "text/rtf=road-writer.desktop\n";
+    }
+};
+
+/// A paragraph of an RTF file as the program's rich-edit control reads it back.
+struct RoadRtfLine
+{
+    std::string text;
+    int points = 0;
+    bool bold = false;
+    bool centred = false;
+    COLORREF color = 0;
+};
+
+std::vector<RoadRtfLine> ReadRtfLines(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CAutoRichEditCtrl control;
+    if (!control.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 2000, 500),
+                        CWnd::FromHandle(::GetDesktopWindow()), 0))
+        return {};
+    control.SetRTF(rtf.c_str());
+    std::vector<RoadRtfLine> lines;
+    for (int i = 0; i < control.GetLineCount(); ++i) {
+        const int start = control.LineIndex(i);
+        const int length = control.LineLength(start);
+        RoadRtfLine line;
+        CString text;
+        control.GetTextRange(start, start + length, text);
+        line.text = text.GetString();
+        control.SetSel(start, start + std::max(length, 1));
+        CHARFORMAT2 format{};
+        format.cbSize = sizeof(format);
+        format.dwMask = CFM_SIZE | CFM_BOLD | CFM_COLOR;
+        control.GetSelectionCharFormat(format);
+        line.points = format.yHeight / 20;
+        line.bold = (format.dwEffects & CFE_BOLD) != 0;
+        line.color = format.crTextColor;
+        PARAFORMAT2 paragraph{};
+        paragraph.cbSize = sizeof(paragraph);
+        paragraph.dwMask = PFM_ALIGNMENT;
+        control.GetParaFormat(paragraph);
+        line.centred = paragraph.wAlignment == PFA_CENTER;
+        lines.push_back(line);
+    }
+    control.DestroyWindow();
+    return lines;
+}
+
+// A person makes a map from File New, exports it with File > Export > RTF > Quick Export and
+// says Yes to opening it: the desktop's word processor for RTF files is started with the
+// document. The document holds the map's picture and the numbered headings at their sizes, the
+// topic's centred; the office suite reads it and shows the headings in the map's order.
+TEST_F(RtfExportRoad, QuickExportWritesAnRtfDocumentAndOpensItWithTheDesktopsProgram)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget", "Team"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+    m_person.Picture("map");
+    AssociateRtfWithTheOfficeSuite();
+
+    std::vector<platform::ShellExecuteRequest> started;
+    platform::SetShellExecuteHook([&started](const platform::ShellExecuteRequest& request) {
+        started.push_back(request);
+        return true;
+    });
+    std::vector<std::string> texts;
+    platform::SetMessageBoxHook([&texts](HWND, const char* text, const char*, UINT type) {
+        texts.emplace_back(text ? text : "");
+        return (type & MB_YESNO) == MB_YESNO ? IDYES : IDOK;
+    });
+    const fs::path document = road::Home() / "Documents" / "Road plan.rtf";
+    fs::remove(document);
+    {
+        FileDialogs dialogs(document.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "RTF");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+        CPerson::Until([&started] { return !started.empty(); });
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "the export asked for no file";
+        EXPECT_EQ(dialogs.m_shown[0].kind, platform::CommonDialog::Save);
+    }
+    AskNothingMore();
+    EXPECT_EQ(texts,
+              std::vector<std::string>{"Export complete. Do you want to open the document?"});
+    ASSERT_TRUE(fs::exists(document));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(fs::path(started[0].file).filename(), "soffice")
+        << "not the desktop's program for RTF files: " << started[0].file;
+    EXPECT_EQ(started[0].parameters, "\"" + document.string() + "\"");
+
+    const std::string title = central.substr(central.rfind('/') + 1);
+    const std::vector<RoadRtfLine> lines = ReadRtfLines(document);
+    std::vector<std::string> headings;
+    for (const RoadRtfLine& line : lines)
+        if (line.bold && !line.text.empty())
+            headings.push_back(line.text);
+    EXPECT_EQ(headings,
+              (std::vector<std::string>{title, "1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
+    const std::map<std::string, std::pair<int, bool>> looks = {
+        {title, {24, true}}, {"1 Planning", {14, false}}, {"3.1 Hiring", {12, false}}};
+    for (const RoadRtfLine& line : lines) {
+        const auto look = looks.find(line.text);
+        if (look == looks.end())
+            continue;
+        EXPECT_EQ(line.points, look->second.first) << line.text;
+        EXPECT_EQ(line.centred, look->second.second) << line.text;
+        EXPECT_EQ(line.color, RGB(0, 0, 0)) << line.text;
+    }
+
+    if (RunToEnd("command -v soffice >/dev/null && command -v pdftotext >/dev/null "
+                 "&& command -v pdftoppm >/dev/null")
+        != 0)
+        GTEST_SKIP() << "the office suite or the PDF tools are not installed "
+                        "(scripts/debian-packages.txt lists them)";
+    const fs::path pdf = ToPdf(document);
+    ASSERT_FALSE(pdf.empty()) << "the office suite did not open " << document;
+    // The map's picture may push the headings onto the next page.
+    std::vector<std::string> pdfLines;
+    for (int nPage = 1; nPage <= 2; ++nPage) {
+        fs::remove(fs::path(pdf).replace_extension(".txt")); // a page that is not there reads empty
+        for (const std::string& line : PdfLines(pdf, nPage))
+            pdfLines.push_back(line);
+    }
+    std::vector<std::string> shown;
+    for (const std::string& line : pdfLines)
+        for (const std::string& heading : headings)
+            if (line == heading)
+                shown.push_back(line);
+    EXPECT_EQ(shown, headings) << Join(pdfLines);
+    RunToEnd("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf.string() + "' '"
+             + (road::PicturesFolder() / "RtfExport" / "document-page-1").string() + "'");
+    EXPECT_TRUE(fs::exists(road::PicturesFolder() / "RtfExport" / "document-page-1.png"));
+}
+
+// A person opens File > Export > RTF > Advanced Export, turns the numbering off on General,
+// looks at the Attached Objects tab and presses Export: the document's headings carry no
+// numbers, and the dialog shows the map's choice again the next time.
+TEST_F(RtfExportRoad, AdvancedExportWritesWithTheChoicesOfItsTabs)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+    std::vector<std::string> texts;
+    platform::SetMessageBoxHook([&texts](HWND, const char* text, const char*, UINT type) {
+        texts.emplace_back(text ? text : "");
+        return (type & MB_YESNO) == MB_YESNO ? IDNO : IDOK;
+    });
+    const fs::path document = road::Home() / "Documents" / "Advanced plan.rtf";
+    fs::remove(document);
+    const auto openDialog = [this] {
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "RTF");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Advanced Export");
+    };
+    const bool bShown = m_person.WithDialog(openDialog, [&](HWND hDialog) {
+        HWND hPath = FindControl(hDialog, IDC_WORDEXP_SAVE_PATH);
+        HWND hNumbering = FindControl(hDialog, IDC_WORDEXP_USE_NUMBERING);
+        HWND hTabs = FindControl(hDialog, IDC_WORDEXP_TABS);
+        ASSERT_TRUE(hPath && hNumbering && hTabs);
+        ::SetWindowTextA(hPath, document.c_str());
+        EXPECT_EQ(::SendMessage(hNumbering, BM_GETCHECK, 0, 0), BST_CHECKED);
+        m_person.Click(hNumbering, Middle(hNumbering));
+        EXPECT_EQ(::SendMessage(hNumbering, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        EXPECT_FALSE(::IsWindowEnabled(FindControl(hDialog, IDC_WORDEXP_NUMBERS_UNTIL)));
+        m_person.Picture("advanced-general", hDialog);
+        RECT tab{};
+        ::SendMessage(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        m_person.Click(hTabs, Middle(tab));
+        HWND hPictures = FindControl(hDialog, IDC_WORDEXP_PICTURES);
+        ASSERT_NE(hPictures, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(hPictures)) << "the Attached Objects tab did not show";
+        EXPECT_FALSE(::IsWindowVisible(hNumbering));
+        m_person.Picture("advanced-objects", hDialog);
+        HWND hExport = ::GetDlgItem(hDialog, IDOK);
+        m_person.Click(hExport, Middle(hExport));
+    });
+    ASSERT_TRUE(bShown) << "Advanced Export showed no dialog";
+    CPerson::Until([&texts] { return !texts.empty(); });
+    EXPECT_EQ(texts,
+              std::vector<std::string>{"Export complete. Do you want to open the document?"});
+    ASSERT_TRUE(fs::exists(document));
+    std::vector<std::string> headings;
+    for (const RoadRtfLine& line : ReadRtfLines(document))
+        if (line.bold && !line.text.empty())
+            headings.push_back(line.text);
+    const std::string title = central.substr(central.rfind('/') + 1);
+    EXPECT_EQ(headings, (std::vector<std::string>{title, "Planning", "Budget", "Hiring"}));
+    auto* pSettings = dynamic_cast<CRtfExport*>(pMap->GetExportModule("CRtfExport", false));
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_FALSE(pSettings->m_bUseNumbering);
+    EXPECT_EQ(std::string(pSettings->m_savePath), document.string());
+    EXPECT_TRUE(pMap->IsModified()) << "the changed settings did not mark the map";
+
+    // Opened again, the dialog shows the map's choice; Cancel leaves everything.
+    m_person.WithDialog(openDialog, [this](HWND hDialog) {
+        HWND hNumbering = FindControl(hDialog, IDC_WORDEXP_USE_NUMBERING);
+        ASSERT_NE(hNumbering, nullptr);
+        EXPECT_EQ(::SendMessage(hNumbering, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        HWND hCancel = ::GetDlgItem(hDialog, IDCANCEL);
+        m_person.Click(hCancel, Middle(hCancel));
+    });
+    AskNothingMore();
+    ForgetChanges();
+}
+
+// A person opens File > Export > Microsoft Word > Advanced Export, picks the Classic template
+// on the Templates tab, leaves out the table of contents and the map's picture on General and
+// exports: the office suite shows the title and the numbered headings alone, and the map keeps
+// the template it was given.
+TEST_F(WordExportRoad, AdvancedExportUsesTheTemplateAndChoicesOfItsTabs)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    const fs::path document = road::Home() / "Documents" / "Advanced plan.docx";
+    fs::remove(document);
+    MessageBoxes boxes;
+    FileDialogs dialogs(document.string());
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Advanced Export");
+        },
+        [&](HWND hDialog) {
+            HWND hList = FindControl(hDialog, IDC_WORDEXP_TEMPLATE_LIST);
+            ASSERT_NE(hList, nullptr);
+            auto* pList = dynamic_cast<CVertScrollImageListBox*>(CWnd::FromHandlePermanent(hList));
+            ASSERT_NE(pList, nullptr);
+            ASSERT_GE(pList->GetCount(), 2) << "the installation's templates are not listed";
+            m_person.Picture("advanced-templates", hDialog);
+            m_person.Click(hList, Middle(pList->GetCellRect(0)));
+            EXPECT_EQ(pList->GetCurSel(), 0);
+            HWND hTabs = FindControl(hDialog, IDC_WORDEXP_TABS);
+            RECT tab{};
+            ::SendMessage(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+            m_person.Click(hTabs, Middle(tab));
+            for (int nID : {IDC_WORDEXP_INCLUDE_TOC, IDC_WORDEXP_INCLUDE_MAP}) {
+                HWND hBox = FindControl(hDialog, nID);
+                ASSERT_NE(hBox, nullptr);
+                EXPECT_TRUE(::IsWindowVisible(hBox));
+                m_person.Click(hBox, Middle(hBox));
+                EXPECT_EQ(::SendMessage(hBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+            }
+            m_person.Picture("advanced-general", hDialog);
+            HWND hExport = ::GetDlgItem(hDialog, IDOK);
+            m_person.Click(hExport, Middle(hExport));
+        });
+    ASSERT_TRUE(bShown) << "Advanced Export showed no dialog";
+    CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Export to Microsoft Word complete."});
+    ASSERT_TRUE(fs::exists(document));
+    EXPECT_EQ(opened, std::vector<std::string>{document.string()});
+    auto* pSettings = dynamic_cast<CWordExport*>(pMap->GetExportModule("CWordExport", false));
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_EQ(fs::path(pSettings->m_template.GetString()).filename(), "Classic_word.dot");
+    EXPECT_FALSE(pSettings->m_bIncludeTOC);
+    if (RunToEnd("command -v soffice >/dev/null && command -v pdftotext >/dev/null") != 0)
+        GTEST_SKIP() << "the office suite or the PDF tools are not installed";
+    const fs::path pdf = ToPdf(document);
+    ASSERT_FALSE(pdf.empty());
+    const std::string title = central.substr(central.rfind('/') + 1);
+    EXPECT_EQ(PdfLines(pdf, 1),
+              (std::vector<std::string>{title, "1 Planning", "2 Budget", "2.1 Hiring"}));
+    platform::SetShellExecuteHook({});
+    ForgetChanges();
 }
 
 } // namespace

@@ -136,6 +136,15 @@ struct Documents : IDispatch
                                           VARIANT* DocumentType, VARIANT* Visible,
                                           _Document** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// Opens a .docx or RTF document as the active one. Fails for a binary .doc and for a file
+    /// that cannot be read. A document opened this way has no file to Save to.
+    virtual HRESULT STDMETHODCALLTYPE Open(VARIANT* FileName, VARIANT* ConfirmConversions,
+                                           VARIANT* ReadOnly, VARIANT* AddToRecentFiles,
+                                           VARIANT* PasswordDocument, VARIANT* PasswordTemplate,
+                                           VARIANT* Revert, VARIANT* WritePasswordDocument,
+                                           VARIANT* WritePasswordTemplate, VARIANT* Format,
+                                           VARIANT* Encoding, VARIANT* Visible,
+                                           _Document** ppResult) = 0;
 };
 
 struct _Document : IDispatch

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -1697,6 +1698,46 @@ public:
         if (!pValue)
             return E_POINTER;
         *pValue = static_cast<long>(m_pSession->documents.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Open(VARIANT* FileName, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                   VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+                                   VARIANT*, _Document** ppResult) override
+    {
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        const std::string path = WordUtf8Arg(FileName);
+        if (path.empty())
+            return E_INVALIDARG;
+        std::string head(8, '\0');
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                return STG_E_FILENOTFOUND;
+            in.read(head.data(), static_cast<std::streamsize>(head.size()));
+            head.resize(static_cast<size_t>(in.gcount()));
+        }
+        // The binary format of the old versions is no package and no RTF: it is not read.
+        if (head.rfind("\xD0\xCF\x11\xE0", 0) == 0)
+            return E_FAIL;
+        auto pDocument = std::make_shared<DocumentState>();
+        std::string error;
+        if (head.rfind("{\\rtf", 0) == 0) {
+            std::vector<Cell> cells;
+            if (!word::ReadRtfCells(path, pDocument->model, cells, error))
+                return E_FAIL;
+            pDocument->model.Insert(0, cells);
+        } else if (!word::ReadDocxPackage(path, pDocument->model, pDocument->parts, error)) {
+            return E_FAIL;
+        }
+        pDocument->parts.application = "Nodara";
+        pDocument->pSession = m_pSession.get();
+        pDocument->name = path.substr(path.find_last_of('/') + 1);
+        pDocument->Place(0);
+        m_pSession->documents.push_back(pDocument);
+        m_pSession->pActive = pDocument;
+        *ppResult = new WordDocument(pDocument);
         return S_OK;
     }
 

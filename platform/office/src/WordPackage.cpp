@@ -16,13 +16,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QXmlStreamReader>
 
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace platform::office::word {
 
@@ -760,6 +763,275 @@ bool ReadRtfCells(const std::string& path, DocumentModel& model, std::vector<Cel
         }
         cells.push_back(mark);
     }
+    return true;
+}
+
+} // namespace platform::office::word
+
+namespace platform::office::word {
+
+namespace {
+
+/// The relationships of a part: id to target.
+std::map<std::string, std::string> DocxRelationships(const std::string& xml)
+{
+    std::map<std::string, std::string> targets;
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("Relationship"))
+            targets[reader.attributes().value("Id").toString().toStdString()] =
+                reader.attributes().value("Target").toString().toStdString();
+    }
+    return targets;
+}
+
+/// Paragraph style ids of a styles part mapped to built-in style numbers, by the styles' names.
+std::map<std::string, int> DocxStyleNumbers(const std::string& xml)
+{
+    std::map<std::string, int> numbers;
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    std::string id;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("style")) {
+            id = reader.attributes().value("w:styleId").toString().toStdString();
+            // The id itself serves when the name is no built-in one ("Heading1").
+            std::string spaced = id;
+            if (spaced.size() > 1 && std::isdigit(static_cast<unsigned char>(spaced.back())))
+                spaced.insert(spaced.size() - 1, " ");
+            if (const int number = StyleByName(spaced))
+                numbers[id] = number;
+        } else if (reader.name() == QLatin1String("name") && !id.empty()) {
+            if (const int number =
+                    StyleByName(reader.attributes().value("w:val").toString().toStdString()))
+                numbers[id] = number;
+        }
+    }
+    return numbers;
+}
+
+/// The text of every comment, its paragraphs joined by carriage returns.
+std::map<std::string, CommentMark> DocxComments(const std::string& xml)
+{
+    std::map<std::string, CommentMark> comments;
+    QXmlStreamReader reader(QByteArray::fromStdString(xml));
+    std::string id;
+    bool firstParagraph = true;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("comment")) {
+            id = reader.attributes().value("w:id").toString().toStdString();
+            comments[id].author = reader.attributes().value("w:author").toString().toStdString();
+            firstParagraph = true;
+        } else if (reader.name() == QLatin1String("p") && !id.empty()) {
+            if (!firstParagraph)
+                comments[id].text += "\r";
+            firstParagraph = false;
+        } else if (reader.name() == QLatin1String("t") && !id.empty()) {
+            comments[id].text += reader.readElementText().toStdString();
+        }
+    }
+    return comments;
+}
+
+} // namespace
+
+bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentParts& parts,
+                     std::string& error)
+{
+    HZIP hZip = OpenZip(path.c_str(), nullptr);
+    if (!hZip) {
+        error = "The file is no word-processor document.";
+        return false;
+    }
+    std::string document, styles, rels, commentsPart, numbering;
+    const bool hasDocument = PackagePart(hZip, "word/document.xml", document);
+    PackagePart(hZip, "word/styles.xml", styles);
+    PackagePart(hZip, "word/_rels/document.xml.rels", rels);
+    PackagePart(hZip, "word/comments.xml", commentsPart);
+    PackagePart(hZip, "word/numbering.xml", numbering);
+    if (!hasDocument) {
+        CloseZip(hZip);
+        error = "The package holds no document.";
+        return false;
+    }
+    const std::map<std::string, std::string> targets = DocxRelationships(rels);
+    const std::map<std::string, int> styleNumbers = DocxStyleNumbers(styles);
+    std::map<std::string, CommentMark> comments = DocxComments(commentsPart);
+
+    DocumentModel read;
+    read.cells.clear();
+    std::map<std::string, BookmarkMark> openBookmarks;
+    std::map<std::string, long> openComments;
+    struct OpenField
+    {
+        std::string code;
+        long resultStart = -1;
+        bool simple = false;
+    };
+    std::vector<OpenField> fields;
+    std::vector<HyperlinkMark> links;
+    int paragraphStyle = -1;
+    bool inParagraph = false;
+    const auto position = [&read] { return static_cast<long>(read.cells.size()); };
+    const auto add = [&read, &paragraphStyle](char16_t ch) {
+        Cell cell;
+        cell.ch = ch;
+        cell.style = paragraphStyle;
+        read.cells.push_back(cell);
+    };
+    const auto closeField = [&read, &position](const OpenField& open) {
+        std::istringstream words(open.code);
+        std::string kind, target;
+        words >> kind >> target;
+        FieldMark field;
+        field.start = open.resultStart >= 0 ? open.resultStart : position();
+        field.end = position();
+        if (kind == "REF") {
+            field.kind = FieldMark::kRef;
+            field.target = target;
+        } else if (kind == "TOC") {
+            field.kind = FieldMark::kToc;
+        } else {
+            return;
+        }
+        read.fields.push_back(field);
+    };
+
+    QXmlStreamReader reader(QByteArray::fromStdString(document));
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        const QStringView name = reader.name();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const auto attribute = [&attributes](const char* key) {
+            return attributes.value(QLatin1String(key)).toString().toStdString();
+        };
+        if (reader.isEndElement()) {
+            if (name == QLatin1String("p") && inParagraph) {
+                add(u'\r');
+                read.cells.back().style = paragraphStyle;
+                inParagraph = false;
+            } else if (name == QLatin1String("hyperlink") && !links.empty()) {
+                links.back().end = position();
+                if (links.back().end > links.back().start)
+                    read.hyperlinks.push_back(links.back());
+                links.pop_back();
+            } else if (name == QLatin1String("fldSimple") && !fields.empty()) {
+                closeField(fields.back());
+                fields.pop_back();
+            }
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (name == QLatin1String("p")) {
+            inParagraph = true;
+            paragraphStyle = -1;
+        } else if (name == QLatin1String("pStyle")) {
+            const auto found = styleNumbers.find(attribute("w:val"));
+            paragraphStyle = found != styleNumbers.end() ? found->second : -1;
+        } else if (name == QLatin1String("t")) {
+            for (char16_t ch : reader.readElementText().toStdU16String())
+                add(ch);
+        } else if (name == QLatin1String("tab")) {
+            // A tab stop of the paragraph's properties has a position; a tab in the text none.
+            if (inParagraph && attribute("w:pos").empty())
+                add(u'\t');
+        } else if (name == QLatin1String("br") || name == QLatin1String("cr")) {
+            add(attribute("w:type") == "page" ? u'\f' : u'\v');
+        } else if (name == QLatin1String("bookmarkStart")) {
+            BookmarkMark mark;
+            mark.name = attribute("w:name");
+            mark.start = position();
+            openBookmarks[attribute("w:id")] = mark;
+        } else if (name == QLatin1String("bookmarkEnd")) {
+            const auto open = openBookmarks.find(attribute("w:id"));
+            if (open == openBookmarks.end())
+                continue;
+            open->second.end = position();
+            // The word processor's own hidden marks ("_Toc…", "_GoBack") are none of ours.
+            if (!open->second.name.empty() && open->second.name[0] != '_')
+                read.bookmarks.push_back(open->second);
+            openBookmarks.erase(open);
+        } else if (name == QLatin1String("commentRangeStart")) {
+            openComments[attribute("w:id")] = position();
+        } else if (name == QLatin1String("commentRangeEnd")) {
+            const std::string id = attribute("w:id");
+            const auto open = openComments.find(id);
+            const auto text = comments.find(id);
+            if (open == openComments.end() || text == comments.end())
+                continue;
+            CommentMark mark = text->second;
+            mark.start = open->second;
+            mark.end = position();
+            read.comments.push_back(mark);
+            openComments.erase(open);
+        } else if (name == QLatin1String("hyperlink")) {
+            HyperlinkMark mark;
+            mark.start = position();
+            const auto target = targets.find(attribute("r:id"));
+            mark.address = target != targets.end() ? target->second : std::string();
+            mark.tip = attribute("w:tooltip");
+            links.push_back(mark);
+        } else if (name == QLatin1String("fldSimple")) {
+            fields.push_back(OpenField{attribute("w:instr"), position(), true});
+        } else if (name == QLatin1String("fldChar")) {
+            const std::string type = attribute("w:fldCharType");
+            if (type == "begin") {
+                fields.push_back(OpenField{});
+            } else if (type == "separate" && !fields.empty()) {
+                fields.back().resultStart = position();
+            } else if (type == "end" && !fields.empty()) {
+                closeField(fields.back());
+                fields.pop_back();
+            }
+        } else if (name == QLatin1String("instrText") && !fields.empty()) {
+            fields.back().code += reader.readElementText().toStdString();
+        } else if (name == QLatin1String("extent") && inParagraph) {
+            // The size of the drawing that follows.
+            Picture picture;
+            picture.width = attributes.value("cx").toFloat() / 12700.0f;
+            picture.height = attributes.value("cy").toFloat() / 12700.0f;
+            read.pictures.push_back(picture);
+        } else if (name == QLatin1String("blip") && !read.pictures.empty()) {
+            const auto target = targets.find(attribute("r:embed"));
+            Picture& picture = read.pictures.back();
+            if (target == targets.end() || !picture.data.empty())
+                continue;
+            std::string data;
+            if (!PackagePart(hZip, ("word/" + target->second).c_str(), data))
+                continue;
+            picture.data = std::move(data);
+            const size_t dot = target->second.find_last_of('.');
+            picture.extension = dot == std::string::npos ? "png" : target->second.substr(dot + 1);
+            Cell cell;
+            cell.ch = u'\uFFFC';
+            cell.style = paragraphStyle;
+            cell.picture = static_cast<int>(read.pictures.size()) - 1;
+            read.cells.push_back(cell);
+        }
+        if (read.cells.size() > 20'000'000) {
+            error = "The document is too large.";
+            break;
+        }
+    }
+    CloseZip(hZip);
+    if (reader.hasError()) {
+        error = "The document's text is damaged: " + reader.errorString().toStdString();
+        return false;
+    }
+    if (!error.empty())
+        return false;
+    if (read.cells.empty() || read.cells.back().ch != u'\r')
+        read.cells.push_back(Cell{});
+    model = std::move(read);
+    parts.base.styles = styles;
+    parts.base.numbering = numbering;
     return true;
 }
 

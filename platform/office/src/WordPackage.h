@@ -38,6 +38,13 @@ bool ReadTemplatePackage(const std::string& path, TemplateParts& parts, std::str
 bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
                       const DocumentParts& parts, std::string& error);
 
+/// Reads a .docx package into a document: paragraphs with their built-in styles, text, tabs and
+/// breaks, bookmarks, comments, hyperlinks, REF and TOC fields and inline pictures; the styles
+/// and numbering go into `parts` so that a save keeps them. False with the reason for a file that
+/// is no readable package.
+bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentParts& parts,
+                     std::string& error);
+
 /// Writes the document's text, paragraphs, styles' looks and pictures as RTF.
 bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::string& error);
 

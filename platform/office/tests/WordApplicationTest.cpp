@@ -392,6 +392,92 @@ TEST_F(WordApplicationTest, WritesTheDocumentItsCallsMadeAsDocx)
     EXPECT_NE(PartOf(target, "word/media/image1.png"), "");
 }
 
+// A document written as .docx opens again with its text, paragraph styles and marks; RTF opens
+// with its text; the binary format of old versions, a missing file and a damaged package fail.
+TEST_F(WordApplicationTest, OpensDocxAndRtfAndRefusesWhatItCannotRead)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    const std::string written = (m_folder / "small.docx").string();
+    {
+        WordRef<Word::_Document> document;
+        document.p = Add(application, "Classic_word.dot");
+        ASSERT_NE(document.p, nullptr);
+        WriteSmallDocument(application, document, kWordData + "/picture.png");
+        _variant_t name(written.c_str());
+        ASSERT_EQ(document->SaveAs(&name), S_OK);
+        _variant_t no(static_cast<LONG>(0));
+        document->Close(&no);
+    }
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    const auto open = [&documents](const std::string& path, Word::_Document** ppDocument) {
+        _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)),
+            empty(""), format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+        return documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                               &format, &encoding, &one, ppDocument);
+    };
+    WordRef<Word::_Document> opened;
+    ASSERT_EQ(open(written, &opened.p), S_OK);
+    WordRef<Word::Range> content;
+    ASSERT_EQ(opened->get_Content(&content), S_OK);
+    BSTR text = nullptr;
+    content->get_Text(&text);
+    const std::string all = static_cast<const char*>(_bstr_t(text, false));
+    EXPECT_EQ(all.rfind("Plans & ideas\r", 0), 0U) << all;
+    EXPECT_NE(all.find("\rGoals\r"), std::string::npos) << all;
+    WordRef<Word::Styles> styles;
+    ASSERT_EQ(opened->get_Styles(&styles), S_OK);
+    _variant_t title(static_cast<LONG>(Word::wdStyleTitle));
+    WordRef<Word::Style> titleStyle;
+    ASSERT_EQ(styles->Item(&title, &titleStyle), S_OK);
+    _variant_t first;
+    content->get_Style(&first);
+    BSTR titleName = nullptr;
+    titleStyle->get_NameLocal(&titleName);
+    EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(first))),
+              std::string(static_cast<const char*>(_bstr_t(titleName, false))));
+    long count = 0;
+    WordRef<Word::Bookmarks> bookmarks;
+    opened->get_Bookmarks(&bookmarks);
+    bookmarks->get_Count(&count);
+    EXPECT_GE(count, 2);
+    VARIANT_BOOL exists = VARIANT_FALSE;
+    bookmarks->Exists(_bstr_t("brt_TARGET"), &exists);
+    EXPECT_EQ(exists, VARIANT_TRUE);
+    WordRef<Word::Comments> comments;
+    opened->get_Comments(&comments);
+    comments->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    WordRef<Word::InlineShapes> shapes;
+    opened->get_InlineShapes(&shapes);
+    shapes->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    // An opened document has no file to save over.
+    EXPECT_NE(opened->Save(), S_OK);
+
+    const std::string rtf = (m_folder / "note.rtf").string();
+    std::ofstream(rtf) << "{\\rtf1\\ansi Body text\\par Second\\par}";
+    WordRef<Word::_Document> fromRtf;
+    ASSERT_EQ(open(rtf, &fromRtf.p), S_OK);
+    WordRef<Word::Range> rtfContent;
+    fromRtf->get_Content(&rtfContent);
+    BSTR rtfText = nullptr;
+    rtfContent->get_Text(&rtfText);
+    EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(rtfText, false)))
+                  .rfind("Body text\rSecond\r", 0),
+              0U);
+
+    std::ofstream(m_folder / "old.doc", std::ios::binary)
+        << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(504, '\0');
+    std::ofstream(m_folder / "broken.docx") << "PK not really";
+    for (const char* file : {"old.doc", "broken.docx", "missing.docx"}) {
+        WordRef<Word::_Document> refused;
+        EXPECT_NE(open((m_folder / file).string(), &refused.p), S_OK) << file;
+        EXPECT_EQ(refused.p, nullptr) << file;
+    }
+}
+
 TEST_F(WordApplicationTest, UpdatingFieldsFillsTheTableAndTheReferenceFromTheirSources)
 {
     WordRef<Word::_Application> application;

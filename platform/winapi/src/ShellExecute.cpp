@@ -16,13 +16,17 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,6 +73,102 @@ void TellNoProgramOpens(const std::string& file)
             MessageBoxA(GetActiveWindow(), text.c_str(), "Open", MB_OK | MB_ICONEXCLAMATION);
         },
         Qt::QueuedConnection);
+}
+
+// The desktop's answer to an xdg-mime query; empty when it has none.
+std::string AskDesktopMime(const std::vector<std::string>& arguments)
+{
+    std::string command = "xdg-mime";
+    for (const std::string& argument : arguments) {
+        command += " '";
+        for (char ch : argument)
+            command += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        command += "'";
+    }
+    command += " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::string();
+    std::string answer;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        answer += buffer;
+    if (::pclose(pipe) != 0)
+        return std::string();
+    while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back())))
+        answer.pop_back();
+    return answer;
+}
+
+// The folders that hold desktop entries, the user's first.
+std::vector<std::string> DesktopEntryFolders()
+{
+    std::vector<std::string> folders;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home && *home == '/')
+        folders.push_back(home);
+    else if (const char* user = std::getenv("HOME"))
+        folders.push_back(std::string(user) + "/.local/share");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (size_t from = 0; from <= list.size();) {
+        const size_t colon = list.find(':', from);
+        const std::string folder =
+            list.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+        if (!folder.empty())
+            folders.push_back(folder);
+        if (colon == std::string::npos)
+            break;
+        from = colon + 1;
+    }
+    for (std::string& folder : folders)
+        folder += "/applications/";
+    return folders;
+}
+
+// The program a desktop entry ("writer.desktop") starts: the first word of its Exec line,
+// found on the path; empty when no entry of that name says.
+std::string DesktopEntryProgram(const std::string& id)
+{
+    if (id.empty() || id.find('/') != std::string::npos)
+        return std::string();
+    for (const std::string& folder : DesktopEntryFolders()) {
+        std::ifstream entry(folder + id);
+        if (!entry)
+            continue;
+        bool inEntry = false;
+        for (std::string line; std::getline(entry, line);) {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            if (!line.empty() && line[0] == '[') {
+                inEntry = line == "[Desktop Entry]";
+            } else if (inEntry && line.rfind("Exec=", 0) == 0) {
+                const std::vector<std::string> words =
+                    platform::SplitCommandLine(line.substr(5).c_str());
+                if (words.empty() || words[0].empty())
+                    return std::string();
+                if (words[0][0] == '/')
+                    return words[0];
+                return QStandardPaths::findExecutable(QString::fromStdString(words[0]))
+                    .toStdString();
+            }
+        }
+        return std::string();
+    }
+    return std::string();
+}
+
+// The program the desktop opens a file with, by its MIME type; without one, the desktop's
+// opener, which asks the person or tells that nothing opens it.
+std::string DesktopProgramFor(const std::string& file)
+{
+    const std::string type = AskDesktopMime({"query", "filetype", file});
+    if (!type.empty()) {
+        const std::string program = DesktopEntryProgram(AskDesktopMime({"query", "default", type}));
+        if (!program.empty())
+            return program;
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open")).toStdString();
 }
 
 bool IsAddress(const std::string& file)
@@ -223,16 +323,24 @@ HINSTANCE WINAPI FindExecutableA(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResu
         LONG commandSize = sizeof(command);
         if (RegQueryValueA(HKEY_CLASSES_ROOT, file.substr(dot).c_str(), fileClass, &size)
                 != ERROR_SUCCESS
-            || !*fileClass
-            || RegQueryValueA(HKEY_CLASSES_ROOT,
-                              (std::string(fileClass) + "\\shell\\open\\command").c_str(), command,
-                              &commandSize)
-                   != ERROR_SUCCESS)
+            || !*fileClass)
             return Result(SE_ERR_NOASSOC);
-        const std::vector<std::string> words = platform::SplitCommandLine(command);
-        if (words.empty() || words[0].empty())
+        if (std::strcmp(fileClass, "DesktopDefaultOpener") == 0) {
+            // An extension nobody registered is the desktop's: its MIME associations name the
+            // program, and its opener stands in where they name none.
+            program = DesktopProgramFor(file);
+        } else {
+            if (RegQueryValueA(HKEY_CLASSES_ROOT,
+                               (std::string(fileClass) + "\\shell\\open\\command").c_str(), command,
+                               &commandSize)
+                != ERROR_SUCCESS)
+                return Result(SE_ERR_NOASSOC);
+            const std::vector<std::string> words = platform::SplitCommandLine(command);
+            if (!words.empty())
+                program = words[0];
+        }
+        if (program.empty())
             return Result(SE_ERR_NOASSOC);
-        program = words[0];
     }
     if (program.size() >= MAX_PATH)
         return Result(SE_ERR_NOASSOC);

@@ -235,6 +235,9 @@ protected:
             << "#!/bin/sh\necho \"$1\" > \"" << m_dir << "/opened.part\"\nmv \"" << m_dir
             << "/opened.part\" \"" << m_dir << "/opened.txt\"\n";
         chmod((m_dir + "/bin/xdg-open").c_str(), 0755);
+        // A desktop that associates no program with any type, unless a test says otherwise.
+        std::ofstream(m_dir + "/bin/xdg-mime") << "#!/bin/sh\nexit 0\n";
+        chmod((m_dir + "/bin/xdg-mime").c_str(), 0755);
         std::ofstream(m_dir + "/docs/sub/report.rtf") << "{\\rtf1}";
         setenv("PATH", (m_dir + "/bin:" + m_oldPath).c_str(), 1);
     }
@@ -319,6 +322,46 @@ TEST_F(DesktopOpenerTest, NoProgramForTheFileIsToldInAMessage)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(page), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("No program"), std::string::npos) << told[0];
+}
+
+// An extension the registry does not know is the desktop's: its MIME type's default entry
+// names the program, and without one the desktop's opener stands in.
+TEST_F(DesktopOpenerTest, FindExecutableFollowsTheDesktopsMimeAssociations)
+{
+    platform::ResetRegistryForTests();
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = oldData ? oldData : "";
+    setenv("XDG_CONFIG_HOME", (m_dir + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_dir + "/data").c_str(), 1);
+    std::filesystem::create_directories(m_dir + "/data/applications");
+    std::ofstream(m_dir + "/bin/xdg-mime")
+        << "#!/bin/sh\ncase \"$2\" in\n filetype) echo application/rtf ;;\n default) [ \"$3\" = "
+           "application/rtf ] && echo writer.desktop ;;\nesac\nexit 0\n";
+    chmod((m_dir + "/bin/xdg-mime").c_str(), 0755);
+    std::ofstream(m_dir + "/bin/writer") << "#!/bin/sh\n";
+    chmod((m_dir + "/bin/writer").c_str(), 0755);
+    const std::string entry = m_dir + "/data/applications/writer.desktop";
+    std::ofstream(entry) << "[Desktop Action New]\nExec=other\n[Desktop Entry]\nType=Application\n"
+                            "Name=Writer\nExec=writer --view %U\nMimeType=application/rtf;\n";
+    char program[MAX_PATH] = {};
+    const std::string report = m_dir + "/docs/sub/report.rtf";
+    EXPECT_GT(reinterpret_cast<INT_PTR>(FindExecutable(report.c_str(), nullptr, program)), 32);
+    EXPECT_EQ(std::string(program), m_dir + "/bin/writer");
+    // No entry for the type: the opener.
+    std::filesystem::remove(entry);
+    EXPECT_GT(reinterpret_cast<INT_PTR>(FindExecutable(report.c_str(), nullptr, program)), 32);
+    EXPECT_EQ(std::string(program), m_dir + "/bin/xdg-open");
+    platform::ResetRegistryForTests();
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (oldData)
+        setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(DesktopOpenerTest, FindExecutableNamesTheProgramOfTheFile)
