@@ -10,6 +10,8 @@
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
+#include "exchange/PowerPoint.h"
+#include "exchange/PowerPointExportDlg.h"
 #include "exchange/Word.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
@@ -1177,6 +1179,10 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
                 state.nEngines |= kWordEngine;
                 state.nWordVersion = GetInstalledWordVersion();
             }
+            if (nID == ID_POWERPOINT_QUICK_EXPORT || nID == ID_POWERPOINT_ADVANCED_EXPORT) {
+                state.nEngines |= kPowerPointEngine;
+                state.nPowerPointVersion = GetPowerPointVersion();
+            }
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
         } else {
             StartExport(nID);
@@ -1256,6 +1262,10 @@ void CMainFrame::StartExport(UINT nID)
         return;
     if (nID == ID_PICTURE_EXPORT) {
         CExportStarter::PictureExport(pDoc);
+        return;
+    }
+    if (nID == ID_POWERPOINT_ADVANCED_EXPORT) {
+        CPowerPointExportDlg::AdvancedExport(this, pDoc);
         return;
     }
     const char* pszModule = nullptr;

@@ -11,6 +11,8 @@
 #include "document/TDRootNodeT.h"
 #include "document/TransferNode.h"
 #include "editing/TextViewSpellT.h"
+#include "exchange/PPObjectExportContainer.h"
+#include "exchange/PowerPointExport.h"
 #include "exchange/WordExport.h"
 #include "layouts/ArrowBranchView.h"
 #include "layouts/ArrowBranchView1.h"
@@ -278,10 +280,11 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CBoundaryView>(factory, "CBoundaryLines");
     ::RegisterFactoryClass<CTransferNode>(factory);
     ::RegisterFactoryClass<CWordExport>(factory);
-    // CPowerPointExport, CRtfExport, CPx8Export, CPx8DocExportContainer,
-    // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
-    // CPPObjectExportContainer
+    ::RegisterFactoryClass<CPowerPointExport>(factory);
+    // CRtfExport, CPx8Export, CPx8DocExportContainer,
+    // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer
     ::RegisterFactoryClass<COutlookExportContainer>(factory);
+    ::RegisterFactoryClass<CPPObjectExportContainer>(factory);
 
     ::RegisterFactoryClass<CTimeInfo>(factory);
     ::RegisterFactoryClass<CTimeInfo>(factory, "CNdTimeInfo");

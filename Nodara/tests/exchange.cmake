@@ -1,6 +1,7 @@
 # Tests of the exchange room.
 list(APPEND NODARA_TEST_SOURCES
     exchange/ImportBaseTest.cpp
+    exchange/PowerPointExportTest.cpp
     exchange/WordExportTest.cpp
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp
