@@ -12,6 +12,7 @@
 #include "editing/FindReplaceDlg.h"
 #include "exchange/PowerPoint.h"
 #include "exchange/PowerPointExportDlg.h"
+#include "exchange/PowerPointImport.h"
 #include "exchange/Word.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
@@ -1161,6 +1162,21 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         return true;
     }
     CView* pView = GetActiveChildView();
+    if (nID == ID_POWERPOINT_IMPORT) {
+        auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+        if (bUpdate) {
+            pCmdUI->Enable(GetPowerPointVersion() > 8);
+        } else if (pApp && pApp->m_pDocManager) {
+            pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                         + "Clean Mindmap.ndt");
+            pApp->m_pDocManager->OnFileNew();
+            CMindMapDoc* pDocument = GetActiveMindMapDoc();
+            if (pDocument && !CPowerPointImport::ImportIntoMap(pDocument, nullptr))
+                pDocument->OnCloseDocument();
+        }
+        bContinue = false;
+        return true;
+    }
     if (IsExportCommand(nID)) {
         // The starters come with their engines; until then the commands only answer disabled.
         if (bUpdate) {

@@ -4,10 +4,13 @@ list(APPEND NODARA_SOURCES
     exchange/PowerPoint.cpp
     exchange/PowerPointExport.cpp
     exchange/PowerPointExportDlg.cpp
+    exchange/PowerPointImport.cpp
+    exchange/PowerPointImportDlg.cpp
     exchange/PowerPointTemplatesDlg.cpp
     exchange/PPAttachObjectsDlg.cpp
     exchange/PPGeneralDlg.cpp
     exchange/PPObjectExportContainer.cpp
+    exchange/PPWarningDlg.cpp
     exchange/Word.cpp
     exchange/WordExport.cpp
     exchange/XMLExport.cpp

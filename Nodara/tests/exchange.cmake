@@ -2,6 +2,7 @@
 list(APPEND NODARA_TEST_SOURCES
     exchange/ImportBaseTest.cpp
     exchange/PowerPointExportTest.cpp
+    exchange/PowerPointImportTest.cpp
     exchange/WordExportTest.cpp
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp
