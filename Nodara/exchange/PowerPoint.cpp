@@ -202,19 +202,13 @@ void CPowerPoint::CopyRichTextRuns(CRichEditCtrl& source, CRichEditCtrl& target)
         if (nLine + 1 == nLines && bNoBreak)
             line += "\r\n";
 
+        // The line's own paragraph: a selection up to the next line touches that one too.
         PARAFORMAT2 paragraph{};
         paragraph.cbSize = sizeof paragraph;
+        source.SetSel(nStart, nStart);
         source.GetParaFormat(paragraph);
-        if (!(bNoBreak && paragraph.bOutlineLevel == 255)) {
-            PARAFORMAT2 alignment{};
-            alignment.cbSize = sizeof alignment;
-            alignment.dwMask = PFM_ALIGNMENT;
-            alignment.wAlignment =
-                paragraph.wAlignment == PFA_RIGHT || paragraph.wAlignment == PFA_CENTER
-                    ? paragraph.wAlignment
-                    : static_cast<WORD>(PFA_LEFT);
-            target.SetParaFormat(alignment);
-        }
+        long nTargetStart = 0, nTargetEnd = 0;
+        target.GetSel(nTargetStart, nTargetEnd);
 
         long nAt = nStart;
         while (!line.IsEmpty()) {
@@ -256,6 +250,21 @@ void CPowerPoint::CopyRichTextRuns(CRichEditCtrl& source, CRichEditCtrl& target)
             PowerPointStreamText(target, line.Left(nRun));
             line = line.Mid(nRun);
             nAt += nRun;
+        }
+        // Set once the line is in: a plain-text stream brings the paragraph format of its own.
+        if (!(bNoBreak && paragraph.bOutlineLevel == 255)) {
+            long nEnd = 0, nIgnored = 0;
+            target.GetSel(nIgnored, nEnd);
+            target.SetSel(nTargetStart, nTargetStart);
+            PARAFORMAT2 alignment{};
+            alignment.cbSize = sizeof alignment;
+            alignment.dwMask = PFM_ALIGNMENT;
+            alignment.wAlignment =
+                paragraph.wAlignment == PFA_RIGHT || paragraph.wAlignment == PFA_CENTER
+                    ? paragraph.wAlignment
+                    : static_cast<WORD>(PFA_LEFT);
+            target.SetParaFormat(alignment);
+            target.SetSel(nEnd, nEnd);
         }
     }
 }

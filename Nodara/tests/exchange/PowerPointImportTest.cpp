@@ -53,10 +53,12 @@ TEST(PowerPointImportNames, SlideNamesGiveTheNodeAndItsParent)
         CPowerPointImport::ParseSlideName(c.name, nodeId, parentId);
         EXPECT_EQ(!IsEqualGUID(nodeId, GUID_NULL), c.bNode);
         EXPECT_EQ(!IsEqualGUID(parentId, GUID_NULL), c.bParent);
-        if (c.bNode)
+        if (c.bNode) {
             EXPECT_EQ(CPowerPointExport::GuidText(nodeId), node);
-        if (c.bParent)
+        }
+        if (c.bParent) {
             EXPECT_EQ(CPowerPointExport::GuidText(parentId), parent);
+        }
     }
 }
 
