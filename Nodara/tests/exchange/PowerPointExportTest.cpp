@@ -403,8 +403,8 @@ TEST_F(PowerPointExportTest, ButtonsFillTheRowAndStoredPlacesWin)
     for (const PptTestShape& shape : slides[3].shapes)
         if (shape.name.rfind("_ND_Button", 0) == 0)
             places.emplace_back(shape.left, shape.top);
-    const std::vector<std::pair<float, float>> expected = {
-        {0, 400}, {150, 400}, {300, 400}, {450, 400}, {0, 420}, {500, 40}};
+    const std::vector<std::pair<float, float>> expected = {{0, 400},   {150, 400}, {300, 400},
+                                                           {450, 400}, {0, 420},   {500, 40}};
     EXPECT_EQ(places, expected);
 }
 
