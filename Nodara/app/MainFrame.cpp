@@ -12,6 +12,9 @@
 #include "editing/FindReplaceDlg.h"
 #include "exchange/RtfExport.h"
 #include "exchange/RtfExportDlg.h"
+#include "exchange/PowerPoint.h"
+#include "exchange/PowerPointExportDlg.h"
+#include "exchange/PowerPointImport.h"
 #include "exchange/Word.h"
 #include "exchange/WordExport.h"
 #include "exchange/WordExportDialog.h"
@@ -1165,6 +1168,21 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         return true;
     }
     CView* pView = GetActiveChildView();
+    if (nID == ID_POWERPOINT_IMPORT) {
+        auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+        if (bUpdate) {
+            pCmdUI->Enable(GetPowerPointVersion() > 8);
+        } else if (pApp && pApp->m_pDocManager) {
+            pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                         + "Clean Mindmap.ndt");
+            pApp->m_pDocManager->OnFileNew();
+            CMindMapDoc* pDocument = GetActiveMindMapDoc();
+            if (pDocument && !CPowerPointImport::ImportIntoMap(pDocument, nullptr))
+                pDocument->OnCloseDocument();
+        }
+        bContinue = false;
+        return true;
+    }
     if (IsExportCommand(nID)) {
         // The starters come with their engines; until then the commands only answer disabled.
         if (bUpdate) {
@@ -1185,6 +1203,10 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             }
             if (nID == ID_RTF_QUICK_EXPORT || nID == ID_RTF_ADVANCED_EXPORT)
                 state.nEngines |= kRtfEngine;
+            if (nID == ID_POWERPOINT_QUICK_EXPORT || nID == ID_POWERPOINT_ADVANCED_EXPORT) {
+                state.nEngines |= kPowerPointEngine;
+                state.nPowerPointVersion = GetPowerPointVersion();
+            }
             pCmdUI->Enable(IsExportCommandEnabled(nID, state));
         } else {
             StartExport(nID);
@@ -1268,6 +1290,10 @@ void CMainFrame::StartExport(UINT nID)
     }
     if (nID == ID_WORD_ADVANCED_EXPORT || nID == ID_RTF_ADVANCED_EXPORT) {
         StartAdvancedExport(nID, pDoc);
+        return;
+    }
+    if (nID == ID_POWERPOINT_ADVANCED_EXPORT) {
+        CPowerPointExportDlg::AdvancedExport(this, pDoc);
         return;
     }
     const char* pszModule = nullptr;

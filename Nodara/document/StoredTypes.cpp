@@ -12,6 +12,8 @@
 #include "document/TransferNode.h"
 #include "editing/TextViewSpellT.h"
 #include "exchange/RtfExport.h"
+#include "exchange/PPObjectExportContainer.h"
+#include "exchange/PowerPointExport.h"
 #include "exchange/WordExport.h"
 #include "layouts/ArrowBranchView.h"
 #include "layouts/ArrowBranchView1.h"
@@ -280,10 +282,11 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CTransferNode>(factory);
     ::RegisterFactoryClass<CWordExport>(factory);
     ::RegisterFactoryClass<CRtfExport>(factory);
-    // CPowerPointExport, CPx8Export, CPx8DocExportContainer,
-    // CPx8PageExportContainer, CPx8ObjectExportContainer, COutlookExportContainer,
-    // CPPObjectExportContainer
+    ::RegisterFactoryClass<CPowerPointExport>(factory);
+    // CPx8Export, CPx8DocExportContainer, CPx8PageExportContainer,
+    // CPx8ObjectExportContainer
     ::RegisterFactoryClass<COutlookExportContainer>(factory);
+    ::RegisterFactoryClass<CPPObjectExportContainer>(factory);
 
     ::RegisterFactoryClass<CTimeInfo>(factory);
     ::RegisterFactoryClass<CTimeInfo>(factory, "CNdTimeInfo");

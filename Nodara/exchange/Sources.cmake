@@ -1,6 +1,16 @@
 # The exchange with other formats: the map's own XML format, its filters and dialog.
 list(APPEND NODARA_SOURCES
     exchange/ImportBase.cpp
+    exchange/PowerPoint.cpp
+    exchange/PowerPointExport.cpp
+    exchange/PowerPointExportDlg.cpp
+    exchange/PowerPointImport.cpp
+    exchange/PowerPointImportDlg.cpp
+    exchange/PowerPointTemplatesDlg.cpp
+    exchange/PPAttachObjectsDlg.cpp
+    exchange/PPGeneralDlg.cpp
+    exchange/PPObjectExportContainer.cpp
+    exchange/PPWarningDlg.cpp
     exchange/RtfAttachObjsDlg.cpp
     exchange/RtfExport.cpp
     exchange/RtfExportDlg.cpp

@@ -3,6 +3,8 @@ list(APPEND NODARA_TEST_SOURCES
     exchange/ExportOptionsTest.cpp
     exchange/ImportBaseTest.cpp
     exchange/RtfExportTest.cpp
+    exchange/PowerPointExportTest.cpp
+    exchange/PowerPointImportTest.cpp
     exchange/WordExportTest.cpp
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp

@@ -99,12 +99,10 @@ std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {// lock record, the other layouts, exporters
                                      "CLogInfo",
-                                     "CPowerPointExport",
                                      "CPx8Export",
                                      "CPx8DocExportContainer",
                                      "CPx8PageExportContainer",
-                                     "CPx8ObjectExportContainer",
-                                     "CPPObjectExportContainer"};
+                                     "CPx8ObjectExportContainer"};
     return waiting;
 }
 

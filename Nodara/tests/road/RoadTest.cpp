@@ -15,6 +15,8 @@
 #include "editing/IconPageDlg.h"
 #include "editing/TextEditControlBar.h"
 #include "editing/TextNotePopup.h"
+#include "exchange/PowerPointExport.h"
+#include "exchange/PowerPointExportDlg.h"
 #include "exchange/RtfExport.h"
 #include "exchange/WordExport.h"
 #include "exchange/XMLFilterEntry.h"
@@ -5123,7 +5125,7 @@ TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
 class WordExportRoad : public MapRoad
 {
 protected:
-    explicit WordExportRoad(const char* pictures = "WordExport")
+    explicit WordExportRoad(const std::string& pictures = "WordExport")
         : MapRoad(pictures)
     {}
     void TearDown() override
@@ -5591,6 +5593,134 @@ TEST_F(WordExportRoad, AdvancedExportUsesTheTemplateAndChoicesOfItsTabs)
               (std::vector<std::string>{title, "1 Planning", "2 Budget", "2.1 Hiring"}));
     platform::SetShellExecuteHook({});
     ForgetChanges();
+}
+
+class PowerPointExportRoad : public WordExportRoad
+{
+protected:
+    PowerPointExportRoad()
+        : WordExportRoad("PowerPointExport")
+    {}
+    void SetUp() override
+    {
+        WordExportRoad::SetUp();
+        const char version[] = "PowerPoint.Application.12";
+        RegSetValueA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer", REG_SZ, version,
+                     sizeof version - 1);
+    }
+    void TearDown() override
+    {
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer");
+        WordExportRoad::TearDown();
+    }
+
+    static int PdfPages(const fs::path& pdf)
+    {
+        const fs::path info = fs::path(pdf).replace_extension(".info");
+        RunToEnd("pdfinfo '" + pdf.string() + "' > '" + info.string() + "'");
+        std::ifstream in(info);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Pages:", 0) == 0)
+                return std::atoi(line.substr(6).c_str());
+        return -1;
+    }
+};
+
+// A person makes a map from File New and exports it with File > Export > Microsoft PowerPoint >
+// Advanced Export: the dialog shows the designs, the person picks the second one and presses
+// Export; the presentation opens in the desktop's program, one slide per branch, which the
+// office suite shows page by page.
+TEST_F(PowerPointExportRoad, TheAdvancedExportMakesOneSlidePerBranchInTheChosenDesign)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget", "Team"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    MessageBoxes boxes;
+    int nChosen = -1;
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft PowerPoint");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Advanced Export...");
+        },
+        [this, &nChosen](HWND hDialog) {
+            char caption[128] = {};
+            ::GetWindowTextA(hDialog, caption, sizeof caption);
+            EXPECT_STREQ(caption, "Advanced Microsoft PowerPoint Export");
+            auto* pDialog = dynamic_cast<CPowerPointExportDlg*>(CWnd::FromHandlePermanent(hDialog));
+            ASSERT_NE(pDialog, nullptr);
+            CImageListBox& designs = pDialog->m_templates.m_list;
+            ASSERT_GE(designs.GetCount(), 3) << "the designs of Templates.ini";
+            EXPECT_EQ(designs.GetCurSel(), 0) << "a new map starts on the blank design";
+            ASSERT_GE(designs.GetCellsPerRow(), 2);
+            CRect list;
+            designs.GetClientRect(&list);
+            // The second design, in the middle of the first row's second cell.
+            m_person.Click(designs.GetSafeHwnd(),
+                           {list.Width() / designs.GetCellsPerRow() * 3 / 2, 60});
+            CPerson::Settle();
+            nChosen = designs.GetCurSel();
+            m_person.Picture("export-dialog", hDialog);
+            m_person.Click(::GetDlgItem(hDialog, IDOK), {10, 7});
+        },
+        [&boxes] { return !boxes.m_texts.empty(); });
+    ASSERT_TRUE(bShown) << "the export dialog did not show";
+    CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+    EXPECT_EQ(nChosen, 1) << "the click chose the second design";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Export to Microsoft PowerPoint complete."});
+    ASSERT_EQ(opened.size(), 1u) << "the presentation was not handed to the desktop's program";
+    const fs::path presentation = opened[0];
+    EXPECT_EQ(presentation.extension(), ".pptx");
+    auto* pSettings =
+        dynamic_cast<CPowerPointExport*>(pMap->GetExportModule("CPowerPointExport", false));
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_TRUE(pSettings->m_bUseTemplate);
+    EXPECT_NE(pSettings->m_template.Find("Ocean.pot"), -1) << pSettings->m_template.GetString();
+
+    if (RunToEnd("command -v soffice >/dev/null && command -v pdfinfo >/dev/null "
+                 "&& command -v pdftoppm >/dev/null")
+        != 0)
+        GTEST_SKIP() << "the office suite or the PDF tools are not installed "
+                        "(scripts/debian-packages.txt lists them)";
+    const fs::path pdf = ToPdf(presentation);
+    ASSERT_FALSE(pdf.empty()) << "the office suite did not open " << presentation;
+    EXPECT_EQ(PdfPages(pdf), 5) << "the central topic and its four branches";
+    const std::string title = central.substr(central.rfind('/') + 1);
+    const std::vector<std::string> first = PdfLines(pdf, 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), title);
+    for (const char* bullet : {"Planning", "Budget", "Team"})
+        EXPECT_NE(std::find_if(first.begin(), first.end(),
+                               [bullet](const std::string& line) {
+                                   return line.find(bullet) != std::string::npos;
+                               }),
+                  first.end())
+            << bullet;
+    EXPECT_EQ(PdfLines(pdf, 2), std::vector<std::string>{"Planning"});
+    EXPECT_EQ(PdfLines(pdf, 5), std::vector<std::string>{"Hiring"});
+    // The first slides as a person sees them (copies from a run are kept as
+    // tests/data/exchange/powerpoint-export-slide-1.png and -2.png).
+    for (int page = 1; page <= 2; ++page) {
+        const std::string name = "slide-" + std::to_string(page);
+        RunToEnd("pdftoppm -png -r 50 -f " + std::to_string(page) + " -l " + std::to_string(page)
+                 + " -singlefile '" + pdf.string() + "' '" + (m_person.Pictures() / name).string()
+                 + "'");
+        EXPECT_TRUE(fs::exists(m_person.Pictures() / (name + ".png")));
+    }
+    pMap->SetModifiedFlag(FALSE);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ProjectApplication.h"
 
 #include <msoutlook.h>
+#include <msppt.h>
 #include <msproject.h>
 #include <msword.h>
 
@@ -27,6 +28,13 @@ int OfficeRegisterWord()
 {
     platform::RegisterComClass(CLSID_WordApplication, "Word.Application",
                                platform::CreateWordApplication);
+    return 0;
+}
+
+int OfficeRegisterPowerPoint()
+{
+    platform::RegisterComClass(CLSID_PowerPointApplication, "PowerPoint.Application",
+                               platform::CreatePowerPointApplication);
     return 0;
 }
 
@@ -80,6 +88,12 @@ int RegisterWordClasses()
     return registered;
 }
 
+int RegisterPowerPointClasses()
+{
+    static const int registered = OfficeRegisterPowerPoint();
+    return registered;
+}
+
 int RegisterObjectPickerClasses()
 {
     static const int registered = OfficeRegisterObjectPicker();
@@ -90,6 +104,7 @@ int RegisterObjectPickerClasses()
 const int g_projectRegisteredOnLoad = RegisterProjectClasses();
 const int g_outlookRegisteredOnLoad = RegisterOutlookClasses();
 const int g_wordRegisteredOnLoad = RegisterWordClasses();
+const int g_powerPointRegisteredOnLoad = RegisterPowerPointClasses();
 const int g_objectPickerRegisteredOnLoad = RegisterObjectPickerClasses();
 
 } // namespace platform

@@ -1,0 +1,384 @@
+#include "exchange/PowerPointImport.h"
+
+#include "../document/TestMap.h"
+#include "exchange/PowerPointExport.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
+#include <NdBase/RelationLink.h>
+#include <NdBase/RelationLinkBezier.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/TextView.h>
+#include <NdBase/UrlLink.h>
+
+#include <comutil.h>
+#include <msppt.h>
+#include <ole2.h>
+#include <winreg.h>
+
+#include <gtest/gtest.h>
+#include <platform/ShellExecuteTest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PowerPointImportNames, SlideNamesGiveTheNodeAndItsParent)
+{
+    const CString node = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+    const CString parent = "{11111111-2222-3333-4444-555555555555}";
+    const struct
+    {
+        CString name;
+        bool bNode;
+        bool bParent;
+    } cases[] = {
+        {node, true, false},      {node + parent, true, true},   {"_ND_mindmap_", false, false},
+        {"Slide3", false, false}, {node.Left(37), false, false}, {node + "{broken}", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.GetString());
+        GUID nodeId{}, parentId{};
+        CPowerPointImport::ParseSlideName(c.name, nodeId, parentId);
+        EXPECT_EQ(!IsEqualGUID(nodeId, GUID_NULL), c.bNode);
+        EXPECT_EQ(!IsEqualGUID(parentId, GUID_NULL), c.bParent);
+        if (c.bNode) {
+            EXPECT_EQ(CPowerPointExport::GuidText(nodeId), node);
+        }
+        if (c.bParent) {
+            EXPECT_EQ(CPowerPointExport::GuidText(parentId), parent);
+        }
+    }
+}
+
+TEST(PowerPointImportNames, ShapeTagsAndTheirNumbers)
+{
+    const std::pair<const char*, const char*> tags[] = {
+        {"_ND_12_branch_120_80", "branch_120_80"},
+        {"_ND_0_floating_-10_20_80_40", "floating_-10_20_80_40"},
+        {"_ND_7_-5_30", "-5_30"},
+        {"_ND_Button3", ""},
+        {"_ND_LinkTextBox_", ""},
+        {"Picture 4", ""},
+        {"_ND_", ""}};
+    for (const auto& [name, tag] : tags)
+        EXPECT_EQ(std::string(CPowerPointImport::GetShapeTag(name).GetString()), tag) << name;
+    int floating[4] = {0, 0, 100, 100};
+    CPowerPointImport::TagNumbers("floating_-10_20", "floating_", floating, 4);
+    EXPECT_EQ(std::vector<int>(floating, floating + 4), (std::vector<int>{-10, 20, 100, 100}));
+    int branch[2] = {40, 40};
+    CPowerPointImport::TagNumbers("branch_x_1", "branch_", branch, 2);
+    EXPECT_EQ(std::vector<int>(branch, branch + 2), (std::vector<int>{40, 40}));
+    long id = 0;
+    CString title;
+    EXPECT_TRUE(CPowerPointImport::ParseSubAddress("257,2,Team, and more", id, title));
+    EXPECT_EQ(id, 257);
+    EXPECT_EQ(std::string(title.GetString()), "Team, and more");
+    EXPECT_FALSE(CPowerPointImport::ParseSubAddress("Team", id, title));
+}
+
+class PowerPointImportTest : public DocumentTest
+{
+protected:
+    PowerPointImportTest()
+        : m_pSource(NewDocument())
+        , m_pTarget(NewDocument())
+    {
+        BuildMap(*m_pSource, 1, 3);
+        m_pMain = dynamic_cast<CDocumentNode*>(m_pSource->GetDocumentNode())->GetSubNodes().front();
+        int n = 0;
+        for (CBaseNode* pSub : m_pMain->GetSubNodes())
+            Name(pSub, ("Branch " + std::to_string(++n)).c_str());
+        CBaseNode* pFirst = m_pMain->GetSubNodes().front();
+        CBaseNode* pDeep =
+            dynamic_cast<CDocumentNode*>(m_pSource->GetDocumentNode())->CreateNode(pFirst);
+        pFirst->InsertBack(pDeep);
+        Name(pDeep, "Detail");
+        auto* pRoot = m_pTarget->CreateTypedObject<CTestDocumentNode>("CTestDocumentNode");
+        m_pTarget->SetDocumentNode(pRoot);
+        RegSetValueA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer", REG_SZ,
+                     "PowerPoint.Application.12", 25);
+        m_hResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        const char* home = std::getenv("HOME");
+        m_oldHome = home ? home : "";
+        setenv("HOME", m_folder.c_str(), 1);
+        platform::SetShellExecuteHook([this](const platform::ShellExecuteRequest& request) {
+            m_opened.push_back(request.file);
+            return true;
+        });
+        fs::create_directories(m_folder / "import");
+    }
+    ~PowerPointImportTest() override
+    {
+        platform::SetShellExecuteHook({});
+        setenv("HOME", m_oldHome.c_str(), 1);
+        AfxSetResourceHandle(m_hResources);
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer");
+    }
+
+    static void Name(CBaseNode* pNode, const char* text)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(text);
+    }
+    static std::string TextOf(CBaseNode* pNode)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        auto* pText =
+            pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr;
+        return pText ? pText->GetText().GetString() : "";
+    }
+    /// The tree below a node as "text" lines indented by depth.
+    static void Tree(CBaseNode* pNode, int depth, std::vector<std::string>& lines)
+    {
+        for (CBaseNode* pChild : pNode->GetSubNodes()) {
+            lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + TextOf(pChild));
+            Tree(pChild, depth + 1, lines);
+        }
+    }
+    std::vector<std::string> TargetTree() const
+    {
+        std::vector<std::string> lines;
+        Tree(dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode()), 0, lines);
+        return lines;
+    }
+    /// Exports the source map from the node; the file handed on.
+    std::string Export(CBaseNode* pFrom)
+    {
+        CPowerPointExport exporter;
+        exporter.SetOwner(m_pSource.get());
+        exporter.SetExportNode(dynamic_cast<CNode*>(pFrom));
+        m_opened.clear();
+        EXPECT_EQ(exporter.Execute(), 0);
+        EXPECT_EQ(m_opened.size(), 1u);
+        return m_opened.empty() ? std::string() : m_opened.back();
+    }
+    int Import(const std::string& file, CPowerPointImport& importer)
+    {
+        importer.m_sourceFile = file.c_str();
+        importer.m_destinationFolder = (m_folder / "import").string().c_str();
+        return importer.Execute();
+    }
+
+    std::unique_ptr<CMindMapDoc> m_pSource;
+    std::unique_ptr<CMindMapDoc> m_pTarget;
+    CBaseNode* m_pMain = nullptr;
+    std::vector<std::string> m_opened;
+    std::string m_oldHome;
+    HINSTANCE m_hResources = nullptr;
+};
+
+// A map exported and imported again is the same tree, its comments and relations with it; the
+// map picture's slide makes no branch.
+TEST_F(PowerPointImportTest, AnExportedMapComesBackAsItsTree)
+{
+    auto* pThird = dynamic_cast<CNode*>(*std::next(m_pMain->GetSubNodes().begin(), 2));
+    auto* pNote = m_pSource->CreateTypedObject<CTextNote>("CTextNote");
+    pThird->SetTextNote(pNote);
+    pNote->SetText("Check this");
+    auto* pRelation =
+        m_pSource->CreateTypedObject<CBranchRelationObjectRes>("CBranchRelationObjectRes");
+    auto* pLink = m_pSource->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+    pLink->SetLinkTarget(m_pMain->GetSubNodes().front());
+    pRelation->SetObjectLink(pLink);
+    pRelation->SetText("See Branch 1");
+    pThird->AddResourceObject(pRelation);
+    const std::string file = Export(m_pMain);
+    ASSERT_FALSE(file.empty());
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Main 1", "  Branch 1", "    Detail",
+                                                      "  Branch 2", "  Branch 3"}));
+    EXPECT_TRUE(importer.GetWarnings().IsEmpty()) << importer.GetWarnings().GetString();
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    auto* pBack = dynamic_cast<CNode*>(*std::next(pMain->GetSubNodes().begin(), 2));
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_NE(pBack->GetTextNote(), nullptr);
+    EXPECT_EQ(std::string(pBack->GetTextNote()->GetText().GetString()), "Check this");
+    CBranchRelationObjectRes* pRelationBack = nullptr;
+    for (CObjectRes* pObject : pBack->GetResourceList())
+        if (auto* pFound = dynamic_cast<CBranchRelationObjectRes*>(pObject))
+            pRelationBack = pFound;
+    ASSERT_NE(pRelationBack, nullptr);
+    auto* pLinkBack = dynamic_cast<CRelationLink*>(pRelationBack->GetObjectLink());
+    ASSERT_NE(pLinkBack, nullptr);
+    EXPECT_EQ(pLinkBack->GetLinkTarget(), pMain->GetSubNodes().front());
+}
+
+// A branch below the main topic exported on its own names its parent, which has no slide: it
+// is still the root, and the tree comes back.
+TEST_F(PowerPointImportTest, AnExportFromABranchComesBackAsThatBranchsTree)
+{
+    const std::string file = Export(m_pMain->GetSubNodes().front());
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Branch 1", "  Detail"}));
+    EXPECT_TRUE(importer.GetWarnings().IsEmpty());
+}
+
+// Slides whose parents name each other never get a parent of their own: the passes stop and
+// they go under the root.
+TEST_F(PowerPointImportTest, ParentsInARingGoUnderTheRoot)
+{
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
+    PowerPoint::_Application* pApp = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID__PptApplication,
+                               reinterpret_cast<void**>(&pApp)),
+              S_OK);
+    PowerPoint::Presentations* pPresentations = nullptr;
+    pApp->get_Presentations(&pPresentations);
+    PowerPoint::_Presentation* pPresentation = nullptr;
+    pPresentations->Add(PowerPoint::msoTrue, &pPresentation);
+    PowerPoint::Slides* pSlides = nullptr;
+    pPresentation->get_Slides(&pSlides);
+    const char* a = "{AAAAAAAA-0000-0000-0000-000000000001}";
+    const char* b = "{BBBBBBBB-0000-0000-0000-000000000002}";
+    const char* c = "{CCCCCCCC-0000-0000-0000-000000000003}";
+    const std::pair<std::string, const char*> slides[] = {
+        {a, "Root"}, {std::string(b) + c, "Ring B"}, {std::string(c) + b, "Ring C"}};
+    long index = 0;
+    for (const auto& [name, title] : slides) {
+        PowerPoint::_Slide* pSlide = nullptr;
+        pSlides->Add(++index, PowerPoint::ppLayoutTitleOnly, &pSlide);
+        pSlide->put_Name(_bstr_t(name.c_str()));
+        PowerPoint::Shapes* pShapes = nullptr;
+        pSlide->get_Shapes(&pShapes);
+        _variant_t first(static_cast<LONG>(1));
+        PowerPoint::Shape* pTitle = nullptr;
+        pShapes->Item(&first, &pTitle);
+        PowerPoint::TextFrame* pFrame = nullptr;
+        pTitle->get_TextFrame(&pFrame);
+        PowerPoint::TextRange* pText = nullptr;
+        pFrame->get_TextRange(&pText);
+        pText->put_Text(_bstr_t(title));
+        for (IUnknown* p : std::initializer_list<IUnknown*>{pText, pFrame, pTitle, pShapes, pSlide})
+            p->Release();
+    }
+    const std::string file = Path("ring.pptx");
+    ASSERT_EQ(pPresentation->SaveAs(_bstr_t(file.c_str())), S_OK);
+    pSlides->Release();
+    pPresentation->Release();
+    pPresentations->Release();
+    pApp->Quit();
+    pApp->Release();
+
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Root", "  Ring B", "  Ring C"}));
+}
+
+TEST_F(PowerPointImportTest, AForeignPresentationIsOneBranchWithTheOthersBelowAndAWarning)
+{
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
+    PowerPoint::_Application* pApp = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID__PptApplication,
+                               reinterpret_cast<void**>(&pApp)),
+              S_OK);
+    PowerPoint::Presentations* pPresentations = nullptr;
+    pApp->get_Presentations(&pPresentations);
+    PowerPoint::_Presentation* pPresentation = nullptr;
+    pPresentations->Add(PowerPoint::msoTrue, &pPresentation);
+    PowerPoint::Slides* pSlides = nullptr;
+    pPresentation->get_Slides(&pSlides);
+    for (long i = 1; i <= 3; ++i) {
+        PowerPoint::_Slide* pSlide = nullptr;
+        pSlides->Add(i, PowerPoint::ppLayoutTitleOnly, &pSlide);
+        pSlide->Release();
+    }
+    const std::string file = Path("foreign.pptx");
+    ASSERT_EQ(pPresentation->SaveAs(_bstr_t(file.c_str())), S_OK);
+    pSlides->Release();
+    pPresentation->Release();
+    pPresentations->Release();
+    pApp->Quit();
+    pApp->Release();
+
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    // Slides without titles take their names.
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Slide256", "  Slide257", "  Slide258"}));
+    EXPECT_EQ(std::string(importer.GetWarnings().GetString()),
+              "The imported PowerPoint file was not detected as a previous export from Nodara. "
+              "All the slides have been imported as main branches.\r\n\r\n");
+}
+
+TEST_F(PowerPointImportTest, ExtractedFilesGetFreeNames)
+{
+    CPowerPointImport importer(m_pTarget.get());
+    importer.m_importFolder = (m_folder.string() + "/import/").c_str();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        const CString path = importer.GetUniqueFileName("picture.png");
+        names.push_back(fs::path(path.GetString()).filename().string());
+        std::ofstream(path.GetString()) << "taken";
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"picture.png", "picture01.png", "picture02.png"}));
+    std::ofstream((m_folder / "import" / "7.wav").string()) << "taken";
+    EXPECT_EQ(fs::path(importer.GetUniqueFileName("7.wav").GetString()).filename(), "file01.wav");
+}
+
+// A button's click address with a scheme is a web link, whatever the scheme.
+TEST_F(PowerPointImportTest, AddressesWithASchemeComeBackAsWebLinks)
+{
+    CBaseNode* pLeaf = *std::next(m_pMain->GetSubNodes().begin(), 1);
+    const char* addresses[] = {"https://example.org/plan", "ftp://files.example.org/a.zip"};
+    for (const char* address : addresses) {
+        auto* pButton = m_pSource->CreateTypedObject<CButtonObjectRes>("CButtonObjectRes");
+        pButton->SetText(address);
+        auto* pUrl = m_pSource->CreateTypedObject<CUrlLink>("CUrlLink");
+        pUrl->UpdateProperty(PROP_URL, address);
+        pButton->SetObjectLink(pUrl);
+        pLeaf->AddResourceObject(pButton);
+    }
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    CBaseNode* pBack = *std::next(pMain->GetSubNodes().begin(), 1);
+    std::vector<std::string> links;
+    for (CObjectRes* pObject : pBack->GetResourceList())
+        if (auto* pUrl = dynamic_cast<CUrlLink*>(pObject->GetObjectLink()))
+            links.push_back(pUrl->GetLinkTarget().GetString());
+    EXPECT_EQ(links, (std::vector<std::string>{addresses[0], addresses[1]}));
+}
+
+// The import never replaces a map of the presentation's name without asking; No keeps the new
+// map open with what came, and the old file as it was.
+TEST_F(PowerPointImportTest, AMapOfThatNameIsNotReplacedWithoutAsking)
+{
+    const std::string file = Export(m_pMain);
+    ASSERT_FALSE(file.empty());
+    const fs::path map = fs::path(file).replace_extension(".ndp");
+    WriteFile(map.string(), "the previous map");
+    m_boxes.m_texts.clear();
+    m_boxes.m_answers = {IDNO};
+    EXPECT_TRUE(CPowerPointImport::ImportIntoMap(m_pTarget.get(), file.c_str()));
+    EXPECT_EQ(ReadFile(map.string()), "the previous map");
+    ASSERT_FALSE(m_boxes.m_texts.empty());
+    EXPECT_EQ(m_boxes.m_texts.front(),
+              "The map '" + map.string() + "' already exists. Do you want to replace it?");
+    EXPECT_TRUE(fs::is_directory(fs::path(file).parent_path() / "NDPPImport"));
+    ASSERT_FALSE(TargetTree().empty());
+    EXPECT_EQ(TargetTree().front(), "Main 1") << "the new map keeps what came";
+}
+
+} // namespace
+} // namespace doctest
