@@ -251,7 +251,7 @@ TEST_F(HtmlQuickExportTest, APredefinedTemplateSiteIsWrittenAndItsStartPageOpene
     EXPECT_STREQ(Export()->GetExportFolder().GetString(), (site.string() + "/").c_str());
     EXPECT_EQ(Pages(site),
               (std::set<std::string>{"index.htm", "Branch_1.htm", "Branch_2.htm", "Branch_3.htm",
-                                     "Sub_topic_1.1.htm", "sitemap.htm", "_sitemap.htm"}));
+                                     "Sub_topic_1_1.htm", "sitemap.htm", "_sitemap.htm"}));
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened[0].verb, "open");
     EXPECT_EQ(m_opened[0].file, (site / "index.htm").string());
@@ -294,11 +294,13 @@ TEST_F(HtmlQuickExportTest, TheLastExportsTemplateIsUsedAndKeptForTheNextOne)
     // The tree list template's site.
     const fs::path site = folder / "NDHtmlExport";
     EXPECT_TRUE(fs::exists(site / "index.htm"));
-    EXPECT_TRUE(fs::exists(site / "Sub_topic_1.1.htm"));
-    bool bTreeButtons = false;
-    for (const auto& entry : fs::recursive_directory_iterator(site))
-        bTreeButtons = bTreeButtons || entry.path().filename() == "expandbutton.gif";
-    EXPECT_TRUE(bTreeButtons) << "no tree list buttons in the site";
+    EXPECT_TRUE(fs::exists(site / "Sub_topic_1_1.htm"));
+    // The tree list keeps its open branches in the site's cookie.
+    std::ifstream start(site / "index.htm", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(start)), {});
+    EXPECT_FALSE(pExport->GetCookieName().IsEmpty());
+    EXPECT_NE(page.find(pExport->GetCookieName().GetString()), std::string::npos)
+        << "no tree list on the start page";
 
     // The template used is the next export's, with its undo state.
     CXMLStorageManager* pKept = pExport->GetTemplateStorage();
