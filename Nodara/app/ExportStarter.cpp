@@ -8,12 +8,16 @@
 #include "gantt/GanttOutlineGridCtrl.h"
 #include "gantt/GanttOutlineView.h"
 #include "res/ShellRes.h"
+#include "res/WebRes.h"
 #include "web/DialogImageExport.h"
+#include "web/HtmlExport.h"
+#include "web/HtmlQuickExportDlg.h"
 #include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
 #include <Tools/ProgressHandler.h>
+#include <Vault/XMLStorageManager.h>
 
 #include <afxdlgs.h>
 #include <shellapi.h>
@@ -21,6 +25,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -98,6 +103,27 @@ void CExportStarter::PictureExport(CMindMapDoc* pDoc)
     exporter.GetDialog().SetGanttSource(GanttPictureSource(pDoc));
     exporter.ExportWithDialog(pDoc->GetDocumentNode(),
                               PictureFileTitle(pDoc->GetPathName(), pDoc->CDocument::GetTitle()));
+}
+
+void CExportStarter::QuickHtmlExport(CWnd* pFrame, CMindMapDoc* pDoc)
+{
+    CHtmlExport* pExport = CHtmlQuickExportDlg::GetHtmlExport(pDoc, "CHtmlExport");
+    if (!pExport)
+        return;
+    // A map that shows its outline has no site map: the outline is the site's overview.
+    pExport->m_bSiteMapAllowed = pDoc->GetOutlineView() == nullptr;
+    CNode* pNode = PrepareExport(pFrame, pDoc);
+    if (!pNode)
+        return;
+    auto pNewTemplate = std::make_unique<CXMLStorageManager>(&pExport->GetDisplayTable());
+    int nTemplateSaved = 0;
+    CHtmlQuickExportDlg dialog(pFrame, pDoc, pNode, pExport->GetTemplateStorage(),
+                               pNewTemplate.get(), &nTemplateSaved);
+    if (dialog.DoModal() != IDOK || nTemplateSaved != 1)
+        return;
+    pExport->SetTemplateStorage(pNewTemplate.release());
+    pExport->SetDirty();
+    pDoc->SaveState(ExportStarterText(IDS_WEB_SETTINGS_SAVED));
 }
 
 CString CExportStarter::RtfFileName(const CString& title)

@@ -41,6 +41,9 @@ public:
     static void QuickPowerPointExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine);
     /// Asks for the file again while the chosen one is held open by another program.
     static void QuickRtfExport(CWnd* pFrame, CMindMapDoc* pDoc, IExportEngine& engine);
+    /// The quick web export: the main node picked, then the quick export dialog; a template
+    /// used from the last export is kept as the next one's, with an undo state.
+    static void QuickHtmlExport(CWnd* pFrame, CMindMapDoc* pDoc);
     /// The picture export of the whole map, named after the map's file.
     static void PictureExport(CMindMapDoc* pDoc);
     /// The map's Gantt grid and chart for the picture export; empty without a Gantt window.

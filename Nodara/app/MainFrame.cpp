@@ -1195,6 +1195,9 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             state.nEngines = kPictureEngine;
+            // The web export's quick run has joined; its wizard comes later.
+            if (nID == ID_HTML_QUICK_EXPORT)
+                state.nEngines |= kHtmlEngine;
             // The Word export's quick run has joined; its options dialog and the Word import
             // come later.
             if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT) {
@@ -1294,6 +1297,10 @@ void CMainFrame::StartExport(UINT nID)
     }
     if (nID == ID_POWERPOINT_ADVANCED_EXPORT) {
         CPowerPointExportDlg::AdvancedExport(this, pDoc);
+        return;
+    }
+    if (nID == ID_HTML_QUICK_EXPORT) {
+        CExportStarter::QuickHtmlExport(this, pDoc);
         return;
     }
     const char* pszModule = nullptr;

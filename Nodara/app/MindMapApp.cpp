@@ -630,6 +630,8 @@ void CMindMapApp::UpdateRegistry()
     SetProfileStringIfEmpty(kAppOptions, "ResourceImagePath", base + "resources/img/");
     SetProfileStringIfEmpty(kAppOptions, "ButtonPath", base + "resources/img/Buttons/");
     SetProfileStringIfEmpty(kAppOptions, "TGRootPath", base + "TGTemplates/");
+    SetProfileStringIfEmpty(kAppOptions, "DefTemplateGeneratorFile",
+                            base + "TGTemplates/Business/Harbour.tdf");
     SetProfileStringIfEmpty(kAppOptions, "ResourcePath", base + "resources/");
     SetProfileStringIfEmpty(kAppOptions, "TemplatePath", base + "templates/");
     SetProfileStringIfEmpty("Options\\Html", "ResourceHtmlTemplatePath",

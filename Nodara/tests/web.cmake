@@ -7,6 +7,7 @@ list(APPEND NODARA_TEST_SOURCES
     web/HtmlExportTest.cpp
     web/HtmlObjectExportTest.cpp
     web/HtmlPageItemsTest.cpp
+    web/HtmlQuickExportTest.cpp
     web/HtmlTreeListTest.cpp
     web/IconListTest.cpp
     web/ImageExportTest.cpp

@@ -310,6 +310,90 @@ void CHtmlExport::SetIncludeTVLogo(bool bInclude)
     m_bIncludeTVLogo = bInclude;
 }
 
+void CHtmlExport::SetIncludeHOME(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeHome = bInclude;
+}
+
+void CHtmlExport::SetIncludeSITEMAP(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeSiteMap = bInclude;
+}
+
+void CHtmlExport::SetIncludeWhereAmILocator(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeWhereAmILocator = bInclude;
+}
+
+void CHtmlExport::SetIncludeTextNotes(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeTextNotes = bInclude;
+}
+
+void CHtmlExport::SetIncludeBranchPictures(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeBranchPictures = bInclude;
+}
+
+void CHtmlExport::SetIncludeFloatingPictures(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeFloatingPictures = bInclude;
+}
+
+void CHtmlExport::SetIncludeFloatingComments(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeFloatingComments = bInclude;
+}
+
+void CHtmlExport::SetIncludeComments(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeComments = bInclude;
+}
+
+void CHtmlExport::SetIncludeBranchRelations(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeBranchRelations = bInclude;
+}
+
+void CHtmlExport::SetIncludeTextDocuments(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeTextDocuments = bInclude;
+}
+
+void CHtmlExport::SetIncludeButtons(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeButtons = bInclude;
+}
+
+void CHtmlExport::SetIncludeHypertext(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeHypertext = bInclude;
+}
+
+void CHtmlExport::SetIncludeFlashFiles(bool bInclude)
+{
+    SetDirty();
+    m_bIncludeFlashFiles = bInclude;
+}
+
+void CHtmlExport::SetIncludePictures(bool bInclude)
+{
+    SetDirty();
+    m_bIncludePictures = bInclude;
+}
+
 void CHtmlExport::ResetNames()
 {
     m_usedFileNames.clear();

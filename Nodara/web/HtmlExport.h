@@ -70,6 +70,21 @@ public:
     void SetPlaceSoundOnText(bool bOnText);
     void SetPlaceTextDocOnText(bool bOnText);
     void SetIncludeTVLogo(bool bInclude);
+    void SetIncludeHOME(bool bInclude);
+    void SetIncludeSITEMAP(bool bInclude);
+    void SetIncludeWhereAmILocator(bool bInclude);
+    bool GetIncludeWhereAmILocator() const { return m_bIncludeWhereAmILocator; }
+    void SetIncludeTextNotes(bool bInclude);
+    void SetIncludeBranchPictures(bool bInclude);
+    void SetIncludeFloatingPictures(bool bInclude);
+    void SetIncludeFloatingComments(bool bInclude);
+    void SetIncludeComments(bool bInclude);
+    void SetIncludeBranchRelations(bool bInclude);
+    void SetIncludeTextDocuments(bool bInclude);
+    void SetIncludeButtons(bool bInclude);
+    void SetIncludeHypertext(bool bInclude);
+    void SetIncludeFlashFiles(bool bInclude);
+    void SetIncludePictures(bool bInclude);
 
     // The run.
     /// Exports from the root set with SetRootNode into the export folder; 0 when every page
@@ -200,6 +215,8 @@ public:
     bool m_bIncludeSounds = true;
     /// Not stored: the site map is written only while the map shows no outline.
     bool m_bSiteMapAllowed = true;
+    /// Not stored: the options' choice of the "You are here" row, handed to the template.
+    bool m_bIncludeWhereAmILocator = true;
 
 private:
     void RegisterDisplayClasses();

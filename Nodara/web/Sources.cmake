@@ -25,4 +25,11 @@ list(APPEND NODARA_SOURCES
     web/IconList.cpp
     web/ImageOptimizer.cpp
     web/RTF_HTMLConverter.cpp
+    # The dialogs that start a web export and report it.
+    web/DialogHtmlExportCompleteDlg.cpp
+    web/DialogSelectPlacement.cpp
+    web/HtmlIncludeDlg.cpp
+    web/HtmlQuickExportDlg.cpp
+    web/HtmlQuickOptionsDlg.cpp
+    web/HtmlTemplateConversion.cpp
 )

@@ -74,6 +74,7 @@ void MakeProfile(CMindMapApp& app, const fs::path& home, bool bFresh)
         {"Options", "ResourceImagePath", bin + "resources/img/"},
         {"Options", "ButtonPath", bin + "resources/img/Buttons/"},
         {"Options", "TGRootPath", bin + "TGTemplates/"},
+        {"Options", "DefTemplateGeneratorFile", bin + "TGTemplates/Business/Harbour.tdf"},
         {"Options", "SourceAppData", bin + "UserData"},
         {"Options\\Html", "ResourceHtmlTemplatePath", bin + "resources/html/templates/"},
         {"Options\\Html", "ResourceHtmlImgPath", bin + "resources/html/img/"},

@@ -95,6 +95,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -3736,6 +3737,178 @@ TEST_F(PictureExportRoad, APngAndAnEmfOfTheMapAndTheGanttChartOnlyWhereAsked)
     const fs::path office = folder / "for office.png";
     ASSERT_TRUE(exporter.ExportToFile(pMap->GetDocumentNode(), office.string().c_str()));
     EXPECT_EQ(PictureSize(office), mapSize) << "the Office exports' picture is not the map";
+}
+
+// The quick web export as a person uses it: File > Export > HTML > Quick Export, the folder
+// typed, Export, and the completion dialog's "Open in Browser"; the site opens in a browser
+// without a script error. The map saved, opened again and exported once more.
+class WebExportRoad : public MapRoad
+{
+protected:
+    WebExportRoad()
+        : MapRoad("WebExport")
+    {}
+    void TearDown() override
+    {
+        platform::SetShellExecuteHook({});
+        ForgetChanges();
+        MapRoad::TearDown();
+    }
+
+    /// Exports the active map into "NDHtmlExport" below `folder`; what the completion dialog
+    /// opened.
+    std::vector<platform::ShellExecuteRequest> QuickExport(const fs::path& folder,
+                                                           const std::string& picture)
+    {
+        std::vector<platform::ShellExecuteRequest> opened;
+        platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+            opened.push_back(request);
+            return true;
+        });
+        MessageBoxes boxes;
+        bool bCompleted = false;
+        const bool bShown = m_person.WithDialog(
+            [this] {
+                Choose(OpenMenu("File"), "Export");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+            },
+            [&](HWND hDialog) {
+                char title[64] = {};
+                ::GetWindowTextA(hDialog, title, sizeof title);
+                EXPECT_STREQ(title, "HTML Quick Export");
+                HWND hFolder = ::GetDlgItem(hDialog, IDC_HTML_QUICK_FOLDER);
+                HWND hExport = ::GetDlgItem(hDialog, IDOK);
+                if (!hFolder || !hExport) {
+                    ADD_FAILURE() << "the dialog lacks its controls";
+                    ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
+                    return;
+                }
+                m_person.Click(hFolder, Middle(hFolder));
+                ::SendMessage(hFolder, EM_SETSEL, 0, -1);
+                m_person.Type(folder.string().c_str());
+                EXPECT_TRUE(::IsWindowEnabled(hExport)) << "Export stays grey for a folder";
+                m_person.Picture(picture, hDialog);
+                // The completion dialog comes up inside the click, once the site is written.
+                s_pCompletion = [&](HWND hComplete) {
+                    bCompleted = true;
+                    m_person.Picture(picture + "-complete", hComplete);
+                    HWND hOpen = ::GetDlgItem(hComplete, IDC_HTML_COMPLETE_OPEN);
+                    HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+                    m_person.Click(hOpen, Middle(hOpen));
+                    m_person.Click(hClose, Middle(hClose));
+                };
+                const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+                m_person.Click(hExport, Middle(hExport));
+                ::KillTimer(nullptr, timer);
+                s_pCompletion = nullptr;
+            });
+        EXPECT_TRUE(bShown) << "File > Export > HTML > Quick Export showed no dialog";
+        EXPECT_TRUE(bCompleted) << "no completion dialog";
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+        platform::SetShellExecuteHook({});
+        return opened;
+    }
+
+    static void CALLBACK OnCompletionTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND hActive = ::GetActiveWindow();
+        char title[64] = {};
+        if (!s_pCompletion || !hActive || !::IsWindowVisible(hActive))
+            return;
+        ::GetWindowTextA(hActive, title, sizeof title);
+        if (std::string(title) != "HTML Export")
+            return;
+        const std::function<void(HWND)> answer = std::move(s_pCompletion);
+        s_pCompletion = nullptr;
+        answer(hActive);
+    }
+
+    /// The headless browser on the page: the console's script errors, and a screenshot.
+    static std::string Browse(const fs::path& page, const fs::path& png)
+    {
+        const fs::path log = png.parent_path() / "browser.err";
+        const std::string command =
+            "timeout 120 /usr/bin/chromium --headless --no-sandbox --disable-gpu"
+            " --hide-scrollbars --user-data-dir="
+            + (png.parent_path() / "browser-profile").string()
+            + " --enable-logging=stderr --v=0 --virtual-time-budget=4000"
+              " --window-size=1000,760 --screenshot="
+            + png.string() + " 'file://" + page.string() + "' >/dev/null 2>" + log.string();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::string errors;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("CONSOLE") != std::string::npos)
+                errors += line + "\n";
+        return errors;
+    }
+
+    static std::set<std::string> Pages(const fs::path& folder)
+    {
+        std::set<std::string> pages;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".htm")
+                pages.insert(entry.path().filename().string());
+        return pages;
+    }
+
+    static inline std::function<void(HWND)> s_pCompletion;
+};
+
+TEST_F(WebExportRoad, AQuickExportIsASiteTheBrowserShowsAndTheSavedMapExportsAgain)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Budget");
+    AddTopic(VK_RETURN, "Team");
+    AddTopic(VK_RETURN, "Launch");
+    ClickTopic(central);
+
+    const fs::path folder = road::Home() / "Documents" / "web";
+    fs::create_directories(folder);
+    const std::vector<platform::ShellExecuteRequest> opened = QuickExport(folder, "quick-export");
+    const fs::path site = folder / "NDHtmlExport";
+    ASSERT_TRUE(fs::exists(site / "index.htm")) << "no start page";
+    // The start page, a page per topic below it, and the site map.
+    const std::set<std::string> pages = Pages(site);
+    for (const char* page : {"Budget.htm", "Team.htm", "Launch.htm", "sitemap.htm"})
+        EXPECT_TRUE(pages.count(page)) << page;
+    ASSERT_EQ(opened.size(), 1u) << "Open in Browser opened nothing";
+    EXPECT_EQ(opened[0].verb, "open");
+    EXPECT_EQ(opened[0].file, (site / "index.htm").string());
+    if (fs::exists("/usr/bin/chromium")) {
+        const fs::path png = m_person.Pictures() / "quick-export-site.png";
+        EXPECT_EQ(Browse(site / "index.htm", png), "");
+        EXPECT_TRUE(fs::exists(png));
+    }
+
+    // Saved, closed, opened again: the export runs again from the reopened map.
+    const fs::path file = road::Home() / "Documents" / "web map.ndp";
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+        ASSERT_EQ(dialogs.m_shown.size(), 1u) << "Ctrl+S showed no Save dialog";
+    }
+    ASSERT_TRUE(fs::exists(file));
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the saved map did not open";
+    LookAtMap();
+    const fs::path again = road::Home() / "Documents" / "web again";
+    fs::create_directories(again);
+    QuickExport(again, "quick-export-reopened");
+    EXPECT_EQ(Pages(again / "NDHtmlExport"), pages);
 }
 
 class ResourcesRoad : public MapRoad

@@ -1,0 +1,425 @@
+// The quick web export from its dialog: the folder proposed and checked, the predefined or the
+// last template, the export under the progress dialog and the completion dialog, driven through
+// the real message loop.
+
+#include "../states/MapViewFixture.h"
+#include "app/ExportStarter.h"
+#include "app/MindMapApp.h"
+#include "app/NdFileHandle.h"
+#include "document/MindMapDoc.h"
+#include "res/ShellRes.h"
+#include "res/WebRes.h"
+#include "web/HtmlExport.h"
+#include "web/HtmlQuickExportDlg.h"
+#include "web/HtmlTemplateConversion.h"
+
+#include <NdBase/BaseNode.h>
+#include <Pagedefs/PageDefinitionClasses.h>
+#include <Vault/FileHandler.h>
+#include <Vault/POM.h>
+#include <Vault/XMLStorageManager.h>
+
+#include <commctrl.h>
+#include <windows.h>
+#include <winreg.h>
+
+#include <gtest/gtest.h>
+#include <platform/DialogTest.h>
+#include <platform/ShellExecuteTest.h>
+#include <platform/WindowTest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Answers the dialogs that come up, in order: each step gets the next new active window
+/// whose caption it names.
+class QuickExportDialogScript
+{
+public:
+    using Step = std::function<void(HWND)>;
+    void Then(const std::string& caption, Step step) { m_steps.push_back({caption, step}); }
+    void Start()
+    {
+        s_pRunning = this;
+        m_timer = ::SetTimer(nullptr, 0, 30, OnTimer);
+    }
+    ~QuickExportDialogScript()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_pRunning = nullptr;
+    }
+    bool Done() const { return m_steps.empty(); }
+    std::vector<std::string> m_seen; // the captions answered
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        QuickExportDialogScript* pSelf = s_pRunning;
+        if (!pSelf || pSelf->m_steps.empty() || pSelf->m_bBusy)
+            return;
+        HWND hActive = ::GetActiveWindow();
+        if (!hActive || !::IsWindowVisible(hActive) || pSelf->m_done.count(hActive))
+            return;
+        char caption[128] = {};
+        ::GetWindowTextA(hActive, caption, sizeof caption);
+        if (pSelf->m_steps.front().first != caption)
+            return;
+        const Step step = pSelf->m_steps.front().second;
+        pSelf->m_steps.pop_front();
+        pSelf->m_done.insert(hActive);
+        pSelf->m_seen.emplace_back(caption);
+        pSelf->m_bBusy = true;
+        step(hActive);
+        pSelf->m_bBusy = false;
+    }
+
+    std::deque<std::pair<std::string, Step>> m_steps;
+    std::set<HWND> m_done;
+    UINT_PTR m_timer = 0;
+    bool m_bBusy = false;
+    static inline QuickExportDialogScript* s_pRunning = nullptr;
+};
+
+void QuickExportPress(HWND hDialog, int nID)
+{
+    ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
+}
+
+class HtmlQuickExportTest : public mapviewtest::MapViewTest
+{
+protected:
+    HtmlQuickExportTest()
+    {
+        m_dir = fs::temp_directory_path() / ("quick-export-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "config");
+        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        platform::ResetRegistryForTests();
+        m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+        m_app->SetAppRegEntry("Nodara 2.0 QX");
+        m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").string().c_str());
+        m_app->WriteProfileString("Options", "TGRootPath", NODARA_WEB_TEMPLATE_ROOT "/");
+        m_app->WriteProfileString("Options", "DefTemplateGeneratorFile",
+                                  NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour.tdf");
+        CNdFileHandle::ForgetSharedFolders();
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            m_messages.emplace_back(text ? text : "");
+            const int nAnswer = m_answers.empty() ? IDOK : m_answers.front();
+            if (!m_answers.empty())
+                m_answers.pop_front();
+            return nAnswer;
+        });
+        platform::SetShellExecuteHook([this](const platform::ShellExecuteRequest& request) {
+            m_opened.push_back(request);
+            return true;
+        });
+        const char* pszShots = std::getenv("NODARA_WEB_SHOTS");
+        m_shots = pszShots && *pszShots ? fs::path(pszShots) : m_dir / "shots";
+        fs::create_directories(m_shots);
+        BuildMap(3);
+        AddNode(Child(Main(), 0), "Sub topic 1.1");
+        m_pDocument->UpdateDirtyObjects();
+    }
+    ~HtmlQuickExportTest() override
+    {
+        platform::SetShellExecuteHook({});
+        platform::SetMessageBoxHook({});
+        Gdiplus::GdiplusShutdown(m_token);
+        m_app.reset();
+        CNdFileHandle::ForgetSharedFolders();
+        fs::remove_all(m_dir);
+    }
+
+    CHtmlExport* Export() { return CHtmlQuickExportDlg::GetHtmlExport(m_pDocument, "CHtmlExport"); }
+    /// Runs the dialog with the script; its result.
+    int Run(QuickExportDialogScript& script, CXMLStorageManager* pLast, CXMLStorageManager* pNew)
+    {
+        CHtmlQuickExportDlg dialog(&m_parent, m_pDocument, Main(), pLast, pNew, &m_nSaved);
+        script.Start();
+        return static_cast<int>(dialog.DoModal());
+    }
+    /// The quick dialog's folder typed and Export pressed.
+    static QuickExportDialogScript::Step TypeAndExport(const fs::path& folder,
+                                                       std::function<void(HWND)> look = {})
+    {
+        return [folder, look](HWND hDialog) {
+            ::SetDlgItemTextA(hDialog, IDC_HTML_QUICK_FOLDER, folder.string().c_str());
+            if (look)
+                look(hDialog);
+            QuickExportPress(hDialog, IDOK);
+        };
+    }
+    QuickExportDialogScript::Step Picture(const std::string& name,
+                                          QuickExportDialogScript::Step then)
+    {
+        return [this, name, then](HWND hDialog) {
+            platform::PumpMessages();
+            EXPECT_TRUE(
+                platform::SaveWindowImage(hDialog, (m_shots / (name + ".png")).string().c_str()));
+            then(hDialog);
+        };
+    }
+    std::set<std::string> Pages(const fs::path& folder) const
+    {
+        std::set<std::string> pages;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".htm")
+                pages.insert(entry.path().filename().string());
+        return pages;
+    }
+
+    fs::path m_dir;
+    fs::path m_shots;
+    std::unique_ptr<CMindMapApp> m_app;
+    ULONG_PTR m_token = 0;
+    std::vector<std::string> m_messages;
+    std::deque<int> m_answers;
+    std::vector<platform::ShellExecuteRequest> m_opened;
+    int m_nSaved = -1;
+};
+
+TEST(HtmlQuickExportFolder, ProposedFromTheStoredExportFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/Sites/NDHtmlExport/", "/home/ann/Sites/"},
+        {"/home/ann/Sites/NDHtmlExport/index.htm", "/home/ann/Sites/"},
+        {"C:\\Sites\\NDHtmlExport\\", "C:\\Sites\\"},
+        {"/home/ann/Sites/old", "/home/ann/Sites/"},
+        {"/home/ann/Sites/", "/home/ann/Sites/"},
+        {"plain", ""},
+        {"", ""},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        EXPECT_STREQ(CHtmlQuickExportDlg::ProposedFolder(stored).GetString(), expected);
+    }
+    // A network path is taken without looking for it; a local one must exist.
+    EXPECT_TRUE(CHtmlQuickExportDlg::IsUsableFolder("\\\\server\\share"));
+    EXPECT_TRUE(CHtmlQuickExportDlg::IsUsableFolder("//server/share"));
+    EXPECT_TRUE(CHtmlQuickExportDlg::IsUsableFolder(fs::temp_directory_path().c_str()));
+    EXPECT_FALSE(CHtmlQuickExportDlg::IsUsableFolder("/no/such/folder/here"));
+    EXPECT_FALSE(CHtmlQuickExportDlg::IsUsableFolder(""));
+}
+
+TEST_F(HtmlQuickExportTest, APredefinedTemplateSiteIsWrittenAndItsStartPageOpened)
+{
+    const fs::path folder = m_dir / "sites";
+    fs::create_directories(folder / "NDHtmlExport");
+    bool bLastDisabled = false;
+    bool bExportEnabled = false;
+    QuickExportDialogScript script;
+    // An export folder is there already: No keeps the dialog, Yes writes over it.
+    m_answers = {IDNO, IDYES};
+    script.Then("HTML Quick Export",
+                Picture("quick-export", TypeAndExport(folder, [&](HWND hDialog) {
+                            bLastDisabled = !::IsWindowEnabled(
+                                ::GetDlgItem(hDialog, IDC_HTML_QUICK_LAST_TEMPLATE));
+                            bExportEnabled = ::IsWindowEnabled(::GetDlgItem(hDialog, IDOK));
+                            QuickExportPress(hDialog, IDOK); // answered No
+                        })));
+    script.Then("HTML Export", Picture("export-complete", [](HWND hDialog) {
+                    QuickExportPress(hDialog, IDC_HTML_COMPLETE_OPEN);
+                    QuickExportPress(hDialog, IDCANCEL);
+                }));
+    EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
+    EXPECT_TRUE(script.Done()) << "answered: " << script.m_seen.size();
+    EXPECT_TRUE(bLastDisabled);
+    EXPECT_TRUE(bExportEnabled);
+    const std::string question =
+        "The folder specified already contains an HTML export folder. Do you want to overwrite it?";
+    EXPECT_EQ(m_messages, (std::vector<std::string>{question, question}));
+
+    // Not "NDHtmlExport" twice after the first answer.
+    const fs::path site = folder / "NDHtmlExport";
+    EXPECT_STREQ(Export()->GetExportFolder().GetString(), (site.string() + "/").c_str());
+    EXPECT_EQ(Pages(site),
+              (std::set<std::string>{"index.htm", "Branch_1.htm", "Branch_2.htm", "Branch_3.htm",
+                                     "Sub_topic_1_1.htm", "sitemap.htm", "_sitemap.htm"}));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].verb, "open");
+    EXPECT_EQ(m_opened[0].file, (site / "index.htm").string());
+    // A predefined template is not kept as the next one's; the export keeps no page model.
+    EXPECT_EQ(m_nSaved, 0);
+    EXPECT_EQ(Export()->GetPageDefinitionGenerator(), nullptr);
+}
+
+// The map's stored template, used again: its site is written, the template is kept as the
+// next export's with an undo state, and the template's table makes plain definitions again.
+TEST_F(HtmlQuickExportTest, TheLastExportsTemplateIsUsedAndKeptForTheNextOne)
+{
+    CHtmlExport* pExport = Export();
+    ASSERT_NE(pExport, nullptr);
+    std::ifstream in(NODARA_WEB_TEMPLATE_ROOT "/Business/Ledger.tdf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto pLast = std::make_unique<CXMLStorageManager>(&pExport->GetDisplayTable());
+    ASSERT_TRUE(pLast->Load(bytes.data(), static_cast<LONG>(bytes.size()), false));
+    ASSERT_NE(CHtmlTemplateConversion::FindGenerator(pLast.get()), nullptr);
+    CXMLStorageManager* pLastStore = pLast.get();
+    pExport->SetTemplateStorage(pLast.release());
+
+    const fs::path folder = m_dir / "again";
+    fs::create_directories(folder);
+    bool bLastChosen = false;
+    QuickExportDialogScript script;
+    script.Then("HTML Quick Export", TypeAndExport(folder, [&](HWND hDialog) {
+                    bLastChosen =
+                        ::IsWindowEnabled(::GetDlgItem(hDialog, IDC_HTML_QUICK_LAST_TEMPLATE))
+                        && ::IsDlgButtonChecked(hDialog, IDC_HTML_QUICK_LAST_TEMPLATE)
+                               == BST_CHECKED;
+                }));
+    script.Then("HTML Export", [](HWND hDialog) { QuickExportPress(hDialog, IDCANCEL); });
+    script.Start();
+    CExportStarter::QuickHtmlExport(&m_parent, m_pDocument);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(bLastChosen);
+    EXPECT_EQ(m_messages, std::vector<std::string>{});
+
+    // The tree list template's site.
+    const fs::path site = folder / "NDHtmlExport";
+    EXPECT_TRUE(fs::exists(site / "index.htm"));
+    EXPECT_TRUE(fs::exists(site / "Sub_topic_1_1.htm"));
+    // The tree list keeps its open branches in the site's cookie.
+    std::ifstream start(site / "index.htm", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(start)), {});
+    EXPECT_FALSE(pExport->GetCookieName().IsEmpty());
+    EXPECT_NE(page.find(pExport->GetCookieName().GetString()), std::string::npos)
+        << "no tree list on the start page";
+
+    // The template used is the next export's, with its undo state.
+    CXMLStorageManager* pKept = pExport->GetTemplateStorage();
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_NE(pKept, pLastStore);
+    EXPECT_NE(CHtmlTemplateConversion::FindGenerator(pKept), nullptr);
+    const std::vector<std::string> undo = UndoNames();
+    EXPECT_NE(std::find(undo.begin(), undo.end(), "Export settings saved"), undo.end());
+    EXPECT_EQ(pExport->GetDisplayTable().GetCreator(), &pExport->GetDisplayFactory());
+}
+
+// A template file whose root has no page is refused as an unreadable one: nothing is written.
+TEST_F(HtmlQuickExportTest, ATemplateWithoutAPageIsRefused)
+{
+    const fs::path file = m_dir / "no page.tdf";
+    std::ofstream(file) << "<Document><CPageDefinitionGenerator "
+                           "OId=\"{9495A9F9-C8CE-46F2-AAC1-F2EB2FFB911A}\" IncludeTVLogo=\"1\"/>"
+                           "</Document>";
+    m_app->WriteProfileString("Options", "DefTemplateGeneratorFile", file.string().c_str());
+    const fs::path folder = m_dir / "refused";
+    fs::create_directories(folder);
+    QuickExportDialogScript script;
+    script.Then("HTML Quick Export", TypeAndExport(folder));
+    EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"TDF file could not be opened"});
+    EXPECT_FALSE(fs::exists(folder / "NDHtmlExport" / "index.htm"));
+    EXPECT_EQ(Export()->GetPageDefinitionGenerator(), nullptr);
+}
+
+// The options of a map without sounds, branch connections and text documents: one tab; the
+// Home box as the template allows; what is unticked is left out of the export.
+TEST_F(HtmlQuickExportTest, TheOptionsShowTheObjectsTabAndTheirChoiceReachesTheExport)
+{
+    HWND hQuick = nullptr;
+    int nTabs = -1;
+    bool bHomeEnabled = false;
+    QuickExportDialogScript script;
+    script.Then("HTML Quick Export", [&](HWND hDialog) {
+        hQuick = hDialog;
+        QuickExportPress(hDialog, IDC_HTML_QUICK_OPTIONS);
+    });
+    script.Then("Options", Picture("quick-export-options", [&](HWND hDialog) {
+                    nTabs = static_cast<int>(::SendDlgItemMessageA(
+                        hDialog, IDC_HTML_QUICK_OPTIONS_TAB, TCM_GETITEMCOUNT, 0, 0));
+                    HWND hPage = ::GetWindow(hDialog, GW_CHILD);
+                    for (; hPage; hPage = ::GetWindow(hPage, GW_HWNDNEXT))
+                        if (::GetDlgItem(hPage, IDC_INCLUDE_PICTURES))
+                            break;
+                    if (!hPage) {
+                        ADD_FAILURE() << "no include page";
+                        QuickExportPress(hDialog, IDCANCEL);
+                        return;
+                    }
+                    bHomeEnabled = ::IsWindowEnabled(::GetDlgItem(hPage, IDC_INCLUDE_HOME));
+                    ::CheckDlgButton(hPage, IDC_INCLUDE_PICTURES, BST_UNCHECKED);
+                    ::CheckDlgButton(hPage, IDC_INCLUDE_LOCATOR, BST_UNCHECKED);
+                    QuickExportPress(hDialog, IDOK);
+                    ::PostMessageA(hQuick, WM_COMMAND, IDCANCEL, 0);
+                }));
+    EXPECT_EQ(Run(script, nullptr, nullptr), IDCANCEL);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(nTabs, 1);
+    EXPECT_TRUE(bHomeEnabled);
+    EXPECT_FALSE(Export()->m_bIncludePictures);
+    EXPECT_TRUE(Export()->m_bIncludeTextNotes);
+    EXPECT_FALSE(Export()->GetIncludeWhereAmILocator());
+}
+
+// Cancel in the progress dialog while the pages are written: the run ends, the failure is said
+// and no completion dialog follows; the template's table makes plain definitions again.
+TEST_F(HtmlQuickExportTest, CancelInTheProgressDialogEndsTheExport)
+{
+    for (int i = 0; i < 200; ++i)
+        AddNode(Child(Main(), i % 3), "Topic " + std::to_string(i));
+    m_pDocument->UpdateDirtyObjects();
+    const fs::path folder = m_dir / "cancelled";
+    fs::create_directories(folder);
+    QuickExportDialogScript script;
+    script.Then("HTML Quick Export", TypeAndExport(folder));
+    // Seen while the job runs: its tics pump the loop that brings the timer.
+    script.Then("Progress", [](HWND hDialog) { QuickExportPress(hDialog, IDCANCEL); });
+    EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Export to HTML failed."});
+    EXPECT_EQ(std::count(script.m_seen.begin(), script.m_seen.end(), "HTML Export"), 0);
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(Export()->GetPageDefinitionGenerator(), nullptr);
+}
+
+// A map with two main topics asks which to export first; the quick export starts from it.
+TEST_F(HtmlQuickExportTest, SeveralMapsAskWhichToExportFirst)
+{
+    CBaseNode* pSecond = AddNode(Root(), "Second map");
+    m_pDocument->UpdateDirtyObjects();
+    ASSERT_EQ(Root()->GetSubNodes().size(), 2u);
+    CBaseNode* pRootOfExport = nullptr;
+    QuickExportDialogScript script;
+    script.Then("Select Map to Export", [](HWND hDialog) {
+        HWND hList = nullptr;
+        for (HWND hChild = ::GetWindow(hDialog, GW_CHILD); hChild && !hList;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            hList = ::GetDlgItem(hChild, IDC_ROOT_PICK_LIST);
+        ASSERT_NE(hList, nullptr);
+        LVITEMA item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageA(hList, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+        QuickExportPress(hDialog, IDOK);
+    });
+    script.Then("HTML Quick Export", [&](HWND hDialog) {
+        pRootOfExport = Export()->GetRootNode();
+        QuickExportPress(hDialog, IDCANCEL);
+    });
+    script.Start();
+    CExportStarter::QuickHtmlExport(&m_parent, m_pDocument);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.m_seen,
+              (std::vector<std::string>{"Select Map to Export", "HTML Quick Export"}));
+    EXPECT_EQ(pRootOfExport, pSecond);
+}
+
+} // namespace
