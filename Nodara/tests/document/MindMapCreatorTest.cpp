@@ -98,11 +98,8 @@ std::vector<std::string> StoredNames()
 std::set<std::string> WaitingNames()
 {
     std::set<std::string> waiting = {// lock record, the other layouts, exporters
-                                     "CLogInfo",
-                                     "CPx8Export",
-                                     "CPx8DocExportContainer",
-                                     "CPx8PageExportContainer",
-                                     "CPx8ObjectExportContainer"};
+                                     "CLogInfo", "CPx8Export", "CPx8DocExportContainer",
+                                     "CPx8PageExportContainer", "CPx8ObjectExportContainer"};
     return waiting;
 }
 
