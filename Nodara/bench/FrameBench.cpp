@@ -5,7 +5,10 @@
 //   BM_FrameOpen                 BM_OpenMap, BM_OpenLayOutAndDrawFirstScreen
 //   BM_FrameOpenTimeLine         BM_TimeLineLayOut
 //   BM_FrameImportXml            BM_XmlImport
-//   BM_FrameImportProjectXml     BM_ProjectXmlImport
+//   BM_FrameImportNotedXml       BM_XmlImportNotedMap, and BM_FrameOpenNotedMap: the same map
+//                                opened from its own file
+//   BM_FrameImportProjectXml     BM_ProjectXmlImport, and BM_FrameOpenPlan: the same plan
+//                                opened from its own file
 //   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
 //                                BM_TimeLineLayOut
 //   BM_FrameTypedCharacter       BM_OneTypedCharacter
@@ -29,6 +32,8 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextView.h>
 
@@ -123,10 +128,15 @@ void FrameBenchSetText(CBaseNode* pNode, const std::string& text)
         pText->SetText(text.c_str());
 }
 
+/// The rich-text note of the XML import's map, as the note editor writes one.
+const char* const kFrameBenchNote = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Notes on this "
+                                    "topic, \\b with\\b0  a few words.\\par}";
+
 /// A map of the stock template, outside the frame: its central topic, and main topics of 99
 /// topics each up to `nTopics`; with `bTasks` every topic below a main topic is a task that
-/// follows the one before it. The last topic's text holds "needle", and so does the first's.
-std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks)
+/// follows the one before it; with `bNotes` every fifth topic below a main topic has a rich-text
+/// note. The last topic's text holds "needle", and so does the first's.
+std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks, bool bNotes = false)
 {
     const CString stock =
         theApp.GetProfileString("Options", "TemplatePath", "") + "Clean Mindmap.ndt";
@@ -160,6 +170,13 @@ std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks)
             const bool bNeedle = nMade == 2 || nMade == nTopics - 1;
             FrameBenchSetText(pSub,
                               "Topic " + std::to_string(nSub + 1) + (bNeedle ? " needle" : ""));
+            if (bNotes && nSub % 5 == 0)
+                if (auto* pNode = dynamic_cast<CNode*>(pSub)) {
+                    auto* pNote = pDocument->CreateTypedObject<CInternalTextObjectRes>(
+                        "CInternalTextObjectRes");
+                    pNote->SetInternalText(kFrameBenchNote);
+                    pNode->AddResourceObject(pNote);
+                }
             if (!pProject)
                 continue;
             auto* pTask = dynamic_cast<CTaskTimeInfo*>(pProject->CreateTimeInfo(pSub));
@@ -175,20 +192,22 @@ std::unique_ptr<CMindMapDoc> MakeMap(int nTopics, bool bTasks)
 }
 
 /// The bench's files, made once per run: "map", "plan", "timeline" (a plan shown as a time
-/// line), "xml" or "project" of `nTopics`.
+/// line), "noted" (a map with rich-text notes), "xml" (the map as XML), "noted-xml" or
+/// "project" (the plan as Project XML) of `nTopics`.
 std::string BenchFile(const std::string& kind, int nTopics)
 {
     static std::map<std::pair<std::string, int>, std::string> s_files;
     const auto key = std::make_pair(kind, nTopics);
     if (auto found = s_files.find(key); found != s_files.end())
         return found->second;
-    const bool bXml = kind == "xml" || kind == "project";
+    const bool bXml = kind == "xml" || kind == "noted-xml" || kind == "project";
     const std::string path =
         (g_home / "Documents" / (kind + "-" + std::to_string(nTopics) + (bXml ? ".xml" : ".ndp")))
             .string();
     const bool bTimeLine = kind == "timeline";
     std::unique_ptr<CMindMapDoc> pDocument =
-        MakeMap(nTopics, kind == "plan" || kind == "project" || bTimeLine);
+        MakeMap(nTopics, kind == "plan" || kind == "project" || bTimeLine,
+                kind == "noted" || kind == "noted-xml");
     if (pDocument && bTimeLine
         && !CStateConvertDocument::ConvertTo(pDocument.get(), "CTimeLineDocumentNode", false))
         pDocument.reset();
@@ -266,8 +285,18 @@ void BM_FrameOpenTimeLine(benchmark::State& state)
     FrameOpen(state, "timeline");
 }
 
-/// File > Import of `kind` ("xml", "project") through the filter whose text starts with
-/// `filter`; the topics imported are checked once.
+void BM_FrameOpenNotedMap(benchmark::State& state)
+{
+    FrameOpen(state, "noted");
+}
+
+void BM_FrameOpenPlan(benchmark::State& state)
+{
+    FrameOpen(state, "plan");
+}
+
+/// File > Import of `kind` ("xml", "noted-xml", "project") through the filter whose text starts
+/// with `filter`; the topics imported are checked once.
 void FrameImport(benchmark::State& state, const char* kind, const char* filter)
 {
     const int nTopics = static_cast<int>(state.range(0));
@@ -297,6 +326,11 @@ void FrameImport(benchmark::State& state, const char* kind, const char* filter)
 void BM_FrameImportXml(benchmark::State& state)
 {
     FrameImport(state, "xml", "Nodara XML");
+}
+
+void BM_FrameImportNotedXml(benchmark::State& state)
+{
+    FrameImport(state, "noted-xml", "Nodara XML");
 }
 
 void BM_FrameImportProjectXml(benchmark::State& state)
@@ -418,7 +452,17 @@ void RegisterFrameBenchmarks()
         benchmark::RegisterBenchmark(("BM_FrameOpenTimeLine" + size).c_str(), BM_FrameOpenTimeLine)
             ->Arg(n)
             ->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_FrameOpenNotedMap" + size).c_str(), BM_FrameOpenNotedMap)
+            ->Arg(n)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("BM_FrameOpenPlan" + size).c_str(), BM_FrameOpenPlan)
+            ->Arg(n)
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BM_FrameImportXml" + size).c_str(), BM_FrameImportXml)
+            ->Arg(n)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_FrameImportNotedXml" + size).c_str(),
+                                     BM_FrameImportNotedXml)
             ->Arg(n)
             ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_FrameImportProjectXml" + size).c_str(),
