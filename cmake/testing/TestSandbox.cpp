@@ -43,6 +43,9 @@ __attribute__((constructor(101))) void EnterSandbox()
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
     setenv(kSandboxVariable, g_sandbox, 1);
+    // A crash in a test goes to the system's (or the sanitizer's) handling, which tells where it
+    // happened, instead of to a report dialog nobody is there to close.
+    setenv("NODARA_CRASHGUARD_OFF", "1", 0);
     atexit(RemoveSandbox);
 }
 

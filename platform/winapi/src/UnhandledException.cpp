@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <ucontext.h>
 #include <unhandledexception.h>
 #include <unistd.h>
 
@@ -48,6 +49,52 @@ DWORD CodeOf(int sig, const siginfo_t* info)
     }
 }
 
+// The registers as the signal left them; the segment registers the kernel does not save are
+// the same for every user-mode thread, so the handler's own serve.
+void ReadContext(const void* signalContext, CONTEXT& context)
+{
+#if defined(__x86_64__)
+    const auto* uc = static_cast<const ucontext_t*>(signalContext);
+    if (!uc)
+        return;
+    const greg_t* r = uc->uc_mcontext.gregs;
+    context.Rax = r[REG_RAX];
+    context.Rbx = r[REG_RBX];
+    context.Rcx = r[REG_RCX];
+    context.Rdx = r[REG_RDX];
+    context.Rsi = r[REG_RSI];
+    context.Rdi = r[REG_RDI];
+    context.Rbp = r[REG_RBP];
+    context.Rsp = r[REG_RSP];
+    context.Rip = r[REG_RIP];
+    context.R8 = r[REG_R8];
+    context.R9 = r[REG_R9];
+    context.R10 = r[REG_R10];
+    context.R11 = r[REG_R11];
+    context.R12 = r[REG_R12];
+    context.R13 = r[REG_R13];
+    context.R14 = r[REG_R14];
+    context.R15 = r[REG_R15];
+    context.EFlags = static_cast<DWORD>(r[REG_EFL]);
+    const auto segments = static_cast<unsigned long long>(r[REG_CSGSFS]);
+    context.SegCs = static_cast<WORD>(segments);
+    context.SegGs = static_cast<WORD>(segments >> 16);
+    context.SegFs = static_cast<WORD>(segments >> 32);
+    context.SegSs = static_cast<WORD>(segments >> 48);
+    WORD ds = 0, es = 0, ss = 0;
+    asm volatile("mov %%ds, %0" : "=r"(ds));
+    asm volatile("mov %%es, %0" : "=r"(es));
+    asm volatile("mov %%ss, %0" : "=r"(ss));
+    context.SegDs = ds;
+    context.SegEs = es;
+    if (!context.SegSs)
+        context.SegSs = ss; // older kernels leave this part of the word empty
+#else
+    (void)signalContext;
+    (void)context;
+#endif
+}
+
 // The fault goes on as if no filter had been there.
 void HandOn(int sig, siginfo_t* info, void* context)
 {
@@ -75,12 +122,17 @@ void OnSignal(int sig, siginfo_t* info, void* context)
     }
     EXCEPTION_RECORD record{};
     record.ExceptionCode = CodeOf(sig, info);
-    record.ExceptionAddress = info ? info->si_addr : nullptr;
+    CONTEXT registers{};
+    ReadContext(context, registers);
+    // Where the fault happened is the instruction's address; a faulting access also tells
+    // the address it touched.
+    record.ExceptionAddress =
+        registers.Rip ? reinterpret_cast<void*>(registers.Rip) : (info ? info->si_addr : nullptr);
     if (sig == SIGSEGV || sig == SIGBUS) {
         record.NumberParameters = 2;
         record.ExceptionInformation[1] = reinterpret_cast<ULONG_PTR>(info ? info->si_addr : 0);
     }
-    EXCEPTION_POINTERS pointers{&record, nullptr};
+    EXCEPTION_POINTERS pointers{&record, context ? &registers : nullptr};
     if (filter(&pointers) == EXCEPTION_EXECUTE_HANDLER)
         _exit(128 + sig);
     HandOn(sig, info, context);

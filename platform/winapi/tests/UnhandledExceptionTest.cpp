@@ -31,6 +31,27 @@ void Fault(int sig)
     raise(sig);
 }
 
+// What a crash report reads of the processor: the instruction and stack pointers and the
+// code segment are never zero in a user-mode thread.
+LONG WINAPI RegisterFilter(EXCEPTION_POINTERS* pInfo)
+{
+    const CONTEXT* c = pInfo->ContextRecord;
+    std::fprintf(stderr, "context %s\n",
+                 c && c->Rip && c->Rsp && c->SegCs
+                         && reinterpret_cast<DWORD64>(pInfo->ExceptionRecord->ExceptionAddress)
+                                == c->Rip
+                     ? "read"
+                     : "missing");
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void FaultWithRegisters()
+{
+    SetUnhandledExceptionFilter(RegisterFilter);
+    raise(SIGSEGV);
+}
+
 void Throw()
 {
     throw std::runtime_error("nobody catches this");
@@ -108,3 +129,11 @@ TEST(UnhandledExceptionTest, SettingAFilterReturnsTheOneItReplaces)
     EXPECT_EQ(SetUnhandledExceptionFilter(nullptr), OtherFilter);
     EXPECT_EQ(UnhandledExceptionFilter(&pointers), EXCEPTION_CONTINUE_SEARCH);
 }
+
+#if defined(__x86_64__)
+TEST(UnhandledExceptionDeathTest, TheFilterGetsTheRegistersAtTheFault)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FaultWithRegisters(), testing::ExitedWithCode(128 + SIGSEGV), "context read");
+}
+#endif
