@@ -1,6 +1,11 @@
 #include "internal/CrashInformation.h"
 
+#include "internal/DebugHelp.h"
+
+#include <libloaderapi.h>
 #include <objbase.h>
+#include <tlhelp32.h>
+#include <unistd.h>
 #include <windows.h>
 #include <winreg.h>
 
@@ -8,10 +13,13 @@
 #include <cpuid.h>
 #endif
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace crashguard::internal {
 
@@ -58,12 +66,100 @@ std::string ReadIdentifier()
     return identifier;
 }
 
+// A frame's line is cut where the report's line ends.
+constexpr size_t kLineLength = 999;
+constexpr int kMaximumFrames = 20;
+constexpr size_t kMaximumModules = 100;
+
+HANDLE ReportedProcess()
+{
+    const DWORD pid = ReportedProcessId() ? ReportedProcessId() : static_cast<DWORD>(getpid());
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(pid));
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The symbol handler is set up once per process, before the first frame.
+bool SetUpSymbols()
+{
+    static bool ready = false;
+    if (ready)
+        return true;
+    const DebugHelpFunctions& f = DebugHelp();
+    if (!f.pSymSetOptions || !f.pSymGetOptions || !f.pSymInitialize)
+        return false;
+    f.pSymSetOptions(f.pSymGetOptions() | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES);
+    ready = f.pSymInitialize(ReportedProcess(), nullptr, TRUE) != FALSE;
+    return ready;
+}
+
+std::map<DWORD64, std::string> ModuleNames()
+{
+    std::map<DWORD64, std::string> names;
+    if (const auto enumerate = DebugHelp().pSymEnumerateModules)
+        enumerate(
+            ReportedProcess(),
+            [](PCSTR name, DWORD64 base, PVOID context) -> BOOL {
+                (*static_cast<std::map<DWORD64, std::string>*>(context))[base] = name;
+                return TRUE;
+            },
+            &names);
+    return names;
+}
+
+std::string FrameLine(const CONTEXT& context, DWORD64 pc, const std::string& module)
+{
+    const DebugHelpFunctions& f = DebugHelp();
+    const HANDLE process = ReportedProcess();
+    std::string line =
+        Format("%04X:%016llX ", unsigned(context.SegCs), static_cast<unsigned long long>(pc))
+        + FileNameOf(module);
+    alignas(IMAGEHLP_SYMBOL) char buffer[512] = {};
+    auto* symbol = reinterpret_cast<PIMAGEHLP_SYMBOL>(buffer);
+    symbol->SizeOfStruct = sizeof(IMAGEHLP_SYMBOL);
+    symbol->MaxNameLength = 488;
+    DWORD64 displacement = 0;
+    if (!f.pSymGetSymFromAddr(process, pc, &displacement, symbol))
+        return line.substr(0, kLineLength);
+    line += ", ";
+    line += displacement ? Format("%s()+%04llu byte(s)", symbol->Name,
+                                  static_cast<unsigned long long>(displacement))
+                         : std::string(symbol->Name);
+    if (f.pSymGetLineFromAddr) {
+        for (DWORD64 k = 0; k < 100 && k <= pc; ++k) {
+            IMAGEHLP_LINE source{};
+            source.SizeOfStruct = sizeof(source);
+            DWORD lineDisplacement = 0;
+            if (!f.pSymGetLineFromAddr(process, pc - k, &lineDisplacement, &source))
+                continue;
+            line += ", ";
+            line += k ? Format("%s, line %04lu+%04llu byte(s)", source.FileName,
+                               static_cast<unsigned long>(source.LineNumber),
+                               static_cast<unsigned long long>(k))
+                      : Format("%s, line %04lu", source.FileName,
+                               static_cast<unsigned long>(source.LineNumber));
+            break;
+        }
+    }
+    return line.substr(0, kLineLength);
+}
+
 } // namespace
 
 ApplicationInfo& Application()
 {
     static ApplicationInfo application{};
     return application;
+}
+
+DWORD& ReportedProcessId()
+{
+    static DWORD id = 0;
+    return id;
 }
 
 std::string& ReportedProcessPath()
@@ -245,6 +341,98 @@ std::string GetProcessName()
         if (*p == '\\' || *p == '/')
             name = p + 1;
     return name;
+}
+
+} // namespace crashguard::internal
+
+namespace crashguard::internal {
+
+std::string GetStack(const EXCEPTION_POINTERS* pException)
+{
+    if (!pException || !pException->ContextRecord || !LoadDebugHelp() || !SetUpSymbols())
+        return {};
+    const DebugHelpFunctions& f = DebugHelp();
+    const HANDLE process = ReportedProcess();
+    CONTEXT context = *pException->ContextRecord;
+    STACKFRAME frame{};
+    frame.AddrPC = {context.Rip, 0, AddrModeFlat};
+    frame.AddrStack = {context.Rsp, 0, AddrModeFlat};
+    frame.AddrFrame = {context.Rbp, 0, AddrModeFlat};
+    const std::map<DWORD64, std::string> modules = ModuleNames();
+    std::string stack;
+    for (int i = 0; i < kMaximumFrames; ++i) {
+        if (!f.pStackWalk(IMAGE_FILE_MACHINE_AMD64, process, GetCurrentThread(), &frame, &context,
+                          nullptr, f.pSymFunctionTableAccess, f.pSymGetModuleBase, nullptr)
+            || frame.AddrFrame.Offset == 0)
+            break;
+        const DWORD64 base = f.pSymGetModuleBase(process, frame.AddrPC.Offset);
+        if (!base)
+            break;
+        const auto module = modules.find(base);
+        stack += FrameLine(context, frame.AddrPC.Offset,
+                           module == modules.end() ? std::string() : module->second)
+                 + "\r\n";
+    }
+    return stack;
+}
+
+std::string GetModuleList()
+{
+    // The tool-help functions must all be there.
+    HMODULE hKernel = GetModuleHandleA("KERNEL32.DLL");
+    auto pCreate = reinterpret_cast<decltype(&CreateToolhelp32Snapshot)>(
+        GetProcAddress(hKernel, "CreateToolhelp32Snapshot"));
+    auto pFirst =
+        reinterpret_cast<decltype(&Module32First)>(GetProcAddress(hKernel, "Module32First"));
+    auto pNext = reinterpret_cast<decltype(&Module32Next)>(GetProcAddress(hKernel, "Module32Next"));
+    for (const char* name : {"Process32First", "Process32Next", "Thread32First", "Thread32Next"})
+        if (!GetProcAddress(hKernel, name))
+            return {};
+    if (!pCreate || !pFirst || !pNext)
+        return {};
+    LoadDebugHelp();
+    const DebugHelpFunctions& f = DebugHelp();
+    const DWORD pid = static_cast<DWORD>(reinterpret_cast<uintptr_t>(ReportedProcess()));
+    HANDLE snapshot = pCreate(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return {};
+    std::vector<std::string> lines;
+    MODULEENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = pFirst(snapshot, &entry); more && lines.size() < kMaximumModules;
+         more = pNext(snapshot, &entry)) {
+        const std::string path = entry.szExePath;
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        const std::string file = path.substr(folder.size());
+        const size_t dot = file.rfind('.');
+        const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+        const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+        std::string line = base + extension + "  " + folder + " ";
+        const auto loadAddress =
+            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(entry.modBaseAddr));
+        bool preferred = false;
+        if (f.pImageLoad) {
+            if (PLOADED_IMAGE image = f.pImageLoad(path.c_str(), nullptr)) {
+                const unsigned long long imageBase = image->FileHeader->OptionalHeader.ImageBase;
+                line += Format(", Base=%016llX", imageBase);
+                preferred = imageBase == loadAddress;
+                if (f.pImageUnload)
+                    f.pImageUnload(image);
+            }
+        }
+        // The files carry no version of their own.
+        line += Format(",%016llX, version=0,0,0,0", loadAddress);
+        if (!preferred)
+            line += " ***";
+        lines.push_back(line);
+    }
+    CloseHandle(snapshot);
+    std::sort(lines.begin(), lines.end());
+    std::string list;
+    for (const std::string& line : lines)
+        list += line + "\r\n";
+    return list;
 }
 
 } // namespace crashguard::internal

@@ -1,6 +1,7 @@
 #include "Crashguard.h"
 
 #include "internal/CrashHandoff.h"
+#include "internal/DebugHelp.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -181,8 +182,8 @@ extern "C" void InitializeCrashguard(const char* pszAppName, const char* pszAppV
     AppendNumber(g_szAppBuild, sizeof(g_szAppBuild), nBuild);
     if (!GetTempPathA(sizeof(g_szTempFolder), g_szTempFolder))
         CopyText(g_szTempFolder, sizeof(g_szTempFolder), "/tmp/");
-    // Without its reporter nothing is installed, and a fault gets the system's handling; test
-    // programs ask for that too.
-    if (!getenv("NODARA_CRASHGUARD_OFF") && FindReporter())
+    // Without its reporter or the debug help nothing is installed, and a fault gets the
+    // system's handling; test programs ask for that too.
+    if (!getenv("NODARA_CRASHGUARD_OFF") && FindReporter() && crashguard::internal::LoadDebugHelp())
         ::SetUnhandledExceptionFilter(CrashFilter);
 }

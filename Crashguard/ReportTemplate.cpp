@@ -120,8 +120,8 @@ std::optional<std::string> FillReportTemplate(const char* name,
             put("##Fault##", pException->ExceptionRecord
                                  ? GetFaultName(pException->ExceptionRecord->ExceptionCode)
                                  : std::string());
-            put("##Stack##", std::string());
-            put("##ModuleList##", std::string());
+            put("##Stack##", GetStack(pException));
+            put("##ModuleList##", GetModuleList());
             put("##ScreenX##", Number(GetSystemMetrics(SM_CXSCREEN)));
             put("##ScreenY##", Number(GetSystemMetrics(SM_CYSCREEN)));
             int bits = 0;

@@ -19,6 +19,8 @@ struct ApplicationInfo
 ApplicationInfo& Application();
 /// The crashed program's file; the running program's while empty.
 std::string& ReportedProcessPath();
+/// The crashed process, whose symbols and modules are read while it waits; this one while 0.
+DWORD& ReportedProcessId();
 /// The module whose resources hold the dialog and the templates: the reporter program.
 HMODULE Module();
 
@@ -35,5 +37,9 @@ bool HasMmx();
 /// An id of this computer, kept in the registry once made; "-" when none can be made.
 std::string GetComputerId();
 std::string GetProcessName();
+/// The frames of the fault with their modules, functions and source lines, at most 20.
+std::string GetStack(const EXCEPTION_POINTERS* pException);
+/// The process's modules with their preferred and actual load addresses, sorted, at most 100.
+std::string GetModuleList();
 
 } // namespace crashguard::internal

@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     CopyField(application.szVersion, sizeof(application.szVersion), handoff.applicationVersion);
     CopyField(application.szBuild, sizeof(application.szBuild), handoff.applicationBuild);
     ReportedProcessPath() = handoff.processPath;
+    ReportedProcessId() = static_cast<DWORD>(handoff.processId);
 
     EXCEPTION_RECORD record{};
     record.ExceptionCode = handoff.exceptionCode;

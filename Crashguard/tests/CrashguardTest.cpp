@@ -103,6 +103,12 @@ TEST(CrashguardDeathTest, ACrashEndsInTheReportAndAFailedExit)
     EXPECT_NE(report.find("RIP="), std::string::npos) << "the registers came over";
     EXPECT_NE(report.find("VALUE=\"CrashguardTests\""), std::string::npos)
         << "the crashed program is named, not the reporter";
+    // The stack names the function that crashed, its file and line; the modules are listed.
+    EXPECT_NE(report.find(", raise()+"), std::string::npos) << report;
+    EXPECT_NE(report.find("ACrashEndsInTheReportAndAFailedExit_Test::TestBody()+"),
+              std::string::npos);
+    EXPECT_NE(report.find("CrashguardTest.cpp, line "), std::string::npos);
+    EXPECT_NE(report.find("libwinbase.so  /"), std::string::npos);
     EXPECT_EQ(ReadFile(opened), page);
     unsetenv("TMPDIR");
     unsetenv("CRASHGUARD_TEST_FOLDER");

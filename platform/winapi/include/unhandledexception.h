@@ -50,14 +50,26 @@ typedef struct _EXCEPTION_RECORD
     ULONG_PTR ExceptionInformation[EXCEPTION_MAXIMUM_PARAMETERS];
 } EXCEPTION_RECORD, *PEXCEPTION_RECORD;
 
+#define CONTEXT_MAXIMUM_FRAMES 64
+
+typedef struct _CONTEXT_FRAME
+{
+    DWORD64 Pc; // the faulting instruction in the first frame, return addresses after it
+    DWORD64 Sp;
+} CONTEXT_FRAME;
+
 /// This processor's state at the fault (x86-64; zero elsewhere), read from the signal's
 /// context. A fault the process raised itself (a C++ exception nobody caught) has none.
+/// The layer adds the frames it walked at the fault, innermost first: the stack walk of the
+/// debug-help library reads them, as the stack itself is gone once the handler has run.
 typedef struct _CONTEXT
 {
     DWORD64 Rax, Rbx, Rcx, Rdx, Rsi, Rdi, Rbp, Rsp, Rip;
     DWORD64 R8, R9, R10, R11, R12, R13, R14, R15;
     DWORD EFlags;
     WORD SegCs, SegDs, SegSs, SegEs, SegFs, SegGs;
+    DWORD FrameCount;
+    CONTEXT_FRAME Frames[CONTEXT_MAXIMUM_FRAMES];
 } CONTEXT, *PCONTEXT;
 
 typedef struct _EXCEPTION_POINTERS

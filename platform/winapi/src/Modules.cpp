@@ -48,6 +48,9 @@ const KnownLibrary kKnownLibraries[] = {
     // The ordinal rich-text control lives in the same library; its HTML add-on in its own.
     {"ter32ex", Target::System, "librichtext.so"},
     {"hts32", Target::System, "libhts32.so"},
+    // Debug and image help: symbols, lines and images of a process's modules.
+    {"dbghelp", Target::System, "libdbghelp.so"},
+    {"imagehlp", Target::System, "libdbghelp.so"},
     // The messaging interface over the user's address book.
     {"mapi32", Target::System, "libmapi32.so"},
 };

@@ -1,3 +1,5 @@
+#define UNW_LOCAL_ONLY
+#include <libunwind.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <unhandledexception.h>
@@ -95,6 +97,26 @@ void ReadContext(const void* signalContext, CONTEXT& context)
 #endif
 }
 
+// The frames from the fault outwards, walked through the signal's frame while the stack is
+// still there.
+void WalkFrames(void* signalContext, CONTEXT& context)
+{
+    unw_cursor_t cursor;
+    if (!signalContext
+        || unw_init_local2(&cursor, static_cast<unw_context_t*>(signalContext),
+                           UNW_INIT_SIGNAL_FRAME)
+               < 0)
+        return;
+    do {
+        unw_word_t pc = 0, sp = 0;
+        unw_get_reg(&cursor, UNW_REG_IP, &pc);
+        unw_get_reg(&cursor, UNW_REG_SP, &sp);
+        if (!pc)
+            break;
+        context.Frames[context.FrameCount++] = {pc, sp};
+    } while (context.FrameCount < CONTEXT_MAXIMUM_FRAMES && unw_step(&cursor) > 0);
+}
+
 // The fault goes on as if no filter had been there.
 void HandOn(int sig, siginfo_t* info, void* context)
 {
@@ -124,6 +146,7 @@ void OnSignal(int sig, siginfo_t* info, void* context)
     record.ExceptionCode = CodeOf(sig, info);
     CONTEXT registers{};
     ReadContext(context, registers);
+    WalkFrames(context, registers);
     // Where the fault happened is the instruction's address; a faulting access also tells
     // the address it touched.
     record.ExceptionAddress =

@@ -36,12 +36,14 @@ void Fault(int sig)
 LONG WINAPI RegisterFilter(EXCEPTION_POINTERS* pInfo)
 {
     const CONTEXT* c = pInfo->ContextRecord;
-    std::fprintf(stderr, "context %s\n",
-                 c && c->Rip && c->Rsp && c->SegCs
-                         && reinterpret_cast<DWORD64>(pInfo->ExceptionRecord->ExceptionAddress)
-                                == c->Rip
-                     ? "read"
-                     : "missing");
+    // The frames walked at the fault start where it happened and lead out to the caller.
+    std::fprintf(
+        stderr, "context %s\n",
+        c && c->Rip && c->Rsp && c->SegCs
+                && reinterpret_cast<DWORD64>(pInfo->ExceptionRecord->ExceptionAddress) == c->Rip
+                && c->FrameCount > 2 && c->Frames[0].Pc == c->Rip && c->Frames[0].Sp == c->Rsp
+            ? "read"
+            : "missing");
     std::fflush(stderr);
     return EXCEPTION_EXECUTE_HANDLER;
 }

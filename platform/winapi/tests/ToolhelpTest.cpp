@@ -1,0 +1,103 @@
+#include <fileapi.h>
+#include <libloaderapi.h>
+#include <signal.h>
+#include <tlhelp32.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Module
+{
+    std::string name, path;
+    HMODULE handle;
+    uintptr_t base;
+};
+
+std::vector<Module> ModulesOf(DWORD pid)
+{
+    std::vector<Module> modules;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return modules;
+    MODULEENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry))
+        modules.push_back({entry.szModule, entry.szExePath, entry.hModule,
+                           reinterpret_cast<uintptr_t>(entry.modBaseAddr)});
+    CloseHandle(snapshot);
+    return modules;
+}
+
+const Module* Named(const std::vector<Module>& modules, const std::string& name)
+{
+    for (const Module& module : modules)
+        if (module.name == name)
+            return &module;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Toolhelp, ThisProcessesModulesAreTheLoadersWithTheirHandles)
+{
+    const std::vector<Module> modules = ModulesOf(0);
+    const Module* program = Named(modules, "winapiTests");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->path.front(), '/');
+    const Module* layer = Named(modules, "libwinbase.so");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->handle, GetModuleHandleA("kernel32"));
+    EXPECT_NE(layer->base, 0u);
+}
+
+TEST(Toolhelp, AnotherProcessesModulesAreReadWhileItRuns)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    // The child has this program's mappings from the start.
+    const std::vector<Module> mine = ModulesOf(0);
+    const std::vector<Module> theirs = ModulesOf(static_cast<DWORD>(child));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const Module* layer = Named(theirs, "libwinbase.so");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->base, Named(mine, "libwinbase.so")->base);
+    // In another process the handle is where the module begins.
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(layer->handle), layer->base);
+
+    EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(child)),
+              INVALID_HANDLE_VALUE);
+}
+
+TEST(Toolhelp, TheSnapshotListsItsProcessAndThreads)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 process{};
+    process.dwSize = sizeof(process);
+    ASSERT_TRUE(Process32First(snapshot, &process));
+    EXPECT_EQ(process.th32ProcessID, static_cast<DWORD>(getpid()));
+    EXPECT_STREQ(process.szExeFile, "winapiTests");
+    EXPECT_FALSE(Process32Next(snapshot, &process));
+    THREADENTRY32 thread{};
+    thread.dwSize = sizeof(thread);
+    ASSERT_TRUE(Thread32First(snapshot, &thread));
+    EXPECT_EQ(thread.th32OwnerProcessID, static_cast<DWORD>(getpid()));
+    CloseHandle(snapshot);
+    // Every name the report's collectors take from the layer is exported.
+    HMODULE kernel = GetModuleHandleA("kernel32");
+    for (const char* name : {"CreateToolhelp32Snapshot", "Module32First", "Module32Next",
+                             "Process32First", "Process32Next", "Thread32First", "Thread32Next"})
+        EXPECT_NE(GetProcAddress(kernel, name), nullptr) << name;
+}
