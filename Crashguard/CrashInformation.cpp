@@ -54,7 +54,8 @@ std::string ReadIdentifier()
             return {};
         hKey = hNext;
     }
-    char value[31] = {};
+    // Today's identifiers are longer than the thirty characters once read.
+    char value[65] = {};
     DWORD size = sizeof(value) - 1;
     DWORD type = 0;
     std::string identifier;
@@ -64,6 +65,11 @@ std::string ReadIdentifier()
         identifier = value;
     RegCloseKey(hKey);
     return identifier;
+}
+
+template <class F> F Proc(HMODULE hModule, const char* name)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hModule, name)));
 }
 
 // A frame's line is cut where the report's line ends.
@@ -380,11 +386,9 @@ std::string GetModuleList()
 {
     // The tool-help functions must all be there.
     HMODULE hKernel = GetModuleHandleA("KERNEL32.DLL");
-    auto pCreate = reinterpret_cast<decltype(&CreateToolhelp32Snapshot)>(
-        GetProcAddress(hKernel, "CreateToolhelp32Snapshot"));
-    auto pFirst =
-        reinterpret_cast<decltype(&Module32First)>(GetProcAddress(hKernel, "Module32First"));
-    auto pNext = reinterpret_cast<decltype(&Module32Next)>(GetProcAddress(hKernel, "Module32Next"));
+    auto pCreate = Proc<decltype(&CreateToolhelp32Snapshot)>(hKernel, "CreateToolhelp32Snapshot");
+    auto pFirst = Proc<decltype(&Module32First)>(hKernel, "Module32First");
+    auto pNext = Proc<decltype(&Module32Next)>(hKernel, "Module32Next");
     for (const char* name : {"Process32First", "Process32Next", "Thread32First", "Thread32Next"})
         if (!GetProcAddress(hKernel, name))
             return {};

@@ -86,6 +86,15 @@ TEST(CrashInformation, FaultsAreNamedAndProcessorsFallBackByLevel)
                                    "Unknown"};
     for (WORD level = 2; level <= 8; ++level)
         EXPECT_EQ(GetCpuName("", level), byLevel[level - 2]) << level;
+    // The system's description is read whole, though longer than the thirty characters once
+    // enough.
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Hardware\\Description\\System\\CentralProcessor\\0", 0,
+                      KEY_QUERY_VALUE, &hKey)
+        == ERROR_SUCCESS) {
+        RegCloseKey(hKey);
+        EXPECT_EQ(GetCpuName().rfind("Intel64 Family ", 0), 0u) << GetCpuName();
+    }
 }
 
 TEST(CrashInformation, RegistersAreListedInTheirOrderAndTheAddressInHex)

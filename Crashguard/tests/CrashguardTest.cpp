@@ -114,3 +114,31 @@ TEST(CrashguardDeathTest, ACrashEndsInTheReportAndAFailedExit)
     unsetenv("CRASHGUARD_TEST_FOLDER");
     std::filesystem::remove_all(own);
 }
+
+// The reporter crashing in turn (here: it can reach no display) ends in the message and the
+// crashed process's failure, with no report written.
+TEST(CrashguardDeathTest, ACrashWhileReportingEndsWithoutAReport)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char own[] = "/tmp/crashguard-XXXXXX";
+    if (const char* inherited = getenv("CRASHGUARD_TEST_FOLDER"))
+        std::snprintf(own, sizeof(own), "%s", inherited);
+    else
+        ASSERT_TRUE(mkdtemp(own));
+    setenv("CRASHGUARD_TEST_FOLDER", own, 1);
+    setenv("TMPDIR", own, 1);
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    const std::string before = platform ? platform : "";
+    setenv("QT_QPA_PLATFORM", "no-such-display", 1);
+
+    EXPECT_EXIT(CrashAfterStart(), testing::ExitedWithCode(128 + SIGSEGV), "");
+
+    if (platform)
+        setenv("QT_QPA_PLATFORM", before.c_str(), 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+    EXPECT_FALSE(std::filesystem::exists(std::string(own) + "/BugReport.htm"));
+    unsetenv("TMPDIR");
+    unsetenv("CRASHGUARD_TEST_FOLDER");
+    std::filesystem::remove_all(own);
+}

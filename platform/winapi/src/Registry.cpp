@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -624,6 +625,49 @@ void HivePaths(int index, std::string& user, std::string& base)
                                       : std::string();
 }
 
+// The processor's description, as the system's machine hive keeps it: a family, model and
+// stepping line and the maker's name, both from the kernel's record of the first processor.
+void AddProcessorKey(Key* machine)
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, family, model, stepping, name;
+    while (std::getline(cpuinfo, line) && !line.empty()) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string field = line.substr(0, colon);
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
+            field.pop_back();
+        const std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+        if (field == "cpu family")
+            family = value;
+        else if (field == "model")
+            model = value;
+        else if (field == "stepping")
+            stepping = value;
+        else if (field == "model name")
+            name = value;
+    }
+    if (family.empty())
+        return;
+    Key* key = machine;
+    for (const char* part : {"Hardware", "Description", "System", "CentralProcessor", "0"})
+        key = key->Find(part) ? key->Find(part) : key->Add(part);
+    const auto set = [&](const char* valueName, const std::string& text) {
+        Value value;
+        value.name = valueName;
+        value.type = REG_SZ;
+        value.data = text + std::string(1, '\0');
+        if (Value* existing = key->FindValue(valueName))
+            *existing = value;
+        else
+            key->values.push_back(value);
+    };
+    set("Identifier", "Intel64 Family " + family + " Model " + model + " Stepping " + stepping);
+    if (!name.empty())
+        set("ProcessorNameString", name);
+}
+
 void CarryVolatile(const Key* from, Key* to)
 {
     for (const auto& k : from->subkeys) {
@@ -661,6 +705,8 @@ void Refresh(Hive& hive, int index)
     std::string text;
     if (!base.empty() && platform::internal::ReadWholeFile(base, text))
         ApplyFile(text, hive.base.get());
+    if (index == 2)
+        AddProcessorKey(hive.base.get());
     hive.merged = hive.base->Clone();
     hive.userDamaged = false;
     if (platform::internal::ReadWholeFile(user, text))

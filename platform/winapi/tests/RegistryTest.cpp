@@ -312,6 +312,27 @@ TEST_F(RegistryTest, MachineHiveReadsTheInstallAndWritesTheOverlay)
     RegCloseKey(key);
 }
 
+// The processor's description is the machine's own, never written to the overlay.
+TEST_F(RegistryTest, TheMachineHiveDescribesTheProcessor)
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string text((std::istreambuf_iterator<char>(cpuinfo)), std::istreambuf_iterator<char>());
+    if (text.find("cpu family") == std::string::npos)
+        GTEST_SKIP() << "this processor's record has no family";
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Hardware\\Description\\System\\CentralProcessor\\0",
+                           0, KEY_QUERY_VALUE, &key),
+              ERROR_SUCCESS);
+    const std::string identifier = QueryString(key, "Identifier");
+    EXPECT_EQ(identifier.rfind("Intel64 Family ", 0), 0u) << identifier;
+    EXPECT_NE(identifier.find(" Model "), std::string::npos);
+    EXPECT_NE(identifier.find(" Stepping "), std::string::npos);
+    RegCloseKey(key);
+    SetString(HKEY_LOCAL_MACHINE, "Written", "x");
+    EXPECT_EQ(ReadRegistryText(m_dir + "/config/Nodara/registry/machine.reg").find("Hardware"),
+              std::string::npos);
+}
+
 TEST_F(RegistryTest, AFailedWriteKeepsTheOldFileAndTheOldValue)
 {
     HKEY key;
