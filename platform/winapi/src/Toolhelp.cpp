@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,7 @@ bool OtherModules(DWORD pid, std::vector<ModuleRecord>& modules)
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
     if (!maps)
         return false;
+    std::set<std::string> executable;
     std::string line;
     while (std::getline(maps, line)) {
         unsigned long long start = 0, end = 0, offset = 0;
@@ -121,10 +123,17 @@ bool OtherModules(DWORD pid, std::vector<ModuleRecord>& modules)
             record.end = end;
             record.handle = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(start));
             modules.push_back(record);
+            known = modules.end() - 1;
         } else {
             known->end = std::max<uintptr_t>(known->end, end);
         }
+        if (perms[2] == 'x')
+            executable.insert(path);
     }
+    // Only files with code are modules; fonts' caches and other mapped data are not.
+    modules.erase(std::remove_if(modules.begin(), modules.end(),
+                                 [&](const ModuleRecord& m) { return !executable.count(m.path); }),
+                  modules.end());
     return true;
 }
 

@@ -75,6 +75,9 @@ TEST(Toolhelp, AnotherProcessesModulesAreReadWhileItRuns)
     EXPECT_EQ(layer->base, Named(mine, "libwinbase.so")->base);
     // In another process the handle is where the module begins.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(layer->handle), layer->base);
+    // Mapped data (here: the locale archive, where the system has one) is no module.
+    for (const Module& module : theirs)
+        EXPECT_EQ(module.path.find("locale-archive"), std::string::npos) << module.path;
 
     EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(child)),
               INVALID_HANDLE_VALUE);
