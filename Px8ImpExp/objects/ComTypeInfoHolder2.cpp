@@ -1,6 +1,8 @@
 #include "ComTypeInfoHolder2.h"
 
+#include "BoxTypeLibrary.h"
 #include "KernelTypeLibrary.h"
+#include "TextTypeLibrary.h"
 #include "VideoTypeLibrary.h"
 
 #include <mutex>
@@ -26,5 +28,7 @@ void Px8EnsureTypeLibraries()
     std::call_once(once, [] {
         Px8RegisterKernelTypeLibrary();
         Px8RegisterVideoTypeLibrary();
+        Px8RegisterTextTypeLibrary();
+        Px8RegisterBoxTypeLibrary();
     });
 }

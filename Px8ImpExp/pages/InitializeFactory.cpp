@@ -11,6 +11,7 @@
 #include <Px8ImpExp/AniGifObject.h>
 #include <Px8ImpExp/AssignAction.h>
 #include <Px8ImpExp/BoolVariable.h>
+#include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
 #include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/DataBaseResource.h>
@@ -28,6 +29,8 @@
 #include <Px8ImpExp/HideAction.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/HttpRequestAction.h>
+#include <Px8ImpExp/HyperTextElement.h>
+#include <Px8ImpExp/HyperTextObject.h>
 #include <Px8ImpExp/IfAction.h>
 #include <Px8ImpExp/IniAction.h>
 #include <Px8ImpExp/IntVariable.h>
@@ -61,6 +64,8 @@
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
+#include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextTabElement.h>
 #include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/VarList.h>
 #include <Px8ImpExp/VideoObject.h>
@@ -81,6 +86,14 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterFactoryClass<CPageReference>("PageReference");
     factory.RegisterComFactoryClass<CVideoObject>(CVideoObject::kKindId);
     factory.RegisterComFactoryClass<CAniGifObject>(CAniGifObject::kKindId);
+    factory.RegisterComFactoryClass<CHyperTextObject>(CHyperTextObject::kKindId);
+    factory.RegisterComFactoryClass<CBoxObject>(CBoxObject::kKindId);
+    // The text model: stored under the class names, inside the rich text that owns it.
+    factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CTextElement>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CTextTabElement>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CHyperTextElement>(GUID_NULL);
 
     // Created by name from the object table and re-created by name from stored documents,
     // though their owners are the only ones to make them.

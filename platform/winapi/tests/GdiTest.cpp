@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <wingdi.h>
 #include <wingdi_display.h>
+#include <wingdi_text.h>
 
 #include <gtest/gtest.h>
 
@@ -704,6 +705,29 @@ TEST(GdiObjects, BadHandlesAndArgumentsFailQuietly)
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
     EXPECT_FALSE(Polyline(dc, nullptr, 5));
     EXPECT_FALSE(TextOut(dc, 0, 0, nullptr, 3));
+    DeleteDC(dc);
+}
+
+TEST(GdiText, DisplayContextMeasuresCharWidthsAt96Dpi)
+{
+    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    HFONT font = CreateFont(-16, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, font);
+    int older[256] = {};
+    int newer[256] = {};
+    ASSERT_TRUE(GetCharWidthA(dc, 0, 255, older));
+    ASSERT_TRUE(GetCharWidth32A(dc, 0, 255, newer));
+    EXPECT_TRUE(std::equal(std::begin(older), std::end(older), std::begin(newer)));
+    SIZE size{};
+    GetTextExtentPoint32(dc, "W", 1, &size);
+    EXPECT_EQ(older['W'], size.cx);
+    EXPECT_GT(older['W'], older['i']);
+    EXPECT_FALSE(GetCharWidthA(dc, 'b', 'a', older)) << "a reversed range";
+    EXPECT_FALSE(GetCharWidthA(dc, 'a', 'b', nullptr));
+    SelectObject(dc, old);
+    DeleteObject(font);
     DeleteDC(dc);
 }
 

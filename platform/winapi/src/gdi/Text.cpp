@@ -3,6 +3,8 @@
 #include "EmfRecorder.h"
 #include "Gdi.h"
 
+#include <wingdi_text.h>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -399,6 +401,11 @@ BOOL WINAPI GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
     for (UINT c = iFirst; c <= iLast; ++c)
         lpBuffer[c - iFirst] = static_cast<int>(std::lround(info.Advance(c) / sx));
     return TRUE;
+}
+
+BOOL WINAPI GetCharWidthA(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer)
+{
+    return GetCharWidth32A(hdc, iFirst, iLast, lpBuffer);
 }
 
 BOOL WINAPI GetCharABCWidthsA(HDC hdc, UINT wFirst, UINT wLast, LPABC lpABC)
