@@ -373,12 +373,15 @@ TEST_F(StartupTest, TheOutsideModulesStartInTheirPlacesAndSpellingSavesItsSettin
     std::string line;
     AfxWinInit(nullptr, nullptr, line.data(), SW_SHOW);
     SetUnhandledExceptionFilter(nullptr);
-    ASSERT_TRUE(app.InitInstance());
+    // Test programs keep the crash reporter out of the way; here its start is what is looked at.
+    unsetenv("NODARA_CRASHGUARD_OFF");
+    const bool started = app.InitInstance();
+    setenv("NODARA_CRASHGUARD_OFF", "1", 1);
+    ASSERT_TRUE(started);
 
-    // The crash reporter is the process's last handler of faults.
-    const LPTOP_LEVEL_EXCEPTION_FILTER crashFilter = SetUnhandledExceptionFilter(nullptr);
-    EXPECT_NE(crashFilter, nullptr);
-    SetUnhandledExceptionFilter(crashFilter);
+    // The crash reporter is the process's last handler of faults. It goes again at once: a
+    // later fault of the test goes to the system, which tells where it happened.
+    EXPECT_NE(SetUnhandledExceptionFilter(nullptr), nullptr);
     // The libraries share the program's profile entry and know its help topics.
     ASSERT_NE(CSpellerApp::GetThis(), nullptr);
     EXPECT_EQ(CSpellerApp::GetThis()->GetSpellingHelpId(), 111);
