@@ -17,6 +17,7 @@
 #include "document/NdDocTemplate.h"
 #include "document/PasswordDialog.h"
 #include "exchange/XMLFilterEntry.h"
+#include "exchange/XMLMapImport.h"
 #include "gantt/GantView.h"
 #include "outline/OutlineView.h"
 #include "res/resource.h"
@@ -850,7 +851,7 @@ CDocument* CMindMapApp::OpenDocumentFile(LPCTSTR lpszFileName)
         auto* pDocument = pView ? dynamic_cast<CMindMapDoc*>(pView->GetDocument()) : nullptr;
         if (!pDocument)
             return nullptr;
-        if (!pDocument->ImportXML(path, "*")) {
+        if (!CXMLMapImport::Import(*pDocument, path, "*")) {
             AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_OK);
             pDocument->OnCloseDocument();
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
@@ -152,7 +153,7 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
     ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
 
     // The document's own entry: the imported map takes the template's central topic's place.
-    ASSERT_EQ(m_pTarget->ImportXML(Path("map.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("map.xml").c_str(), ""), 1);
     EXPECT_TRUE(m_pTarget->IsModified());
     CDocumentNode* pRoot = Root(*m_pTarget);
     ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
@@ -291,7 +292,7 @@ TEST_F(XMLImportTest, EveryPropertyTheFormatCarriesComesBack)
     {
         // What the import leaves out it says in a message.
         CMessageBoxes boxes;
-        ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+        ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("in.xml").c_str(), ""), 1);
         EXPECT_TRUE(boxes.m_texts.empty()) << boxes.m_texts.front();
     }
     CXMLExport writer(m_pTarget.get());
@@ -319,7 +320,7 @@ TEST_F(XMLImportTest, TheMapsFreeFloatingObjectsComeBackWhereTheFileSaysTheyAre)
               "Top=\"140\">Map note</tvnd:FloatingComment></tvnd:ResourceItem>"
               "</tvnd:DocumentResources><tvnd:Roots><tvnd:Branch><tvnd:BranchText>Plan"
               "</tvnd:BranchText></tvnd:Branch></tvnd:Roots></tvnd:Nodara>");
-    ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("in.xml").c_str(), ""), 1);
     CXMLExport writer(m_pTarget.get());
     ASSERT_TRUE(writer.ExportDocument(Path("out.xml").c_str(), ""));
     const std::multiset<std::string> written = XmlImportFlatten(ReadFile(Path("out.xml")));
@@ -341,7 +342,7 @@ TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)
     auto pNew = NewDocument();
     ASSERT_TRUE(pNew->OnNewDocument());
     EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Central Topic");
-    ASSERT_EQ(pNew->ImportXML(Path("map.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*pNew, Path("map.xml").c_str(), ""), 1);
     EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Main 1*");
 }
 
