@@ -200,7 +200,7 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
     WriteFile(Path("plan.OTL"), "Budget\nHiring\n");
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
     ASSERT_EQ(CXMLMapImport::Import(*pDocument, Path("plan.OTL").c_str(), "*"), 1);
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
@@ -210,7 +210,7 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
     // A failing converter fails the import; its own text has been shown.
     WriteConverter("otl.sh", "exit 9\n");
     auto pFailed = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pFailed, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pFailed, "Central Topic", IDocumentView::VIEW_MAP));
     m_boxes.m_texts.clear();
     EXPECT_EQ(CXMLMapImport::Import(*pFailed, Path("plan.OTL").c_str(), "*"), 0);
     ASSERT_EQ(m_boxes.m_texts.size(), 1U);
@@ -244,7 +244,7 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
         });
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
     const int result = CXMLMapImport::Import(*pDocument, archive.c_str(), "*");
     platform::SetCommonDialogHook(nullptr);
     ASSERT_EQ(result, 1);
@@ -342,7 +342,7 @@ TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
     };
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
     ASSERT_EQ(CXMLMapImport::Import(*pDocument, archive.c_str(), "*"), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     std::vector<std::string> texts = notes(*pDocument);
@@ -354,7 +354,7 @@ TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
     CXMLExport writer(pDocument.get());
     ASSERT_TRUE(writer.ExportDocument(Path("notes.xml").c_str(), ""));
     auto pBack = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pBack, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pBack, "Central Topic", IDocumentView::VIEW_MAP));
     ASSERT_EQ(CXMLMapImport::Import(*pBack, Path("notes.xml").c_str(), ""), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     texts = notes(*pBack);

@@ -95,7 +95,7 @@ protected:
     XMLImportTest()
         : m_pTarget(NewDocument())
     {
-        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pTarget, "Central Topic", 0));
+        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pTarget, "Central Topic", IDocumentView::VIEW_MAP));
     }
 
     /// The main topics read by a bare importer, after the template's central topic.

@@ -239,7 +239,7 @@ protected:
     std::unique_ptr<CMindMapDoc> NewTarget()
     {
         auto pTarget = doctest::NewDocument();
-        EXPECT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
+        EXPECT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", IDocumentView::VIEW_MAP));
         return pTarget;
     }
 
