@@ -8,7 +8,7 @@
 #include "res/DocumentRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
-#include "tasks/TimeTypeProjectManagement.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ColorList.h>
@@ -728,8 +728,7 @@ void CMindMapBaseDoc::ShowAsGantt()
             m_bViewSwitchRecordsUndo = true;
             return;
         }
-        auto* pProject =
-            CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        auto* pProject = CreateTypedObject<CTimeType>("CTimeTypeProjectManagement");
         if (!pProject) {
             m_bViewSwitchRecordsUndo = true;
             return;

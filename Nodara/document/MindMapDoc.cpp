@@ -2,12 +2,12 @@
 
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
+#include "document/IMapProject.h"
 #include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
-#include "tasks/NdProject.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -648,7 +648,7 @@ void CMindMapDoc::AfterLoad()
             InstallTimeType("CTimeTypeTaskManagement");
         }
     }
-    if (auto* pProject = dynamic_cast<CNdProject*>(GetProject())) {
+    if (auto* pProject = dynamic_cast<IMapProject*>(GetProject())) {
         pProject->UpdateAppLanguage(GetDocumentApp().GetProfileString("Options", "Language", ""));
         pProject->ResetGanttOutlineSplitterWidth();
     }
