@@ -16,13 +16,17 @@ int CXMLMapImport::Import(CMindMapDoc& document, CString path, CString xsl)
     document.RemoveMainTopics();
     bool bImported = false;
     std::vector<CString> skipped;
+    CString failure;
     try {
         CXMLImport importer(&document);
         bImported = importer.ImportDocument(path, xsl);
         skipped = importer.GetSkipped();
+        failure = importer.GetFailure();
     } catch (const _com_error&) {
         bImported = false;
     }
+    if (!failure.IsEmpty())
+        GetDocumentApp().ShowMessage(failure, MB_ICONERROR);
     if (bImported) {
         document.UpdateDirtyObjects();
         document.UpdateDocumentSize(false);

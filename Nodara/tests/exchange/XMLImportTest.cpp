@@ -130,6 +130,33 @@ std::string NodeName(CBaseNode* pNode)
     return pText ? std::string(pText->GetName()) : std::string();
 }
 
+// The importer keeps why a file failed for its caller to show; it shows nothing itself.
+TEST_F(XMLImportTest, AFileThatFailsLeavesItsReasonAndShowsNothing)
+{
+    const struct
+    {
+        const char* xml;
+        const char* failure; // the start of it; empty: no failure
+    } cases[] = {
+        {"<tvnd:Nodara", "\"in.xml\" is not well-formed XML: "},
+        {"<Map><Topic>Budget</Topic></Map>", "\"in.xml\": not a map nor a file an import filter "
+                                             "reads: the root element is \"Map\"."},
+        {"<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        WriteFile(Path("in.xml"), c.xml);
+        CXMLImport importer(m_pTarget.get());
+        const bool bImported = importer.ImportDocument(Path("in.xml").c_str(), "");
+        const std::string failure = importer.GetFailure().GetString();
+        EXPECT_EQ(bImported, failure.empty());
+        EXPECT_EQ(failure.rfind(c.failure, 0), 0U) << failure;
+        if (!*c.failure)
+            EXPECT_EQ(failure, "");
+    }
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+}
+
 TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
 {
     auto pSource = NewDocument();
