@@ -20,6 +20,7 @@
 #include "exchange/WordExportDialog.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
+#include "exchange/XMLMapImport.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
@@ -1845,7 +1846,7 @@ void CMainFrame::OnXmlImport()
                                  + "Clean Mindmap.ndt");
     pApp->m_pDocManager->OnFileNew();
     if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
-        if (pDocument->ImportXML(path, dialog.GetSelectedXsl())) {
+        if (CXMLMapImport::Import(*pDocument, path, dialog.GetSelectedXsl())) {
             CTimeType* pType = pDocument->GetTimeType();
             CFrameWnd* pFrame = GetActiveFrame();
             CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;

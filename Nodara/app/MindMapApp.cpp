@@ -17,11 +17,15 @@
 #include "document/NdDocTemplate.h"
 #include "document/PasswordDialog.h"
 #include "exchange/XMLFilterEntry.h"
+#include "exchange/XMLMapImport.h"
 #include "gantt/GantView.h"
 #include "outline/OutlineView.h"
+#include "res/TasksRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateClipboard.h"
+#include "tasks/ConvertTimeScaleWarningDlg.h"
+#include "tasks/ResolveLinkToSummaryDlg.h"
 
 #include <Crashguard/Crashguard.h>
 #include <Pixelpack/Pixelpackager.h>
@@ -216,6 +220,22 @@ void CMindMapApp::CDocumentLink::RunFileNew()
 {
     if (m_app.m_pDocManager)
         m_app.m_pDocManager->OnFileNew();
+}
+
+bool CMindMapApp::CDocumentLink::ConfirmGanttConversion()
+{
+    CConvertTimeScaleWarningDlg dialog(IDD_WARN_GANTT, m_app.m_pMainWnd);
+    return dialog.DoModal() == IDOK;
+}
+
+IDocumentApp::SummaryLinkChoice
+CMindMapApp::CDocumentLink::ResolveLinkToSummary(CTaskRelation& link)
+{
+    static_assert(int{CResolveLinkToSummaryDlg::RemoveLink} == LINK_REMOVE
+                  && int{CResolveLinkToSummaryDlg::ToFinishToStart} == LINK_TO_FINISH_TO_START
+                  && int{CResolveLinkToSummaryDlg::ToStartToStart} == LINK_TO_START_TO_START);
+    CResolveLinkToSummaryDlg dialog(&link);
+    return static_cast<SummaryLinkChoice>(dialog.DoModal());
 }
 
 CPropertyPageDlg* CMindMapApp::CDocumentLink::GetPropertiesPanel()
@@ -674,13 +694,16 @@ BOOL CMindMapApp::CreateMainWindow()
     m_pDocManager = new CNDDocManager;
     Log("Create Mindmap view");
     AddDocTemplate(new CNdDocTemplate(IDR_MINDMAPTYPE, RUNTIME_CLASS(CMindMapDoc),
-                                      RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CMindMapView), 0));
+                                      RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CMindMapView),
+                                      IDocumentView::VIEW_MAP));
     Log("Create Outline view");
     AddDocTemplate(new CNdDocTemplate(IDR_OUTLINETYPE, RUNTIME_CLASS(CMindMapDoc),
-                                      RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(COutlineView), 1));
+                                      RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(COutlineView),
+                                      IDocumentView::VIEW_OUTLINE));
     Log("Create Gantt view");
     AddDocTemplate(new CNdDocTemplate(IDR_GANTTTYPE, RUNTIME_CLASS(CMindMapDoc),
-                                      RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CGantView), 2));
+                                      RUNTIME_CLASS(CSplitterFrame), RUNTIME_CLASS(CGantView),
+                                      IDocumentView::VIEW_GANTT));
     Log("Create Frame");
     auto* pFrame = new CMainFrame;
     if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, nullptr)) {
@@ -850,7 +873,7 @@ CDocument* CMindMapApp::OpenDocumentFile(LPCTSTR lpszFileName)
         auto* pDocument = pView ? dynamic_cast<CMindMapDoc*>(pView->GetDocument()) : nullptr;
         if (!pDocument)
             return nullptr;
-        if (!pDocument->ImportXML(path, "*")) {
+        if (!CXMLMapImport::Import(*pDocument, path, "*")) {
             AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_OK);
             pDocument->OnCloseDocument();
             return nullptr;

@@ -138,6 +138,8 @@ private:
         CWnd* GetMainWnd() override { return m_app.m_pMainWnd; }
         bool AskPassword(const CString& documentName, CString& password) override;
         void RunFileNew() override;
+        bool ConfirmGanttConversion() override;
+        SummaryLinkChoice ResolveLinkToSummary(CTaskRelation& link) override;
         CPropertyPageDlg* GetPropertiesPanel() override;
         CTEditWnd* GetHiddenTextEditor() override { return m_app.GetHiddenTextEditor(); }
         COverViewPageDialog* GetOverviewPanel() override;

@@ -4,6 +4,7 @@
 #include "ProjectPlan.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "exchange/XMLMapImport.h"
 
 #include <unistd.h>
 
@@ -34,7 +35,8 @@ void BM_ProjectXmlImport(benchmark::State& state)
     }
     for (auto _ : state) {
         std::unique_ptr<CMindMapDoc> pTarget = projectplan::Document();
-        if (!pTarget->ImportXML(file.c_str(), NODARA_XML_SHEETS "/Import/Project XML.xsl"))
+        if (!CXMLMapImport::Import(*pTarget, file.c_str(),
+                                   NODARA_XML_SHEETS "/Import/Project XML.xsl"))
             state.SkipWithError("the import failed");
         state.PauseTiming();
         pTarget.reset();

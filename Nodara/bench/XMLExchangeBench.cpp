@@ -6,6 +6,7 @@
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
+#include "exchange/XMLMapImport.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/DocumentNode.h>
@@ -147,7 +148,7 @@ void BM_XmlImport(benchmark::State& state)
     }
     for (auto _ : state) {
         std::unique_ptr<CMindMapDoc> pTarget = NewDocument();
-        if (!pTarget->ImportXML(file.c_str(), ""))
+        if (!CXMLMapImport::Import(*pTarget, file.c_str(), ""))
             state.SkipWithError("the import failed");
         state.PauseTiming();
         pTarget.reset();

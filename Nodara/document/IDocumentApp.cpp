@@ -85,6 +85,14 @@ int IDocumentApp::ShowMessage(const CString& text, const CString& caption, unsig
     return ::MessageBoxA(nullptr, text, caption, nType);
 }
 
+IDocumentApp::SummaryLinkChoice IDocumentApp::ResolveLinkToSummary(CTaskRelation&)
+{
+    const int choice = GetProfileInt("Options", "DefaultResolveLinkType", LINK_REMOVE);
+    if (choice < LINK_REMOVE || choice > LINK_TO_START_TO_START)
+        return LINK_REMOVE;
+    return static_cast<SummaryLinkChoice>(choice);
+}
+
 IDocumentApp& GetDocumentApp()
 {
     static CStandInApp standIn;

@@ -4,6 +4,7 @@
 
 class COverViewPageDialog;
 class CPropertyPageDlg;
+class CTaskRelation;
 class CTEditWnd;
 class CWnd;
 
@@ -42,6 +43,18 @@ public:
     virtual bool AskPassword(const CString& documentName, CString& password) = 0;
     /// The framework's File New: a new map from GetNewDocumentTemplate, no questions.
     virtual void RunFileNew() = 0;
+    /// Asks whether the map's task list may become a project plan for the Gantt view; false
+    /// keeps the map as it is, which is the answer when no one can be asked.
+    virtual bool ConfirmGanttConversion() { return false; }
+    /// How planning resolves a predecessor link to a summary task, which it cannot keep.
+    enum SummaryLinkChoice {
+        LINK_REMOVE = 0,
+        LINK_TO_FINISH_TO_START = 1,
+        LINK_TO_START_TO_START = 2
+    };
+    /// Asks the person how to resolve `link`; without anyone to ask, the choice stored in the
+    /// options ("Options", "DefaultResolveLinkType") answers.
+    virtual SummaryLinkChoice ResolveLinkToSummary(CTaskRelation& link);
     /// The main frame's properties panel, which shows the merged properties; null without one.
     virtual CPropertyPageDlg* GetPropertiesPanel() { return nullptr; }
     /// The rich-text editor, never shown, that notes are converted and searched in; null

@@ -8,9 +8,7 @@
 #include "res/DocumentRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
-#include "tasks/ConvertTimeScaleWarningDlg.h"
-#include "tasks/ResolveLinkToSummaryDlg.h"
-#include "tasks/TimeTypeProjectManagement.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ColorList.h>
@@ -272,8 +270,11 @@ bool CMindMapBaseDoc::Load(CStorage* pStorage)
     LONG nValue = 0;
     if (pStorage->HasProperty("ZoomFactor") && pStorage->Load("ZoomFactor", nValue))
         SetZoomFactor(nValue < 5 ? 100 : static_cast<int>(nValue));
+    // A kind this program does not know opens as the map rather than in no window at all.
     if (pStorage->HasProperty("CurrentView") && pStorage->Load("CurrentView", nValue))
-        m_nCurrentView = static_cast<IDocumentView::ViewKind>(nValue);
+        m_nCurrentView = nValue >= IDocumentView::VIEW_MAP && nValue <= IDocumentView::VIEW_GANTT
+                             ? static_cast<IDocumentView::ViewKind>(nValue)
+                             : IDocumentView::VIEW_MAP;
     m_lstExportModules.Load(pStorage, "ExportModuleList");
     m_lstDocumentNodes.Load(pStorage, "DocumentsList");
     CString edition;
@@ -706,8 +707,7 @@ void CMindMapBaseDoc::ShowAsMap()
 
 bool CMindMapBaseDoc::ConfirmGanttConversion()
 {
-    CConvertTimeScaleWarningDlg dialog(IDD_WARN_GANTT, AfxGetMainWnd());
-    return dialog.DoModal() == IDOK;
+    return GetDocumentApp().ConfirmGanttConversion();
 }
 
 void CMindMapBaseDoc::ShowAsGantt()
@@ -728,8 +728,7 @@ void CMindMapBaseDoc::ShowAsGantt()
             m_bViewSwitchRecordsUndo = true;
             return;
         }
-        auto* pProject =
-            CreateTypedObject<CTimeTypeProjectManagement>("CTimeTypeProjectManagement");
+        auto* pProject = CreateTypedObject<CTimeType>("CTimeTypeProjectManagement");
         if (!pProject) {
             m_bViewSwitchRecordsUndo = true;
             return;
@@ -777,12 +776,11 @@ void CMindMapBaseDoc::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLin
 {
     if (!pLink)
         return;
-    CResolveLinkToSummaryDlg dialog(pLink);
-    switch (dialog.DoModal()) {
-    case CResolveLinkToSummaryDlg::ToFinishToStart:
+    switch (GetDocumentApp().ResolveLinkToSummary(*pLink)) {
+    case IDocumentApp::LINK_TO_FINISH_TO_START:
         pLink->SetLinkType(LT_FINISH_TO_START);
         break;
-    case CResolveLinkToSummaryDlg::ToStartToStart:
+    case IDocumentApp::LINK_TO_START_TO_START:
         pLink->SetLinkType(LT_START_TO_START);
         break;
     default:

@@ -2,13 +2,12 @@
 
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
+#include "document/IMapProject.h"
 #include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
-#include "exchange/XMLImport.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
-#include "tasks/NdProject.h"
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
@@ -30,7 +29,6 @@
 #include <Vault/TypeCast.h>
 
 #include <afxwin.h>
-#include <comdef.h>
 
 #include <cstdio>
 #include <cstring>
@@ -650,7 +648,7 @@ void CMindMapDoc::AfterLoad()
             InstallTimeType("CTimeTypeTaskManagement");
         }
     }
-    if (auto* pProject = dynamic_cast<CNdProject*>(GetProject())) {
+    if (auto* pProject = dynamic_cast<IMapProject*>(GetProject())) {
         pProject->UpdateAppLanguage(GetDocumentApp().GetProfileString("Options", "Language", ""));
         pProject->ResetGanttOutlineSplitterWidth();
     }
@@ -900,38 +898,4 @@ void CMindMapDoc::RemoveMainTopics()
         if (pRoot->RemoveNode(pTopic))
             pTopic->Delete();
     }
-}
-
-int CMindMapDoc::ImportXML(CString path, CString xsl)
-{
-    EnableUndo(false);
-    RemoveMainTopics();
-    bool bImported = false;
-    std::vector<CString> skipped;
-    try {
-        CXMLImport importer(this);
-        bImported = importer.ImportDocument(path, xsl);
-        skipped = importer.GetSkipped();
-    } catch (const _com_error&) {
-        bImported = false;
-    }
-    if (bImported) {
-        UpdateDirtyObjects();
-        UpdateDocumentSize(false);
-    }
-    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
-    if (!bImported)
-        return 0;
-    SetModifiedFlag(TRUE);
-    // A map made from a template is named after its first main topic, which is now imported.
-    RefreshTitle();
-    if (!skipped.empty()) {
-        CString message = LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
-        for (const CString& line : skipped)
-            message += "\n" + line;
-        // The log keeps the report of a run without a window, where no one sees the dialog.
-        std::fprintf(stderr, "%s: %s\n", path.GetString(), message.GetString());
-        AppMessageBox(message, MB_ICONWARNING, 0);
-    }
-    return 1;
 }

@@ -162,9 +162,6 @@ public:
     /// Shows or hides the critical path; one undo step, kept with the map.
     void ToggleCriticalPath();
 
-    /// Reads a document of the map exchange format into this (new) map with undo off; xsl is
-    /// a sheet to apply first or empty. 1 imported, 0 not; what was left out is reported.
-    virtual int ImportXML(CString path, CString xsl);
     /// Empties a map made from a template for an import: the template's central topic would
     /// stand where the imported main topics go.
     void RemoveMainTopics();

@@ -4,13 +4,13 @@
 
 IMPLEMENT_DYNAMIC(CNdDocTemplate, CMultiDocTemplate)
 
-int GetDocumentViewKind(CDocument* pDoc)
+IDocumentView::ViewKind GetDocumentViewKind(CDocument* pDoc)
 {
     auto* pMap = dynamic_cast<CMindMapDoc*>(pDoc);
-    return pMap ? pMap->GetCurrentView() : 0;
+    return pMap ? pMap->GetCurrentView() : IDocumentView::VIEW_MAP;
 }
 
-CDocTemplate* GetTemplateOfKind(int kind)
+CDocTemplate* GetTemplateOfKind(IDocumentView::ViewKind kind)
 {
     CWinApp* pApp = AfxGetApp();
     if (!pApp || kind < 0)
@@ -25,14 +25,15 @@ CDocTemplate* GetTemplateOfKind(int kind)
 }
 
 CNdDocTemplate::CNdDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass,
-                               CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass, int nViewKind)
+                               CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass,
+                               IDocumentView::ViewKind nViewKind)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
     , m_nViewKind(nViewKind)
 {}
 
 CFrameWnd* CNdDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
 {
-    const int kind = GetDocumentViewKind(pDoc);
+    const IDocumentView::ViewKind kind = GetDocumentViewKind(pDoc);
     CDocTemplate* pTemplate = kind == m_nViewKind ? nullptr : GetTemplateOfKind(kind);
     if (pTemplate && pTemplate != this)
         return pTemplate->CreateNewFrame(pDoc, pOther);

@@ -1,8 +1,8 @@
 #include "document/OverViewPageDialog.h"
 
+#include "document/IMapScroller.h"
 #include "document/MindMapDoc.h"
 #include "res/StatesRes.h"
-#include "states/MindMapView.h"
 
 #include <NdBase/DocumentNode.h>
 
@@ -210,9 +210,9 @@ BOOL COverViewPageDialog::OnEraseBkgnd(CDC* pDC)
     return CBCGPDockingControlBar::OnEraseBkgnd(pDC);
 }
 
-CMindMapView* COverViewPageDialog::FirstScrollView() const
+IMapScroller* COverViewPageDialog::FirstScrollView() const
 {
-    return m_pDocument ? dynamic_cast<CMindMapView*>(m_pDocument->GetFirstEnabledView()) : nullptr;
+    return m_pDocument ? dynamic_cast<IMapScroller*>(m_pDocument->GetFirstEnabledView()) : nullptr;
 }
 
 void COverViewPageDialog::OnLButtonDown(UINT nFlags, CPoint point)
@@ -241,7 +241,7 @@ void COverViewPageDialog::OnLButtonDown(UINT nFlags, CPoint point)
 void COverViewPageDialog::OnMouseMove(UINT nFlags, CPoint point)
 {
     CBCGPDockingControlBar::OnMouseMove(nFlags, point);
-    CMindMapView* pView = FirstScrollView();
+    IMapScroller* pView = FirstScrollView();
     if (!pView)
         return;
     if (m_frame.Contains(point))
@@ -250,13 +250,13 @@ void COverViewPageDialog::OnMouseMove(UINT nFlags, CPoint point)
         return;
     m_scrollTarget = ScrollTarget(point, m_frame, m_placement);
     const float fZoom = static_cast<float>(m_pDocument->GetZoomFactor()) * 0.01f;
-    const CPoint current = pView->GetScrollPosition();
-    pView->OnScrollBy(
+    const CPoint current = pView->GetMapScrollPosition();
+    pView->ScrollMapBy(
         CSize(static_cast<int>(fZoom * static_cast<float>(m_scrollTarget.x)) - current.x,
-              static_cast<int>(fZoom * static_cast<float>(m_scrollTarget.y)) - current.y),
-        TRUE);
+              static_cast<int>(fZoom * static_cast<float>(m_scrollTarget.y)) - current.y));
     CRect pending(0, 0, 1, 1);
-    pView->RedrawWindow(&pending, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    if (auto* pWnd = dynamic_cast<CWnd*>(pView))
+        pWnd->RedrawWindow(&pending, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     UpdateViewport();
     m_lastMouse = point;
 }

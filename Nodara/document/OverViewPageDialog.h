@@ -7,7 +7,7 @@
 #include <memory>
 
 class CMindMapDoc;
-class CMindMapView;
+class IMapScroller;
 
 /// The overview panel: the whole map of the active document scaled into the panel, with a
 /// darkened frame over the part the map view shows. Dragging the frame scrolls the view.
@@ -69,7 +69,7 @@ protected:
 private:
     void RenderMap();
     void ComputeScale();
-    CMindMapView* FirstScrollView() const;
+    IMapScroller* FirstScrollView() const;
 
     std::unique_ptr<Gdiplus::Bitmap> m_pPicture;
     std::unique_ptr<Gdiplus::Graphics> m_pPictureGraphics;

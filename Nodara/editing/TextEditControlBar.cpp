@@ -4,12 +4,12 @@
 #include "document/SelectSet.h"
 #include "editing/BulletsDialog.h"
 #include "editing/DialogLink.h"
+#include "editing/INoteEditorState.h"
 #include "editing/PictureBrowser.h"
 #include "editing/TableBorderDlg.h"
 #include "editing/TextEditTablePicker.h"
 #include "res/EditingRes.h"
 #include "res/StatesRes.h"
-#include "states/StateTextEditor.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/InternalTextObjectRes.h>
@@ -186,10 +186,10 @@ CInternalTextObjectRes* CTextEditControlBar::GetTextObject()
     return dynamic_cast<CInternalTextObjectRes*>(m_pDocument->GetObjectA(m_textId));
 }
 
-void CTextEditControlBar::SetEditorState(CStateTextEditor* pState)
+void CTextEditControlBar::SetEditorState(INoteEditorState* pState)
 {
     m_pEditorState = pState;
-    m_wndEditor.SetSpellEngine(pState);
+    m_wndEditor.SetSpellEngine(pState ? pState->GetSpellEngine() : nullptr);
 }
 
 void CTextEditControlBar::EnableEditing(bool bEnable)

@@ -12,7 +12,7 @@
 class CBaseNode;
 class CInternalTextObjectRes;
 class CMindMapBaseDoc;
-class CStateTextEditor;
+class INoteEditorState;
 class CTableBorderDlg;
 class CTextEditTablePicker;
 
@@ -39,8 +39,8 @@ public:
     CBaseNode* GetNode();
     CInternalTextObjectRes* GetTextObject();
     CMindMapBaseDoc* GetDocument() const { return m_pDocument; }
-    void SetEditorState(CStateTextEditor* pState);
-    CStateTextEditor* GetEditorState() const { return m_pEditorState; }
+    void SetEditorState(INoteEditorState* pState);
+    INoteEditorState* GetEditorState() const { return m_pEditorState; }
     void EnableEditing(bool bEnable);
     void ClearEditor();
 
@@ -193,7 +193,7 @@ protected:
     GUID m_nodeId;
     GUID m_textId;
     CMindMapBaseDoc* m_pDocument = nullptr;
-    CStateTextEditor* m_pEditorState = nullptr;
+    INoteEditorState* m_pEditorState = nullptr;
     HACCEL m_hKeys = nullptr; // the bar's accelerator table, loaded on first use
 
 private:

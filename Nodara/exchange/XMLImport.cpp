@@ -1,6 +1,5 @@
 #include "exchange/XMLImport.h"
 
-#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "editing/TEditWnd.h"
 #include "exchange/XMLExport.h"
@@ -467,7 +466,7 @@ CString CXMLImport::CheckXmlFile(const CString& path, const CString& root, const
 
 void CXMLImport::Fail(const CString& message)
 {
-    GetDocumentApp().ShowMessage(message, MB_ICONERROR);
+    m_strFailure = message;
 }
 
 CString CXMLImport::FileName(const CString& path)

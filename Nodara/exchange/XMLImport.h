@@ -49,6 +49,9 @@ public:
 
     /// What was changed or left out, one line each; empty when everything was read as it was.
     const std::vector<CString>& GetSkipped() const { return m_skipped; }
+    /// Why the file could not be imported, in words for the person, naming the file; empty when
+    /// nothing failed or a call of the XML library threw. The caller shows it.
+    const CString& GetFailure() const { return m_strFailure; }
 
     /// The reading forms of the format's values.
     static bool ReadColor(const CString& text, DWORD& argb);
@@ -75,7 +78,7 @@ private:
     bool CheckParseError(IXMLDOMDocument2* pDocument, const CString& what);
     /// The parse error in words after `what`; empty when there is none.
     static CString ParseFault(IXMLDOMDocument2* pDocument, const CString& what);
-    /// Tells the person why the file cannot be imported.
+    /// Keeps why the file cannot be imported, for GetFailure.
     void Fail(const CString& message);
     /// The file's name in quotes, for messages.
     static CString FileName(const CString& path);
@@ -129,6 +132,7 @@ private:
     };
     std::vector<PendingLink> m_pendingPredecessors;
     std::vector<CString> m_skipped;
+    CString m_strFailure;
     CString m_path;
     CString m_sourcePath;
     CString m_extractionFolder;

@@ -27,7 +27,7 @@ CFuzzMap::CFuzzMap()
     , m_pManager(std::make_unique<CStateManager>())
 {
     m_pDocument->m_bAutoDelete = FALSE;
-    stockmaps::BuildMindMap(*m_pDocument, "Centre", 0);
+    stockmaps::BuildMindMap(*m_pDocument, "Centre", IDocumentView::VIEW_MAP);
     auto* pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
     if (CBaseNode* pMain = Main())
         if (CBaseNode* pBranch = pRoot->CreateNode(pMain))

@@ -1,5 +1,6 @@
 // A document of the map exchange format, well-formed or not, imported into a map.
 #include "FuzzMap.h"
+#include "exchange/XMLMapImport.h"
 
 #include <platform/DialogTest.h>
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     (void)bHooked;
     CFuzzMap map;
     const std::string path = map.WriteFile(pData, nSize, ".xml");
-    map.Document().ImportXML(path.c_str(), "");
+    CXMLMapImport::Import(map.Document(), path.c_str(), "");
     map.UseTheMap();
     return 0;
 }

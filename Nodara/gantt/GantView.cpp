@@ -894,7 +894,8 @@ BOOL CGantView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (RouteCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     // View Map as, with the way back to the map.
-    if (CStateConvertDocument::RouteViewCommand(this, 2, nID, nCode, pExtra, pHandlerInfo))
+    if (CStateConvertDocument::RouteViewCommand(this, IDocumentView::VIEW_GANTT, nID, nCode, pExtra,
+                                                pHandlerInfo))
         return TRUE;
     return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -157,7 +157,8 @@ BOOL CGanttOutlineView::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                  AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     // View Map as, with the way back to the map.
-    if (CStateConvertDocument::RouteViewCommand(this, 2, nID, nCode, pExtra, pHandlerInfo))
+    if (CStateConvertDocument::RouteViewCommand(this, IDocumentView::VIEW_GANTT, nID, nCode, pExtra,
+                                                pHandlerInfo))
         return TRUE;
     // The time scale's commands belong to the chart beside the list, and so does printing,
     // which prints the list with the chart.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/IDocumentView.h"
+#include "document/IMapScroller.h"
 #include "states/MsgHookManagerT.h"
 #include "states/StateManager.h"
 
@@ -20,7 +21,9 @@ class CNodaraPrint;
 
 /// The window a map is shown and edited in: it zooms and scrolls the map, has the document's
 /// drawing engine render the part shown, and hands every message to its interaction states.
-class CMindMapView : public CMsgHookManagerT<CScrollView, CStateManager>, public IDocumentView
+class CMindMapView : public CMsgHookManagerT<CScrollView, CStateManager>,
+                     public IDocumentView,
+                     public IMapScroller
 {
     DECLARE_DYNCREATE(CMindMapView)
 public:
@@ -74,6 +77,8 @@ public:
     /// Scrolls by the amount in device pixels, held within the scroll range; FALSE when the
     /// position would not change.
     virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+    CPoint GetMapScrollPosition() const override { return GetScrollPosition(); }
+    void ScrollMapBy(CSize sizeScroll) override { OnScrollBy(sizeScroll, TRUE); }
     /// The state registration: all states anew, in their fixed order.
     virtual void CreateStates();
 

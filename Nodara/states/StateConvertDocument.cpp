@@ -54,7 +54,9 @@ bool CStateConvertDocument::IsGanttAvailable(CMindMapBaseDoc* pDocument)
                || dynamic_cast<CTimeTypeTaskManagement*>(pDocument->GetTimeType()));
 }
 
-void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument, int nView, CCmdUI* pCmdUI)
+void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument,
+                                          std::optional<IDocumentView::ViewKind> nView,
+                                          CCmdUI* pCmdUI)
 {
     if (!pCmdUI || !pDocument || !pDocument->GetDocumentNode())
         return;
@@ -67,21 +69,12 @@ void CStateConvertDocument::UpdateCommand(CMindMapBaseDoc* pDocument, int nView,
     else if (nID == ID_VIEW_AS_GANTT)
         bEnable = IsGanttAvailable(pDocument);
     bool bCheck = false;
-    switch (nView) {
-    case 0:
+    if (nView == IDocumentView::VIEW_MAP)
         bCheck = pszTarget && RootClass(pDocument) == pszTarget;
-        break;
-    case 2:
-        if (nID == ID_VIEW_AS_GANTT)
-            bEnable = bCheck = true;
-        break;
-    case 1:
-        if (nID == ID_VIEW_AS_OUTLINE)
-            bEnable = bCheck = true;
-        break;
-    default:
-        break;
-    }
+    else if (nView == IDocumentView::VIEW_GANTT && nID == ID_VIEW_AS_GANTT)
+        bEnable = bCheck = true;
+    else if (nView == IDocumentView::VIEW_OUTLINE && nID == ID_VIEW_AS_OUTLINE)
+        bEnable = bCheck = true;
     pCmdUI->Enable(bEnable);
     pCmdUI->SetCheck(bCheck ? 1 : 0);
 }
@@ -252,7 +245,8 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
             pCmdUI->Enable(IsGanttAvailable(pDocument));
             pCmdUI->SetCheck(0);
         } else {
-            UpdateCommand(pDocument, bMapView ? 0 : -1, pCmdUI);
+            UpdateCommand(pDocument,
+                          bMapView ? std::optional(IDocumentView::VIEW_MAP) : std::nullopt, pCmdUI);
         }
         return TRUE;
     }
@@ -267,8 +261,9 @@ BOOL CStateConvertDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra,
     return FALSE;
 }
 
-BOOL CStateConvertDocument::RouteViewCommand(CView* pView, int nView, UINT nID, int nCode,
-                                             void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CStateConvertDocument::RouteViewCommand(CView* pView, IDocumentView::ViewKind nView, UINT nID,
+                                             int nCode, void* pExtra,
+                                             AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     if (pHandlerInfo)
         return FALSE;

@@ -13,10 +13,11 @@ BOOL CStateConvertDocumentView::OnCmdMsg(UINT nID, int nCode, void* pExtra,
         auto* pKind = dynamic_cast<IDocumentView*>(pWnd);
         if (!pView || !pKind)
             continue;
-        const int nView = pKind->GetViewKind() == IDocumentView::VIEW_OUTLINE ? 1
-                          : pKind->GetViewKind() == IDocumentView::VIEW_MAP   ? 0
-                                                                              : 2;
-        if (nView == 0)
+        // The task grid beside the chart answers as the Gantt window does.
+        IDocumentView::ViewKind nView = pKind->GetViewKind();
+        if (nView == IDocumentView::VIEW_GANTT_OUTLINE)
+            nView = IDocumentView::VIEW_GANTT;
+        if (nView == IDocumentView::VIEW_MAP)
             break;
         return RouteViewCommand(pView, nView, nID, nCode, pExtra, pHandlerInfo);
     }

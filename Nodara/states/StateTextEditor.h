@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/INoteEditorState.h"
 #include "states/State.h"
 
 #include <Speller/TvSe.h>
@@ -13,7 +14,7 @@ class CTextEditControlBar;
 /// Ties the map's selection to the note editor bar: the bar shows the note of the one selected
 /// topic, F8 moves the focus between map and bar, the bar is saved and reloaded around undo,
 /// saving and closing, and the spelling of the note runs through this state's front end.
-class CStateTextEditor : public CState, public CTvSe, public IObserver
+class CStateTextEditor : public CState, public CTvSe, public IObserver, public INoteEditorState
 {
 public:
     /// Where a spelling range of the current line lies in the bar.
@@ -33,16 +34,16 @@ public:
     int DoSetFocus(CWnd* pOldWnd) override;
     int DoOnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void SetMsgHookManager(CMsgHookManager* pManager) override;
+    CTvSe* GetSpellEngine() override { return this; }
+    bool IsActive() override { return CState::IsActive(); }
     void Activate(bool bActivate) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     virtual void ShowTextObject(CInternalTextObjectRes* pText);
     virtual void SyncWithSelection();
-    /// Puts the spelling items of a misspelt word at the top of the bar's context menu.
-    virtual void FillSpellingMenu(HMENU hMenu, const CString& word, bool bFollowedByPeriod);
+    void FillSpellingMenu(HMENU hMenu, const CString& word, bool bFollowedByPeriod) override;
     virtual void ReplaceAllInEditor(const CString& word, const CString& replacement);
-    /// Runs the Spelling dialog over the bar's lines; 2 when the user stopped, else 1.
-    virtual int CheckEditorSpelling(int, int, bool bShowCompletion, int);
+    int CheckEditorSpelling(int, int, bool bShowCompletion, int) override;
     virtual void AddWordToDictionary();
 
     bool HandleMenuCmds(unsigned id) override;

@@ -21,26 +21,31 @@ namespace stockmaps {
 
 // The Gantt map joins once its style exists.
 const StockTemplate kStockTemplates[] = {
-    {"Clean Mindmap.ndt", "Central Topic", 0, "Clean Mindmap.jpg", 200, 200},
-    {"Clean Topdown.ndt", "Central Topic", 0, "Clean Topdown.jpg", 200, 200, "CTDDocumentNode"},
-    {"Clean LeftRight.ndt", "Central Topic", 0, "Clean LeftRight.jpg", 200, 200, "CLRDocumentNode"},
-    {"NewMaps/Empty MindMap.ndt", "Central Topic", 0, "NewMaps/Empty MindMap.bmp", 100, 100},
-    {"NewMaps/Empty TopDown.ndt", "Central Topic", 0, "NewMaps/Empty TopDown.bmp", 100, 100,
+    {"Clean Mindmap.ndt", "Central Topic", IDocumentView::VIEW_MAP, "Clean Mindmap.jpg", 200, 200},
+    {"Clean Topdown.ndt", "Central Topic", IDocumentView::VIEW_MAP, "Clean Topdown.jpg", 200, 200,
      "CTDDocumentNode"},
-    {"NewMaps/Empty LeftRight.ndt", "Central Topic", 0, "NewMaps/Empty LeftRight.bmp", 100, 100,
-     "CLRDocumentNode"},
-    {"NewMaps/Empty Outline.ndt", "Central Topic", 1, "NewMaps/Empty Outline.bmp", 100, 100},
-    {"Clean Timeline.ndt", "Central Topic", 0, "Clean Timeline.jpg", 200, 200,
+    {"Clean LeftRight.ndt", "Central Topic", IDocumentView::VIEW_MAP, "Clean LeftRight.jpg", 200,
+     200, "CLRDocumentNode"},
+    {"NewMaps/Empty MindMap.ndt", "Central Topic", IDocumentView::VIEW_MAP,
+     "NewMaps/Empty MindMap.bmp", 100, 100},
+    {"NewMaps/Empty TopDown.ndt", "Central Topic", IDocumentView::VIEW_MAP,
+     "NewMaps/Empty TopDown.bmp", 100, 100, "CTDDocumentNode"},
+    {"NewMaps/Empty LeftRight.ndt", "Central Topic", IDocumentView::VIEW_MAP,
+     "NewMaps/Empty LeftRight.bmp", 100, 100, "CLRDocumentNode"},
+    {"NewMaps/Empty Outline.ndt", "Central Topic", IDocumentView::VIEW_OUTLINE,
+     "NewMaps/Empty Outline.bmp", 100, 100},
+    {"Clean Timeline.ndt", "Central Topic", IDocumentView::VIEW_MAP, "Clean Timeline.jpg", 200, 200,
      "CTimeLineDocumentNode"},
-    {"NewMaps/Empty Timeline.ndt", "Central Topic", 0, "NewMaps/Empty Timeline.bmp", 100, 100,
-     "CTimeLineDocumentNode"},
+    {"NewMaps/Empty Timeline.ndt", "Central Topic", IDocumentView::VIEW_MAP,
+     "NewMaps/Empty Timeline.bmp", 100, 100, "CTimeLineDocumentNode"},
     // What the Templates page of File New offers from the installation.
-    {"Templates/Mind Maps/Clean Mindmap.ndt", "Central Topic", 0,
+    {"Templates/Mind Maps/Clean Mindmap.ndt", "Central Topic", IDocumentView::VIEW_MAP,
      "Templates/Mind Maps/Clean Mindmap.jpg", 200, 200},
 };
 const int kStockTemplateCount = sizeof(kStockTemplates) / sizeof(kStockTemplates[0]);
 
-bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView, const char* pszRootClass)
+bool BuildMindMap(CMindMapDoc& document, const char* topic, IDocumentView::ViewKind nView,
+                  const char* pszRootClass)
 {
     // The template stores the sizes the topic gets here, and a new map shows them as they are.
     CMindMapView::EnsureMeasuringGraphics();
@@ -60,7 +65,7 @@ bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView, const cha
     if (!pText)
         return false;
     pText->SetText(topic);
-    document.SetCurrentView(static_cast<IDocumentView::ViewKind>(nView));
+    document.SetCurrentView(nView);
     return true;
 }
 

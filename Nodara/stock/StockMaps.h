@@ -3,6 +3,8 @@
 // The maps the program ships as templates, built by the program's own document code so that
 // they always read back with the classes that wrote them.
 
+#include "document/IDocumentView.h"
+
 #include <afxstr.h>
 #include <gdiplus.h>
 
@@ -13,9 +15,8 @@ class CMindMapDoc;
 namespace stockmaps {
 
 /// Gives an empty document a root of the style class `pszRootClass` with one central topic
-/// named `topic`, shown in the view kind `nView` (0 map, 1 outline, 2 Gantt). False when a
-/// class is missing.
-bool BuildMindMap(CMindMapDoc& document, const char* topic, int nView,
+/// named `topic`, shown in the view kind `nView`. False when a class is missing.
+bool BuildMindMap(CMindMapDoc& document, const char* topic, IDocumentView::ViewKind nView,
                   const char* pszRootClass = "CMMDocumentNode");
 /// Writes the document as a template: a bare binary object stream, uncompressed.
 bool WriteTemplate(CMindMapDoc& document, const CString& path);
@@ -30,7 +31,7 @@ struct StockTemplate
 {
     const char* file;  // below the template folder
     const char* topic; // the central topic's text
-    int nView;
+    IDocumentView::ViewKind nView;
     /// The picture shown for it: the new-map page's entry, or the template's hover preview.
     const char* picture;
     int nPictureWidth;

@@ -1,6 +1,7 @@
 #include "tasks/CalendarFile.h"
 
 #include "app/FileHelpers.h"
+#include "document/IDocumentApp.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
 
@@ -25,7 +26,10 @@ bool ReadCalendarFile(CCalendar* pCalendar, const CString& path, const CString& 
         return false;
     try {
         CXMLImport reader(nullptr);
-        return reader.ImportProject(pCalendar, path, xsl) != 0;
+        const bool bRead = reader.ImportProject(pCalendar, path, xsl) != 0;
+        if (!reader.GetFailure().IsEmpty())
+            GetDocumentApp().ShowMessage(reader.GetFailure(), MB_ICONERROR);
+        return bRead;
     } catch (const _com_error&) {
         // The XML library failed: the file is as unreadable as a broken one.
         return false;

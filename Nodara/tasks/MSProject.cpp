@@ -3,6 +3,7 @@
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
+#include "exchange/XMLMapImport.h"
 #include "res/TasksRes.h"
 
 #include <afxwin.h>
@@ -287,7 +288,7 @@ int CMSProject::Import(CMindMapDoc& document, const CString& path)
         Call(pClose, platform::kProjectIdFileClose, DISPATCH_METHOD, {MSProjectInt(0), Omitted()});
     }
     Disconnect();
-    const int nResult = document.ImportXML(xmlPath, "*");
+    const int nResult = CXMLMapImport::Import(document, xmlPath, "*");
     DeleteFile(xmlPath);
     MSProjectActivateMainWindow();
     return nResult;

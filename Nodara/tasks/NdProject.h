@@ -1,10 +1,12 @@
 #pragma once
 
+#include "document/IMapProject.h"
+
 #include <NdBase/ProjectBase.h>
 
 /// The project of a map: the planning settings with the Gantt chart's time-scale tiers, the
 /// width of its outline pane and the language the tiers were chosen in.
-class CNdProject : public CProjectBase
+class CNdProject : public CProjectBase, public IMapProject
 {
 public:
     static constexpr int kDefaultOutlineWidth = 300;
@@ -17,9 +19,8 @@ public:
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
 
-    void ResetGanttOutlineSplitterWidth();
-    /// Tier ids chosen in another language name units of that language: they are dropped.
-    void UpdateAppLanguage(const CString& language);
+    void ResetGanttOutlineSplitterWidth() override;
+    void UpdateAppLanguage(const CString& language) override;
 
     void SetTopTierUnitId(const CString& id);
     void SetBottomTierUnitId(const CString& id);

@@ -1,5 +1,6 @@
 #include "tasks/ResourcesDlg.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapBaseDoc.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
@@ -17,6 +18,8 @@
 #include <mapix.h>
 #include <objsel.h>
 #include <ole2.h>
+
+#include <platform/Failure.h>
 
 #include <vector>
 
@@ -181,8 +184,11 @@ void CResourcesDlg::OnImport()
     try {
         CXMLImport reader(pMap);
         reader.ImportTaskResources(path, xsl);
+        if (!reader.GetFailure().IsEmpty())
+            GetDocumentApp().ShowMessage(reader.GetFailure(), MB_ICONERROR);
     } catch (const _com_error&) {
-        // The XML library failed; what was read so far stays, Cancel takes it back.
+        // What was read so far stays, Cancel takes it back.
+        platform::ReportFailure("CResourcesDlg: importing resources");
     }
     Fill();
 }
@@ -198,7 +204,7 @@ void CResourcesDlg::OnExport()
         CXMLExport writer(pMap);
         writer.ExportResources(path, xsl);
     } catch (const _com_error&) {
-        // Nothing to show: the file is not there.
+        platform::ReportFailure("CResourcesDlg: exporting resources");
     }
 }
 

@@ -77,7 +77,7 @@ std::string ProfileTest::WriteMap(const std::string& relative, const char* topic
     std::filesystem::create_directories(path.parent_path());
     CMindMapDoc document;
     document.m_bAutoDelete = FALSE;
-    EXPECT_TRUE(stockmaps::BuildMindMap(document, topic, 0));
+    EXPECT_TRUE(stockmaps::BuildMindMap(document, topic, IDocumentView::VIEW_MAP));
     EXPECT_TRUE(document.OnSaveDocument(path.c_str()));
     return path.string();
 }

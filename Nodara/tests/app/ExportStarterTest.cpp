@@ -61,7 +61,7 @@ protected:
         ProfileTest::SetUp();
         m_app = std::make_unique<CMindMapApp>();
         m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", IDocumentView::VIEW_MAP));
         m_doc.SetTitle("Ideas.ndp*");
         platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT type) {
             m_messages.emplace_back(text ? text : "");

@@ -30,7 +30,7 @@ protected:
         ProfileTest::SetUp();
         m_app = std::make_unique<CMindMapApp>();
         m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", IDocumentView::VIEW_MAP));
         m_pRoot = dynamic_cast<CDocumentNode*>(m_doc.GetDocumentNode());
         ASSERT_NE(m_pRoot, nullptr);
     }

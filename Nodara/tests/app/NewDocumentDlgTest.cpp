@@ -95,7 +95,7 @@ TEST_F(NewDocumentDialogTest, TheDialogShowsItsTwoPagesAndTheKindsOfNewMap)
     {
         CMindMapDoc stock;
         stock.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(stock, "Central Topic", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(stock, "Central Topic", IDocumentView::VIEW_MAP));
         auto pPicture = stockmaps::RenderPreview(stock, 100, 100);
         ASSERT_NE(pPicture, nullptr);
         ASSERT_TRUE(

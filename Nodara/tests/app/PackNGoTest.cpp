@@ -55,7 +55,7 @@ protected:
         fs::create_directories(m_dir / "temp");
         m_app->WriteProfileString("Options", "TempDirectory", (m_dir / "temp/").c_str());
         m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "Plan", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "Plan", IDocumentView::VIEW_MAP));
         m_doc.m_strPathName = (m_dir / "maps/Plan.ndp").c_str();
     }
     void TearDown() override

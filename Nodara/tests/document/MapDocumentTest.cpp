@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doctest {
@@ -401,6 +403,43 @@ TEST_F(ViewSwitchTest, ATaskListBecomesAProjectForTheGanttViewOnlyWhenTheUserAgr
     EXPECT_NE(m_pDocument->GetProject(), nullptr);
     EXPECT_EQ(g_mapDocumentGanttWarnings.size(), 2u);
     AfxSetResourceHandle(hPrevious);
+}
+
+TEST_F(MapDocumentTest, AStoredViewKindThisProgramDoesNotKnowOpensAsTheMap)
+{
+    const std::pair<int, IDocumentView::ViewKind> cases[] = {
+        {IDocumentView::VIEW_OUTLINE, IDocumentView::VIEW_OUTLINE},
+        {IDocumentView::VIEW_GANTT, IDocumentView::VIEW_GANTT},
+        {9, IDocumentView::VIEW_MAP},
+        {-1, IDocumentView::VIEW_MAP}};
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        const std::string path = Path("kind" + std::to_string(stored + 1) + ".ndp");
+        std::unique_ptr<CMindMapDoc> pSaved = NewDocument();
+        BuildMap(*pSaved, 1, 0);
+        pSaved->SetCurrentView(static_cast<IDocumentView::ViewKind>(stored));
+        ASSERT_TRUE(pSaved->OnSaveDocument(path.c_str()));
+        pSaved.reset();
+        std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+        ASSERT_TRUE(pOpened->OnOpenDocument(path.c_str()));
+        EXPECT_EQ(pOpened->GetCurrentView(), expected);
+        EXPECT_EQ(MainTopics(*pOpened), 1);
+    }
+}
+
+TEST_F(ViewSwitchTest, WithNoOneToAskATaskListStaysAMap)
+{
+    SetDocumentApp(nullptr);
+    m_pDocument->SetTimeType(m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement"));
+    g_mapDocumentGanttWarnings.clear();
+    g_mapDocumentGanttAnswer = IDOK;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, MapDocumentAnswerGanttWarning);
+    m_pDocument->ShowAsGantt();
+    KillTimer(nullptr, timer);
+    SetDocumentApp(&m_app);
+    EXPECT_TRUE(g_mapDocumentGanttWarnings.empty());
+    EXPECT_EQ(m_pDocument->GetCurrentView(), IDocumentView::VIEW_MAP);
+    EXPECT_EQ(m_pDocument->GetProject(), nullptr);
 }
 
 } // namespace

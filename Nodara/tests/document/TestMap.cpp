@@ -1,5 +1,9 @@
 #include "TestMap.h"
 
+#include "res/TasksRes.h"
+#include "tasks/ConvertTimeScaleWarningDlg.h"
+#include "tasks/ResolveLinkToSummaryDlg.h"
+
 #include <NdBase/BaseView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/NodeView.h>
@@ -53,6 +57,18 @@ bool CFakeApp::AskPassword(const CString& documentName, CString& password)
     password = m_passwords.front().c_str();
     m_passwords.pop_front();
     return true;
+}
+
+bool CFakeApp::ConfirmGanttConversion()
+{
+    CConvertTimeScaleWarningDlg dialog(IDD_WARN_GANTT, m_pMainWnd);
+    return dialog.DoModal() == IDOK;
+}
+
+IDocumentApp::SummaryLinkChoice CFakeApp::ResolveLinkToSummary(CTaskRelation& link)
+{
+    CResolveLinkToSummaryDlg dialog(&link);
+    return static_cast<SummaryLinkChoice>(dialog.DoModal());
 }
 
 void CFakeApp::RunFileNew()

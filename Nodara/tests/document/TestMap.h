@@ -74,6 +74,9 @@ public:
     /// Answers from m_passwords in turn; cancels when they are used up.
     bool AskPassword(const CString& documentName, CString& password) override;
     void RunFileNew() override;
+    /// Both ask with the program's own dialogs, which the tests answer.
+    bool ConfirmGanttConversion() override;
+    SummaryLinkChoice ResolveLinkToSummary(CTaskRelation& link) override;
 
     CString m_template;
     CString m_user = "anna";

@@ -24,7 +24,8 @@ protected:
         , m_importer(m_pDocument.get())
     {
         // What File New makes from the stock template: its style's layout files new nodes.
-        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pDocument, "Central Topic", 0));
+        EXPECT_TRUE(
+            stockmaps::BuildMindMap(*m_pDocument, "Central Topic", IDocumentView::VIEW_MAP));
         m_pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
     }
 

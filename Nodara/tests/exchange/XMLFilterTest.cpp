@@ -2,6 +2,7 @@
 #include "editing/TEditWnd.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 
 #include <NdBase/DocumentNode.h>
@@ -199,8 +200,8 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
     WriteFile(Path("plan.OTL"), "Budget\nHiring\n");
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
-    ASSERT_EQ(pDocument->ImportXML(Path("plan.OTL").c_str(), "*"), 1);
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
+    ASSERT_EQ(CXMLMapImport::Import(*pDocument, Path("plan.OTL").c_str(), "*"), 1);
     auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
     ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
     EXPECT_EQ(std::string(dynamic_cast<CNode*>(pRoot->GetSubNodes().front())->GetName()), "Budget");
@@ -209,9 +210,9 @@ TEST_F(XMLFilterTest, AForeignFileIsConvertedAndTransformedIntoANewMap)
     // A failing converter fails the import; its own text has been shown.
     WriteConverter("otl.sh", "exit 9\n");
     auto pFailed = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pFailed, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pFailed, "Central Topic", IDocumentView::VIEW_MAP));
     m_boxes.m_texts.clear();
-    EXPECT_EQ(pFailed->ImportXML(Path("plan.OTL").c_str(), "*"), 0);
+    EXPECT_EQ(CXMLMapImport::Import(*pFailed, Path("plan.OTL").c_str(), "*"), 0);
     ASSERT_EQ(m_boxes.m_texts.size(), 1U);
     EXPECT_EQ(m_boxes.m_texts[0], "Error: Unknown exit code 9");
 }
@@ -243,8 +244,8 @@ TEST_F(XMLFilterTest, AMapArchiveComesInThroughTheConverterAndItsSheet)
         });
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
-    const int result = pDocument->ImportXML(archive.c_str(), "*");
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
+    const int result = CXMLMapImport::Import(*pDocument, archive.c_str(), "*");
     platform::SetCommonDialogHook(nullptr);
     ASSERT_EQ(result, 1);
     // Asked once, starting beside the archive the user opened.
@@ -341,8 +342,8 @@ TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
     };
 
     auto pDocument = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", 0));
-    ASSERT_EQ(pDocument->ImportXML(archive.c_str(), "*"), 1);
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pDocument, "Central Topic", IDocumentView::VIEW_MAP));
+    ASSERT_EQ(CXMLMapImport::Import(*pDocument, archive.c_str(), "*"), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     std::vector<std::string> texts = notes(*pDocument);
     ASSERT_EQ(texts.size(), 2U);
@@ -353,8 +354,8 @@ TEST_F(XMLFilterTest, AnArchiveNoteOfBareTextComesInWithItsLineBreaks)
     CXMLExport writer(pDocument.get());
     ASSERT_TRUE(writer.ExportDocument(Path("notes.xml").c_str(), ""));
     auto pBack = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pBack, "Central Topic", 0));
-    ASSERT_EQ(pBack->ImportXML(Path("notes.xml").c_str(), ""), 1);
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pBack, "Central Topic", IDocumentView::VIEW_MAP));
+    ASSERT_EQ(CXMLMapImport::Import(*pBack, Path("notes.xml").c_str(), ""), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
     texts = notes(*pBack);
     ASSERT_EQ(texts.size(), 2U);

@@ -2,6 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
@@ -94,7 +95,7 @@ protected:
     XMLImportTest()
         : m_pTarget(NewDocument())
     {
-        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pTarget, "Central Topic", 0));
+        EXPECT_TRUE(stockmaps::BuildMindMap(*m_pTarget, "Central Topic", IDocumentView::VIEW_MAP));
     }
 
     /// The main topics read by a bare importer, after the template's central topic.
@@ -129,6 +130,33 @@ std::string NodeName(CBaseNode* pNode)
     return pText ? std::string(pText->GetName()) : std::string();
 }
 
+// The importer keeps why a file failed for its caller to show; it shows nothing itself.
+TEST_F(XMLImportTest, AFileThatFailsLeavesItsReasonAndShowsNothing)
+{
+    const struct
+    {
+        const char* xml;
+        const char* failure; // the start of it; empty: no failure
+    } cases[] = {
+        {"<tvnd:Nodara", "\"in.xml\" is not well-formed XML: "},
+        {"<Map><Topic>Budget</Topic></Map>", "\"in.xml\": not a map nor a file an import filter "
+                                             "reads: the root element is \"Map\"."},
+        {"<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        WriteFile(Path("in.xml"), c.xml);
+        CXMLImport importer(m_pTarget.get());
+        const bool bImported = importer.ImportDocument(Path("in.xml").c_str(), "");
+        const std::string failure = importer.GetFailure().GetString();
+        EXPECT_EQ(bImported, failure.empty());
+        EXPECT_EQ(failure.rfind(c.failure, 0), 0U) << failure;
+        if (!*c.failure)
+            EXPECT_EQ(failure, "");
+    }
+    EXPECT_TRUE(m_boxes.m_texts.empty()) << m_boxes.m_texts.front();
+}
+
 TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
 {
     auto pSource = NewDocument();
@@ -152,7 +180,7 @@ TEST_F(XMLImportTest, AnExportedMapComesBackEqual)
     ASSERT_TRUE(writer.ExportDocument(Path("map.xml").c_str(), ""));
 
     // The document's own entry: the imported map takes the template's central topic's place.
-    ASSERT_EQ(m_pTarget->ImportXML(Path("map.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("map.xml").c_str(), ""), 1);
     EXPECT_TRUE(m_pTarget->IsModified());
     CDocumentNode* pRoot = Root(*m_pTarget);
     ASSERT_EQ(pRoot->GetSubNodes().size(), 2U);
@@ -291,7 +319,7 @@ TEST_F(XMLImportTest, EveryPropertyTheFormatCarriesComesBack)
     {
         // What the import leaves out it says in a message.
         CMessageBoxes boxes;
-        ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+        ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("in.xml").c_str(), ""), 1);
         EXPECT_TRUE(boxes.m_texts.empty()) << boxes.m_texts.front();
     }
     CXMLExport writer(m_pTarget.get());
@@ -319,7 +347,7 @@ TEST_F(XMLImportTest, TheMapsFreeFloatingObjectsComeBackWhereTheFileSaysTheyAre)
               "Top=\"140\">Map note</tvnd:FloatingComment></tvnd:ResourceItem>"
               "</tvnd:DocumentResources><tvnd:Roots><tvnd:Branch><tvnd:BranchText>Plan"
               "</tvnd:BranchText></tvnd:Branch></tvnd:Roots></tvnd:Nodara>");
-    ASSERT_EQ(m_pTarget->ImportXML(Path("in.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("in.xml").c_str(), ""), 1);
     CXMLExport writer(m_pTarget.get());
     ASSERT_TRUE(writer.ExportDocument(Path("out.xml").c_str(), ""));
     const std::multiset<std::string> written = XmlImportFlatten(ReadFile(Path("out.xml")));
@@ -341,7 +369,7 @@ TEST_F(XMLImportTest, ANewMapIsNamedAfterItsFirstImportedMainTopic)
     auto pNew = NewDocument();
     ASSERT_TRUE(pNew->OnNewDocument());
     EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Central Topic");
-    ASSERT_EQ(pNew->ImportXML(Path("map.xml").c_str(), ""), 1);
+    ASSERT_EQ(CXMLMapImport::Import(*pNew, Path("map.xml").c_str(), ""), 1);
     EXPECT_EQ(std::string(pNew->CDocument::GetTitle()), "Main 1*");
 }
 

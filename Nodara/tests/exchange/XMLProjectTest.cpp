@@ -1,6 +1,7 @@
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
@@ -165,8 +166,8 @@ TEST_F(XMLProjectTest, ProjectCalendarAndResourcesComeBackFromAnExportedMap)
     EXPECT_NE(xml.find("<tvnd:Resource Name=\"Ben\" Type=\"1\"/>"), std::string::npos) << xml;
 
     auto pTarget = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
-    ASSERT_EQ(pTarget->ImportXML(Path("plan.xml").c_str(), ""), 1);
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", IDocumentView::VIEW_MAP));
+    ASSERT_EQ(CXMLMapImport::Import(*pTarget, Path("plan.xml").c_str(), ""), 1);
     EXPECT_TRUE(m_boxes.m_texts.empty());
     auto* pRead = dynamic_cast<CProjectBase*>(pTarget->GetProject());
     ASSERT_NE(pRead, nullptr);

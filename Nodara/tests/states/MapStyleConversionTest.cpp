@@ -167,7 +167,7 @@ TEST_F(MapStyleConversionTest, TheTimelineIsOfferedOnceTheMapHasATimeType)
     auto offered = [this] {
         ConvertCmdUI ui;
         ui.m_nID = ID_VIEW_AS_TIMELINE;
-        CStateConvertDocument::UpdateCommand(m_pDocument, 0, &ui);
+        CStateConvertDocument::UpdateCommand(m_pDocument, IDocumentView::VIEW_MAP, &ui);
         return ui.m_bEnabled;
     };
     EXPECT_FALSE(offered());

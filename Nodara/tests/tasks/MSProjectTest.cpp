@@ -4,6 +4,7 @@
 #include "app/MapCommands.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 #include "tasks/DurationFormatter.h"
 #include "tasks/TimeTypeProjectManagement.h"
@@ -238,7 +239,7 @@ protected:
     std::unique_ptr<CMindMapDoc> NewTarget()
     {
         auto pTarget = doctest::NewDocument();
-        EXPECT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
+        EXPECT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", IDocumentView::VIEW_MAP));
         return pTarget;
     }
 
@@ -449,8 +450,8 @@ TEST_F(MSProjectTest, TheImportNestsTasksByTheirOutlineLevels)
         file += "</Tasks></Project>";
         WriteFile(Path("outline.xml"), file);
         auto pTarget = NewTarget();
-        ASSERT_TRUE(pTarget->ImportXML(Path("outline.xml").c_str(),
-                                       (kInstalled + "Import/Project XML.xsl").c_str()))
+        ASSERT_TRUE(CXMLMapImport::Import(*pTarget, Path("outline.xml").c_str(),
+                                          (kInstalled + "Import/Project XML.xsl").c_str()))
             << test.what;
         std::vector<std::string> lines;
         DescribeBranches(dynamic_cast<CBaseNode*>(pTarget->GetDocumentNode()), 0, lines);
@@ -669,9 +670,9 @@ TEST_F(MSProjectTest, AFileThatIsNoProjectXmlIsNamedWithItsFault)
 
     // The XML import with the Project XML filter says the same of the file.
     m_boxes.m_texts.clear();
-    EXPECT_EQ(
-        pTarget->ImportXML(Path("map.xml").c_str(), (m_filterFolder + "Project XML.xsl").c_str()),
-        0);
+    EXPECT_EQ(CXMLMapImport::Import(*pTarget, Path("map.xml").c_str(),
+                                    (m_filterFolder + "Project XML.xsl").c_str()),
+              0);
     EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{"\"map.xml\": not a Project XML file: "
                                                         "the root element is \"Map\"."});
 }
@@ -716,8 +717,8 @@ TEST_F(MSProjectTest, AFlatPlanGetsOneCentralTopicAndKeepsItsEstimates)
             Path("flat.xml"),
             ProjectXml(tasks, test.project + std::string("<DurationFormat>5</DurationFormat>")));
         auto pTarget = NewTarget();
-        ASSERT_EQ(pTarget->ImportXML(Path("flat.xml").c_str(),
-                                     (m_filterFolder + "Project XML.xsl").c_str()),
+        ASSERT_EQ(CXMLMapImport::Import(*pTarget, Path("flat.xml").c_str(),
+                                        (m_filterFolder + "Project XML.xsl").c_str()),
                   1);
         auto* pRoot = dynamic_cast<CBaseNode*>(pTarget->GetDocumentNode());
         ASSERT_EQ(pRoot->GetSubNodes().size(), 1U);

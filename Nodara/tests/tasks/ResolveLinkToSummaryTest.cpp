@@ -148,6 +148,39 @@ TEST_F(ResolveLinkTest, AStoredChoiceOutOfRangeChecksRemoval)
     EXPECT_EQ(noLink.DoModal(), 0);
 }
 
+TEST_F(ResolveLinkTest, WithNoOneToAskTheStoredChoiceResolvesTheLink)
+{
+    ASSERT_NE(m_pLink, nullptr);
+    SetDocumentApp(nullptr);
+    bool bAsked = false;
+    const struct
+    {
+        int stored;
+        int type; // -1: the link is removed
+    } cases[] = {{1, LT_FINISH_TO_START}, {2, LT_START_TO_START}, {7, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_profile.WriteProfileInt("Options", "DefaultResolveLinkType", c.stored);
+        // A dialog would be answered, and noted, rather than wait for a person.
+        g_resolveLinkScript = [&](HWND h) {
+            bAsked = true;
+            SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+        };
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, ResolveLinkRunScript);
+        m_pDocument->ResolveInvalidPredecessorLinkToSummary(m_pLink);
+        KillTimer(nullptr, timer);
+        auto* pLink = dynamic_cast<CTaskRelation*>(m_pDocument->GetObjectA(m_linkId));
+        if (c.type < 0) {
+            EXPECT_EQ(pLink, nullptr);
+        } else {
+            ASSERT_NE(pLink, nullptr);
+            EXPECT_EQ(pLink->GetLinkType(), c.type);
+        }
+    }
+    SetDocumentApp(&m_app);
+    EXPECT_FALSE(bAsked);
+}
+
 TEST_F(ResolveLinkTest, EngineErrorsReadAsTheMapsMessages)
 {
     const struct
