@@ -528,6 +528,25 @@ protected:
         m_person.Key(VK_RETURN);
     }
 
+    /// File > New from the stock template with Planning, Budget and Team under the central
+    /// topic and Hiring under Team, typed as a person would; the new map, looked at, with its
+    /// central topic's path in `central` (null when no map opened).
+    CMindMapDoc* NewPlanningMap(std::string& central)
+    {
+        NewMap("Mind Map");
+        CMindMapDoc* pMap = ActiveMap();
+        if (!pMap)
+            return nullptr;
+        LookAtMap();
+        central = road::Topics(*pMap)[0].path;
+        for (const char* main : {"Planning", "Budget", "Team"}) {
+            ClickTopic(central);
+            AddTopic(VK_INSERT, main);
+        }
+        AddTopic(VK_INSERT, "Hiring");
+        return pMap;
+    }
+
     void ExpectLaidOut(const char* step)
     {
         const std::vector<std::string> faults = road::LayoutFaults(road::Topics(*ActiveMap()));
@@ -2964,16 +2983,9 @@ protected:
 // again: the imported map shows what the format carries as the exported one did.
 TEST_F(XmlRoundTripRoad, AnExportedMapComesBackFromTheImport)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
 
     // The first icon of the Icons panel on the selected topic, as the panel's click asks.
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -5348,16 +5360,9 @@ protected:
 // the settings the map stored (here: no table of contents).
 TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
     m_person.Picture("map");
 
     std::vector<std::string> opened;
@@ -5528,16 +5533,9 @@ std::vector<RoadRtfLine> ReadRtfLines(const fs::path& file)
 // topic's centred; the office suite reads it and shows the headings in the map's order.
 TEST_F(RtfExportRoad, QuickExportWritesAnRtfDocumentAndOpensItWithTheDesktopsProgram)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
     m_person.Picture("map");
     AssociateRtfWithTheOfficeSuite();
 
@@ -5805,16 +5803,9 @@ protected:
 // office suite shows page by page.
 TEST_F(PowerPointExportRoad, TheAdvancedExportMakesOneSlidePerBranchInTheChosenDesign)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
 
     std::vector<std::string> opened;
     platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {

@@ -2,6 +2,7 @@
 
 #include "../../richtext/src/RtfReader.h"
 #include "../../richtext/src/RtfWriter.h"
+#include "OfficePackage.h"
 
 #include <zipkit.h>
 
@@ -47,28 +48,7 @@ bool PackagePart(HZIP hZip, const char* name, std::string& text)
 
 std::string Escape(std::u16string_view text)
 {
-    std::string out;
-    for (const char ch : Utf8FromUtf16(text)) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters have no place in XML.
-            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n')
-                out += ch;
-        }
-    }
-    return out;
+    return EscapeXmlText(Utf8FromUtf16(text), true);
 }
 
 std::string Escape(const std::string& text)
@@ -456,11 +436,6 @@ std::string CommentsPart(const DocumentModel& model)
     return out + "</w:comments>";
 }
 
-bool ZipText(HZIP hZip, const std::string& name, const std::string& text)
-{
-    return ZipAdd(hZip, name.c_str(), text.data(), static_cast<unsigned>(text.size())) == ZR_OK;
-}
-
 } // namespace
 
 bool PictureSize(const std::string& data, float& width, float& height)
@@ -590,31 +565,19 @@ bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
     settings += kNamespaces;
     settings += "><w:updateFields w:val=\"true\"/></w:settings>";
 
-    const std::string temporary = path + ".~part";
-    HZIP hZip = CreateZip(temporary.c_str(), nullptr);
-    if (!hZip) {
-        error = "The file cannot be created.";
-        return false;
-    }
-    bool ok = ZipText(hZip, "[Content_Types].xml", contentTypes)
-              && ZipText(hZip, "_rels/.rels", packageRelations)
-              && ZipText(hZip, "word/document.xml", document)
-              && ZipText(hZip, "word/_rels/document.xml.rels", relations)
-              && ZipText(hZip, "word/styles.xml", Styles(parts))
-              && ZipText(hZip, "word/numbering.xml", numbering)
-              && ZipText(hZip, "word/settings.xml", settings)
-              && ZipText(hZip, "word/comments.xml", CommentsPart(model))
-              && ZipText(hZip, "docProps/core.xml", CoreProperties(parts))
-              && ZipText(hZip, "docProps/app.xml", AppProperties(parts));
+    const std::string styles = Styles(parts);
+    const std::string comments = CommentsPart(model);
+    const std::string core = CoreProperties(parts);
+    const std::string app = AppProperties(parts);
+    std::vector<PackagePartRef> order{
+        {"[Content_Types].xml", &contentTypes}, {"_rels/.rels", &packageRelations},
+        {"word/document.xml", &document},       {"word/_rels/document.xml.rels", &relations},
+        {"word/styles.xml", &styles},           {"word/numbering.xml", &numbering},
+        {"word/settings.xml", &settings},       {"word/comments.xml", &comments},
+        {"docProps/core.xml", &core},           {"docProps/app.xml", &app}};
     for (const auto& [name, pPicture] : writer.media)
-        ok = ok && ZipText(hZip, name, pPicture->data);
-    ok = CloseZip(hZip) == ZR_OK && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "The file cannot be written.";
-        return false;
-    }
-    return true;
+        order.emplace_back(name, &pPicture->data);
+    return WritePackageParts(path, order, error);
 }
 
 namespace {
