@@ -467,13 +467,30 @@ public:
             picture.extension = "jpg";
         return Place(std::move(picture), pRange, ppResult);
     }
-    HRESULT STDMETHODCALLTYPE AddOLEObject(VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+    HRESULT STDMETHODCALLTYPE AddOLEObject(VARIANT* ClassType, VARIANT* FileName,
+                                           VARIANT* LinkToFile, VARIANT*,
                                            InlineShape** ppResult) override
     {
-        // Embedded objects are not written yet: the caller leaves the object out.
-        if (ppResult)
-            *ppResult = nullptr;
-        return E_NOTIMPL;
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        // The file is held in the document: a link would not travel with it.
+        if (WordLong(LinkToFile, 0) != 0)
+            return E_NOTIMPL;
+        word::Picture object;
+        object.classType = WordUtf8Arg(ClassType);
+        const std::string path = WordUtf8Arg(FileName);
+        if (object.classType.empty() || path.empty())
+            return E_INVALIDARG;
+        if (!WordReadFile(path, object.data))
+            return E_FAIL;
+        const size_t slash = path.find_last_of("/\\");
+        object.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+        object.extension = "bin";
+        // Shown as its icon.
+        object.width = 32;
+        object.height = 32;
+        return Place(std::move(object), nullptr, ppResult);
     }
 
 private:
