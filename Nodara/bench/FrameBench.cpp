@@ -14,6 +14,7 @@
 //   BM_FrameTypedCharacter       BM_OneTypedCharacter
 //   BM_FrameFindNext             BM_FindNextFirstToLastMatch
 //   BM_FramePasteBranch          PasteBranch
+//   BM_FramePowerPointExport     BM_PowerPointExport
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
@@ -40,10 +41,12 @@
 #include <afxwin.h>
 #include <dlgs.h>
 #include <unistd.h>
+#include <winreg.h>
 
 #include <benchmark/benchmark.h>
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
+#include <platform/ShellExecuteTest.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -442,8 +445,58 @@ void BM_FramePasteBranch(benchmark::State& state)
     CloseAll();
 }
 
+/// File > Export > Microsoft PowerPoint > Quick Export of a map of `state.range(0)` branches
+/// below its central topic, to the message that says it is done; the presentation is written,
+/// not handed to a program.
+void BM_FramePowerPointExport(benchmark::State& state)
+{
+    const int nBranches = static_cast<int>(state.range(0));
+    Open(BenchFile("map", nBranches + 1));
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    if (!CentralTopic(pDocument)) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    const char version[] = "PowerPoint.Application.12";
+    RegSetValueA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer", REG_SZ, version,
+                 sizeof version - 1);
+    std::vector<std::string> written;
+    platform::SetShellExecuteHook([&written](const platform::ShellExecuteRequest& request) {
+        written.push_back(request.file);
+        return true;
+    });
+    std::vector<std::string> messages;
+    platform::SetMessageBoxHook([&messages](HWND, const char* text, const char*, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    for (auto _ : state) {
+        Command(ID_POWERPOINT_QUICK_EXPORT);
+        state.PauseTiming();
+        if (messages != std::vector<std::string>{"Export to Microsoft PowerPoint complete."}
+            || written.size() != 1)
+            state.SkipWithError("the export did not complete");
+        for (const std::string& file : written)
+            fs::remove(file);
+        written.clear();
+        messages.clear();
+        state.ResumeTiming();
+    }
+    state.counters["branches"] = nBranches;
+    platform::SetMessageBoxHook({});
+    platform::SetShellExecuteHook({});
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer");
+    CloseAll();
+}
+
 void RegisterFrameBenchmarks()
 {
+    for (const int n : {250, 500})
+        benchmark::RegisterBenchmark(("BM_FramePowerPointExport/" + std::to_string(n)).c_str(),
+                                     BM_FramePowerPointExport)
+            ->Arg(n)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {
         const std::string size = "/" + std::to_string(n);
         benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)

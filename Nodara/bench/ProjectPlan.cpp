@@ -4,10 +4,15 @@
 #include "document/MindMapDoc.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
+#include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 #include <NdBase/TaskTimeInfo.h>
+#include <NdBase/TextView.h>
+
+#include <string>
 
 namespace projectplan {
 
@@ -60,6 +65,37 @@ std::unique_ptr<CMindMapDoc> Document()
         pDocument->CreateTypedObject<CProjectBenchDocumentNode>("CProjectBenchDocumentNode");
     pDocument->SetDocumentNode(pRoot);
     return pDocument;
+}
+
+CNode* NotedTopics(CMindMapDoc& map, int nTopics, int nPerBranch)
+{
+    auto* pRoot = dynamic_cast<CDocumentNode*>(map.GetDocumentNode());
+    CNode* pMain = pRoot ? dynamic_cast<CNode*>(pRoot->CreateNode(pRoot)) : nullptr;
+    if (!pMain)
+        return nullptr;
+    pRoot->InsertBack(pMain);
+    int nCount = 0;
+    const auto add = [&](CBaseNode* pParent) {
+        CBaseNode* pNode = pRoot->CreateNode(pParent);
+        pParent->InsertBack(pNode);
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(("Topic " + std::to_string(++nCount)).c_str());
+        if (nCount % 10 == 0) {
+            auto* pNote = map.CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+            pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Notes on this "
+                                   "topic, \\b with\\b0  a few words.\\par}");
+            pNode->AddResourceObject(pNote);
+        }
+        return pNode;
+    };
+    while (nCount < nTopics) {
+        CBaseNode* pBranch = add(pMain);
+        for (int i = 1; i < nPerBranch && nCount < nTopics; ++i)
+            add(pBranch);
+    }
+    return pMain;
 }
 
 std::unique_ptr<CMindMapDoc> Plan(int nTasks)

@@ -6,11 +6,17 @@
 #include <memory>
 
 class CMindMapDoc;
+class CNode;
 
 namespace projectplan {
 
 /// An empty map with a central topic and nothing else.
 std::unique_ptr<CMindMapDoc> Document();
+
+/// Fills `map` (made by Document) with a central topic and `nTopics` topics below it, in main
+/// topics of `nPerBranch` topics each, every tenth topic with a short rich-text note; the
+/// central topic, or null when the map has no document node.
+CNode* NotedTopics(CMindMapDoc& map, int nTopics, int nPerBranch);
 
 /// A project map of `nTasks` tasks: phases of 99 tasks each, every task linked to the one
 /// before it.

@@ -7,12 +7,7 @@
 #include "document/MindMapDoc.h"
 #include "exchange/WordExport.h"
 
-#include <NdBase/BaseNode.h>
-#include <NdBase/ContainerNode.h>
-#include <NdBase/DocumentNode.h>
-#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
-#include <NdBase/TextView.h>
 
 #include <unistd.h>
 #include <winreg.h>
@@ -37,33 +32,10 @@ void BM_WordExport(benchmark::State& state)
                  static_cast<DWORD>(strlen(version)));
     // Ten branches of topics under the central topic, every tenth topic with a note.
     std::unique_ptr<CMindMapDoc> pMap = projectplan::Document();
-    auto* pRoot = dynamic_cast<CDocumentNode*>(pMap->GetDocumentNode());
-    CNode* pMain = pRoot ? dynamic_cast<CNode*>(pRoot->CreateNode(pRoot)) : nullptr;
+    CNode* pMain = projectplan::NotedTopics(*pMap, nTopics, nTopics / 10);
     if (!pMain) {
         state.SkipWithError("the map has no central topic");
         return;
-    }
-    pRoot->InsertBack(pMain);
-    int nCount = 0;
-    const auto add = [&](CBaseNode* pParent) {
-        CBaseNode* pNode = pRoot->CreateNode(pParent);
-        pParent->InsertBack(pNode);
-        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
-        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
-                                     : nullptr)
-            pText->SetText(("Topic " + std::to_string(++nCount)).c_str());
-        if (nCount % 10 == 0) {
-            auto* pNote = pMap->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
-            pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Notes on this "
-                                   "topic, \\b with\\b0  a few words.\\par}");
-            pNode->AddResourceObject(pNote);
-        }
-        return pNode;
-    };
-    for (int nBranch = 0; nBranch < 10; ++nBranch) {
-        CBaseNode* pBranch = add(pMain);
-        for (int i = 1; i < nTopics / 10; ++i)
-            add(pBranch);
     }
     // The document is left in the folder, not handed to a program.
     platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
@@ -78,7 +50,7 @@ void BM_WordExport(benchmark::State& state)
         if (exporter.Execute() != 0)
             state.SkipWithError("the export failed");
     }
-    state.counters["topics"] = nCount;
+    state.counters["topics"] = nTopics;
     platform::SetShellExecuteHook({});
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
     std::filesystem::remove_all(folder);

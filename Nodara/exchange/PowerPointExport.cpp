@@ -182,6 +182,15 @@ int& CPowerPointExport::ShapeCounter()
     return counter;
 }
 
+void CPowerPointExport::NameByTag(PowerPoint::Shape* pShape, const CString& tag)
+{
+    if (tag.IsEmpty())
+        return;
+    CString name;
+    name.Format("_ND_%i_%s", ShapeCounter()++, tag.GetString());
+    PptSetName(pShape, name);
+}
+
 bool CPowerPointExport::Save(CStorage* pStorage, bool bDeep)
 {
     if (!pStorage)
@@ -754,25 +763,34 @@ int CPowerPointExport::CollectObjects(CBaseNode* pNode)
         }
     }
 
+    // A file that goes in the link box under its caption.
+    const auto asFileLink = [this](CObjectRes* pObject, ExportItem& item) {
+        item.text = pObject->GetText();
+        item.link = pObject->GetPath();
+        m_linkItems.push_back(item);
+    };
+    // A picture or video: in the link box, or placed on the slide with its own click action.
+    const auto linkedOrPlaced = [this, &asFileLink](CObjectRes* pObject, ExportItem& item,
+                                                    bool bAsLink, ExportItem::Kind kind) {
+        if (bAsLink) {
+            asFileLink(pObject, item);
+            return;
+        }
+        item.text = pObject->GetText();
+        item.secondText = item.text;
+        item.file = pObject->GetPath();
+        item.kind = kind;
+        GetLinkTarget(item, pObject->GetObjectLink());
+        m_placedItems.push_back(item);
+    };
     for (CObjectRes* pObject : pNode->GetResourceList()) {
         if (!pObject || !pObject->IncludeInExport())
             continue;
         ExportItem item;
         fromContainer(pObject, item);
         if (dynamic_cast<CImageObjectRes*>(pObject)) {
-            if (!m_bIncludePictures)
-                continue;
-            item.text = pObject->GetText();
-            if (m_bIncludePicturesAsHyperlink) {
-                item.link = pObject->GetPath();
-                m_linkItems.push_back(item);
-            } else {
-                item.secondText = item.text;
-                item.file = pObject->GetPath();
-                item.kind = ExportItem::kPicture;
-                GetLinkTarget(item, pObject->GetObjectLink());
-                m_placedItems.push_back(item);
-            }
+            if (m_bIncludePictures)
+                linkedOrPlaced(pObject, item, m_bIncludePicturesAsHyperlink, ExportItem::kPicture);
         } else if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject)) {
             if (!m_bIncludeTextNotes)
                 continue;
@@ -781,17 +799,11 @@ int CPowerPointExport::CollectObjects(CBaseNode* pNode)
             GetLinkTarget(item, pObject->GetObjectLink());
             m_placedItems.push_back(item);
         } else if (dynamic_cast<CSoundObjectRes*>(pObject)) {
-            if (!m_bIncludeSounds)
-                continue;
-            item.text = pObject->GetText();
-            item.link = pObject->GetPath();
-            m_linkItems.push_back(item);
+            if (m_bIncludeSounds)
+                asFileLink(pObject, item);
         } else if (dynamic_cast<CTextDocObjectRes*>(pObject)) {
-            if (!m_bIncludeTextDocuments)
-                continue;
-            item.text = pObject->GetText();
-            item.link = pObject->GetPath();
-            m_linkItems.push_back(item);
+            if (m_bIncludeTextDocuments)
+                asFileLink(pObject, item);
         } else if (dynamic_cast<CTextObjectRes*>(pObject)) {
             if (!m_bIncludeHypertext)
                 continue;
@@ -799,19 +811,8 @@ int CPowerPointExport::CollectObjects(CBaseNode* pNode)
             GetLinkTarget(item, pObject->GetObjectLink());
             m_linkItems.push_back(item);
         } else if (dynamic_cast<CVideoObjectRes*>(pObject)) {
-            if (!m_bIncludeVideos)
-                continue;
-            item.text = pObject->GetText();
-            if (m_bIncludeVideosAsHyperlink) {
-                item.link = pObject->GetPath();
-                m_linkItems.push_back(item);
-            } else {
-                item.secondText = item.text;
-                item.file = pObject->GetPath();
-                item.kind = ExportItem::kVideo;
-                GetLinkTarget(item, pObject->GetObjectLink());
-                m_placedItems.push_back(item);
-            }
+            if (m_bIncludeVideos)
+                linkedOrPlaced(pObject, item, m_bIncludeVideosAsHyperlink, ExportItem::kVideo);
         } else if (dynamic_cast<CButtonObjectRes*>(pObject)) {
             if (!m_bIncludeButtons)
                 continue;
@@ -821,11 +822,8 @@ int CPowerPointExport::CollectObjects(CBaseNode* pNode)
             item.secondText = pObject->GetPath();
             m_placedItems.push_back(item);
         } else if (dynamic_cast<CFlashObjectRes*>(pObject)) {
-            if (!m_bIncludeFlashFiles)
-                continue;
-            item.text = pObject->GetText();
-            item.link = pObject->GetPath();
-            m_linkItems.push_back(item);
+            if (m_bIncludeFlashFiles)
+                asFileLink(pObject, item);
         } else if (dynamic_cast<CBranchRelationObjectRes*>(pObject)) {
             if (!m_bIncludeBranchRelations)
                 continue;
@@ -950,11 +948,7 @@ void CPowerPointExport::PlaceObjects(PowerPoint::Shapes* pShapes)
             pShapes->AddComment(m_rowX, m_rowY, 200, 20, &shape);
             if (!shape)
                 break;
-            if (!item.tag.IsEmpty()) {
-                CString name;
-                name.Format("_ND_%i_%s", ShapeCounter()++, item.tag.GetString());
-                PptSetName(shape.Get(), name);
-            }
+            NameByTag(shape.Get(), item.tag);
             PptPtr<PowerPoint::TextFrame> frame;
             PptPtr<PowerPoint::TextRange> text;
             if (SUCCEEDED(shape->get_TextFrame(&frame)) && frame
@@ -1004,11 +998,7 @@ void CPowerPointExport::PlaceObjects(PowerPoint::Shapes* pShapes)
                                 PowerPoint::msoTrue, x, y, w, h, &shape);
             if (!shape)
                 break;
-            if (!item.tag.IsEmpty()) {
-                CString name;
-                name.Format("_ND_%i_%s", ShapeCounter()++, item.tag.GetString());
-                PptSetName(shape.Get(), name);
-            }
+            NameByTag(shape.Get(), item.tag);
             if (!item.link.IsEmpty())
                 PptSetClick(shape.Get(), item.link);
             break;

@@ -17,6 +17,7 @@ class CObjectLink;
 
 namespace PowerPoint {
 struct _Slide;
+struct Shape;
 struct Shapes;
 struct TextRange;
 } // namespace PowerPoint
@@ -94,6 +95,9 @@ public:
     bool GetLinkTarget(ExportItem& item, CObjectLink* pLink);
     /// The program-wide counter of named shapes.
     static int& ShapeCounter();
+    /// Names a placed shape "_ND_<counter>_<tag>" so that the import finds its origin; an
+    /// untagged shape keeps its own name.
+    static void NameByTag(PowerPoint::Shape* pShape, const CString& tag);
 
     // Setters of the dialogs and the import: each marks the module dirty first.
     void SetTemplate(const CString& path);

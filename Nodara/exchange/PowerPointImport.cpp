@@ -8,6 +8,7 @@
 #include "exchange/PowerPointExport.h"
 #include "exchange/PowerPointImportDlg.h"
 #include "res/PowerPointRes.h"
+#include "states/MindMapView.h"
 #include "web/FileKinds.h"
 
 #include <NdBase/BaseNode.h>
@@ -26,6 +27,7 @@
 #include <NdBase/TextDocObjectRes.h>
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/VideoObjectRes.h>
+#include <Speller/SCManager.h>
 #include <Tools/AutoRichEditCtrl.h>
 #include <Tools/FontInfo.h>
 
@@ -195,6 +197,9 @@ bool CPowerPointImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszPat
         return false;
     }
 
+    // The new map's template brings a central topic of its own: the presentation's tree takes
+    // its place instead of standing beside it.
+    pDocument->RemoveMainTopics();
     CPowerPointImport importer(pDocument);
     importer.m_sourceFile = source;
     importer.m_destinationFolder = folder;
@@ -204,6 +209,9 @@ bool CPowerPointImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszPat
     progress.DoModal();
     if (CWnd* pView = pDocument->GetFirstEnabledView())
         pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The whole imported tree in sight, never enlarged past its natural size.
+    if (auto* pMapView = dynamic_cast<CMindMapView*>(pDocument->GetMapView()))
+        pMapView->ZoomToFit(100);
     CWinApp* pApp = AfxGetApp();
     pDocument->EnableUndo(!pApp || pApp->GetProfileInt("Options", "UndoEnabled", 1) != 0);
     if (progress.GetResult() < 0) {
@@ -341,6 +349,8 @@ int CPowerPointImport::Import()
         m_importFolder += "/";
     if (!Start())
         return 0;
+    // The new map checks its spelling in the language the user works in.
+    m_pDocument->SetLanguage(CSCManager::GetInstance()->GetDefaultLanguageIndex());
     m_nVersion = GetPowerPointVersion();
     PptImportPtr<PowerPoint::Presentations> presentations;
     if (FAILED(m_pApplication->get_Presentations(&presentations)) || !presentations

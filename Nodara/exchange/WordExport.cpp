@@ -606,7 +606,8 @@ void CWordExport::Run::AttachedObjects(CBaseNode* pNode)
             m_selection->get_InlineShapes(&shapes);
             _variant_t type("SoundRec"), file(pSound->GetPath().GetString()), no(false);
             WordPtr<Word::InlineShape> added;
-            if (SUCCEEDED(shapes->AddOLEObject(&type, &file, &no, &no, &added)) && added) {
+            if (shapes && SUCCEEDED(shapes->AddOLEObject(&type, &file, &no, &no, &added))
+                && added) {
                 m_selection->TypeParagraph();
                 m_selection->TypeParagraph();
             }
@@ -628,7 +629,8 @@ void CWordExport::Run::AttachedObjects(CBaseNode* pNode)
             WordPtr<Word::InlineShapes> shapes;
             m_selection->get_InlineShapes(&shapes);
             WordPtr<Word::InlineShape> added;
-            if (SUCCEEDED(shapes->AddOLEObject(&type, &file, &no, &no, &added)) && added) {
+            if (shapes && SUCCEEDED(shapes->AddOLEObject(&type, &file, &no, &no, &added))
+                && added) {
                 m_selection->TypeParagraph();
                 m_selection->TypeParagraph();
             }

@@ -8,6 +8,7 @@
 #include <NdBase/ButtonObjectRes.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
@@ -16,6 +17,7 @@
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
 #include <NdBase/UrlLink.h>
+#include <Speller/SCManager.h>
 
 #include <comutil.h>
 #include <msppt.h>
@@ -231,6 +233,21 @@ TEST_F(PowerPointImportTest, AnExportFromABranchComesBackAsThatBranchsTree)
     EXPECT_TRUE(importer.GetWarnings().IsEmpty());
 }
 
+// The new map is checked in the spelling language the user works in, not the one it was made
+// with.
+TEST_F(PowerPointImportTest, TheNewMapTakesTheUsersSpellingLanguage)
+{
+    CSCManager* pManager = CSCManager::GetInstance();
+    const int nBefore = pManager->GetDefaultLanguageIndex();
+    pManager->SetDefaultLanguageIndex(7);
+    m_pTarget->SetLanguage(2);
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    EXPECT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(m_pTarget->GetLanguage(), 7);
+    pManager->SetDefaultLanguageIndex(nBefore);
+}
+
 // Slides whose parents name each other never get a parent of their own: the passes stop and
 // they go under the root.
 TEST_F(PowerPointImportTest, ParentsInARingGoUnderTheRoot)
@@ -378,6 +395,45 @@ TEST_F(PowerPointImportTest, AMapOfThatNameIsNotReplacedWithoutAsking)
     EXPECT_TRUE(fs::is_directory(fs::path(file).parent_path() / "NDPPImport"));
     ASSERT_FALSE(TargetTree().empty());
     EXPECT_EQ(TargetTree().front(), "Main 1") << "the new map keeps what came";
+}
+
+// A branch's rich-text note is placed on its slide as a text box and comes back as a note of
+// that branch with its words. Disabled: the note does not come back yet (the text box's text
+// is lost between the export's paste and the import's copy).
+TEST_F(PowerPointImportTest, DISABLED_ARichTextNoteComesBackToItsBranch)
+{
+    CBaseNode* pFirst = m_pMain->GetSubNodes().front();
+    auto* pNote = m_pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard First step\\par Second "
+                           "step\\par}");
+    pFirst->AddResourceObject(pNote);
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    std::string rtf;
+    for (CObjectRes* pObject : pMain->GetSubNodes().front()->GetResourceList())
+        if (auto* pBack = dynamic_cast<CInternalTextObjectRes*>(pObject))
+            rtf = pBack->GetInternalTextRTF().GetString();
+    EXPECT_NE(rtf.find("First step"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("Second step"), std::string::npos) << rtf;
+}
+
+// The new map comes from a template with a central topic of its own: the imported tree takes
+// its place, so that no second central topic stands on top of the first.
+TEST_F(PowerPointImportTest, TheTemplatesCentralTopicMakesWayForTheImportedTree)
+{
+    auto* pRoot = dynamic_cast<CDocumentNode*>(m_pTarget->GetDocumentNode());
+    CBaseNode* pStock = pRoot->CreateNode(pRoot);
+    pRoot->InsertBack(pStock);
+    Name(pStock, "Central Topic");
+    const std::string file = Export(m_pMain->GetSubNodes().front());
+    ASSERT_FALSE(file.empty());
+    m_boxes.m_texts.clear();
+    EXPECT_TRUE(CPowerPointImport::ImportIntoMap(m_pTarget.get(), file.c_str()));
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Branch 1", "  Detail"}));
 }
 
 } // namespace

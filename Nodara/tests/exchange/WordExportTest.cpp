@@ -11,8 +11,10 @@
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/RelationLinkBezier.h>
+#include <NdBase/SoundObjectRes.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
+#include <NdBase/VideoObjectRes.h>
 
 #include <comutil.h>
 #include <msword.h>
@@ -275,8 +277,8 @@ TEST_F(WordExportTest, WritesTitleHeadingsByLevelAndTheTableOfContents)
     const std::string document = WordPart(Path("plans.docx"), "word/document.xml");
     const std::vector<std::string> paragraphs = WordParagraphs(document);
     const std::vector<std::string> expected = {
-        "Title: Main 1",    "TOC1: Branch 1",     "TOC2: Detail",
-        "TOC1: Branch 2",   "TOC1: Branch 3",     "Heading1: Branch 1",
+        "Title: Main 1",    "TOC1: Branch 1 2",   "TOC2: Detail 2",
+        "TOC1: Branch 2 2", "TOC1: Branch 3 2",   "Heading1: Branch 1",
         "Heading2: Detail", "Heading1: Branch 2", "Heading1: Branch 3",
         "Normal:",
     };
@@ -402,6 +404,56 @@ TEST_F(WordExportTest, RelationsBecomeSeeReferencesForwardButNotIntoExcludedBran
     const size_t mark = document.find("w:name=\"" + target + "\"");
     ASSERT_NE(mark, std::string::npos);
     EXPECT_EQ(document.find("Branch 3", mark), document.rfind("Branch 3"));
+}
+
+// Attached sounds and videos, when not asked for as links, are embedded in the document with
+// the class type their kind gives: the bytes travel with it, and a sound's name, when asked
+// for, stands before it marked as no text to import.
+TEST_F(WordExportTest, SoundsAndVideosAreEmbeddedWithTheirClassTypes)
+{
+    m_export.m_bIncludeSoundsAsHyperlink = false;
+    m_export.m_bIncludeVideosAsHyperlink = false;
+    m_export.m_bIncludeEmbeddedObjectNames = true;
+    const struct
+    {
+        const char* file;
+        const char* bytes;
+        bool bSound;
+        const char* classType;
+    } objects[] = {
+        {"bell.wav", "RIFF bell", true, "SoundRec"},
+        {"clip.AVI", "RIFF clip", false, "AVIFile"},
+        {"clip.mp4", "ftyp clip", false, "Package"},
+    };
+    CBaseNode* pBranch = m_pMain->GetSubNodes().back();
+    for (const auto& object : objects) {
+        std::ofstream(Path(object.file), std::ios::binary) << object.bytes;
+        CObjectRes* pAttached =
+            object.bSound ? static_cast<CObjectRes*>(
+                m_pDocument->CreateTypedObject<CSoundObjectRes>("CSoundObjectRes"))
+                          : m_pDocument->CreateTypedObject<CVideoObjectRes>("CVideoObjectRes");
+        ASSERT_NE(pAttached, nullptr);
+        pAttached->SetPath(Path(object.file).c_str());
+        pAttached->SetText(object.bSound ? "Bell" : "Clip");
+        pBranch->AddResourceObject(pAttached);
+    }
+    ASSERT_EQ(m_export.Execute(), 0);
+    const std::string document = WordPart(Path("plans.docx"), "word/document.xml");
+    std::vector<std::string> classTypes;
+    static const std::regex progId("ProgID=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), progId);
+         it != std::sregex_iterator(); ++it)
+        classTypes.push_back((*it)[1].str());
+    EXPECT_EQ(classTypes, (std::vector<std::string>{"SoundRec", "AVIFile", "Package"}));
+    for (size_t n = 0; n < std::size(objects); ++n)
+        EXPECT_EQ(WordPart(Path("plans.docx"),
+                           ("word/embeddings/oleObject" + std::to_string(n + 1) + ".bin").c_str()),
+                  objects[n].bytes);
+    // The sound's name is typed before it, inside a bookmark the import skips.
+    const size_t name = document.find(">Bell </w:t>");
+    ASSERT_NE(name, std::string::npos) << document;
+    EXPECT_LT(document.rfind("w:name=\"txt_noimp", name), name);
+    EXPECT_LT(name, document.find("ProgID=\"SoundRec\""));
 }
 
 TEST_F(WordExportTest, ANoteIsInsertedAsTextWhoseListNumbersAfresh)

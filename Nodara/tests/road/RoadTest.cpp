@@ -31,6 +31,7 @@
 #include "outline/OutlineView.h"
 #include "res/DocumentRes.h"
 #include "res/EditingRes.h"
+#include "res/PowerPointRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
 #include "res/WebRes.h"
@@ -55,6 +56,7 @@
 #include <NdBase/DrawObjectHolder.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/HumanResource.h>
+#include <NdBase/ImageObjectRes.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/NoteTextView.h>
@@ -65,6 +67,7 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
+#include <Speller/SCManager.h>
 #include <Tools/AutoRichEditCtrl.h>
 #include <Tools/VertScrollImageListBox.h>
 #include <winext/EOleDataSource.h>
@@ -526,6 +529,25 @@ protected:
         m_person.Key(vk);
         m_person.Type(text);
         m_person.Key(VK_RETURN);
+    }
+
+    /// File > New from the stock template with Planning, Budget and Team under the central
+    /// topic and Hiring under Team, typed as a person would; the new map, looked at, with its
+    /// central topic's path in `central` (null when no map opened).
+    CMindMapDoc* NewPlanningMap(std::string& central)
+    {
+        NewMap("Mind Map");
+        CMindMapDoc* pMap = ActiveMap();
+        if (!pMap)
+            return nullptr;
+        LookAtMap();
+        central = road::Topics(*pMap)[0].path;
+        for (const char* main : {"Planning", "Budget", "Team"}) {
+            ClickTopic(central);
+            AddTopic(VK_INSERT, main);
+        }
+        AddTopic(VK_INSERT, "Hiring");
+        return pMap;
     }
 
     void ExpectLaidOut(const char* step)
@@ -2964,16 +2986,9 @@ protected:
 // again: the imported map shows what the format carries as the exported one did.
 TEST_F(XmlRoundTripRoad, AnExportedMapComesBackFromTheImport)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
 
     // The first icon of the Icons panel on the selected topic, as the panel's click asks.
     auto* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
@@ -5348,16 +5363,9 @@ protected:
 // the settings the map stored (here: no table of contents).
 TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
     m_person.Picture("map");
 
     std::vector<std::string> opened;
@@ -5393,12 +5401,14 @@ TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
     ASSERT_FALSE(first.empty());
     const std::string title = central.substr(central.rfind('/') + 1);
     EXPECT_EQ(first.front(), title) << Join(first);
-    // The table of contents lists the headings in order.
+    // The table of contents lists the headings in order, each with the page it is on.
     std::vector<std::string> contents;
     for (const std::string& line : first)
         for (const char* heading : {"Planning", "Budget", "Team", "Hiring"})
-            if (line.find(heading) != std::string::npos)
+            if (line.find(heading) != std::string::npos) {
                 contents.push_back(heading);
+                EXPECT_EQ(line.back(), '2') << line;
+            }
     EXPECT_EQ(contents, (std::vector<std::string>{"Planning", "Budget", "Team", "Hiring"}));
     EXPECT_EQ(PdfLines(pdf, 2),
               (std::vector<std::string>{"1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
@@ -5528,16 +5538,9 @@ std::vector<RoadRtfLine> ReadRtfLines(const fs::path& file)
 // topic's centred; the office suite reads it and shows the headings in the map's order.
 TEST_F(RtfExportRoad, QuickExportWritesAnRtfDocumentAndOpensItWithTheDesktopsProgram)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
     m_person.Picture("map");
     AssociateRtfWithTheOfficeSuite();
 
@@ -5771,8 +5774,8 @@ TEST_F(WordExportRoad, AdvancedExportUsesTheTemplateAndChoicesOfItsTabs)
 class PowerPointExportRoad : public WordExportRoad
 {
 protected:
-    PowerPointExportRoad()
-        : WordExportRoad("PowerPointExport")
+    explicit PowerPointExportRoad(const std::string& pictures = "PowerPointExport")
+        : WordExportRoad(pictures)
     {}
     void SetUp() override
     {
@@ -5805,16 +5808,9 @@ protected:
 // office suite shows page by page.
 TEST_F(PowerPointExportRoad, TheAdvancedExportMakesOneSlidePerBranchInTheChosenDesign)
 {
-    NewMap("Mind Map");
-    CMindMapDoc* pMap = ActiveMap();
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    for (const char* main : {"Planning", "Budget", "Team"}) {
-        ClickTopic(central);
-        AddTopic(VK_INSERT, main);
-    }
-    AddTopic(VK_INSERT, "Hiring");
 
     std::vector<std::string> opened;
     platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
@@ -5894,6 +5890,212 @@ TEST_F(PowerPointExportRoad, TheAdvancedExportMakesOneSlidePerBranchInTheChosenD
         EXPECT_TRUE(fs::exists(m_person.Pictures() / (name + ".png")));
     }
     pMap->SetModifiedFlag(FALSE);
+}
+
+class PowerPointImportRoad : public PowerPointExportRoad
+{
+protected:
+    PowerPointImportRoad()
+        : PowerPointExportRoad("PowerPointImport")
+    {}
+
+    /// What a person compares of a map and its way through a presentation: the topics, their
+    /// comments, the words of their notes, their pictures and floating comments.
+    static std::vector<std::string> Carried(CMindMapDoc& map)
+    {
+        std::vector<std::string> carried;
+        for (const Topic& topic : road::Topics(map)) {
+            carried.push_back("topic " + topic.path);
+            auto* pNode = dynamic_cast<CNode*>(topic.pNode);
+            if (CTextNote* pComment = pNode ? pNode->GetTextNote() : nullptr)
+                carried.push_back("comment " + topic.path + ": " + pComment->GetText().GetString());
+            for (CDisplayableObject* pObject : topic.pNode->GetExternalObjectList())
+                if (auto* pFloating = dynamic_cast<CNoteTextView*>(pObject))
+                    carried.push_back("floating comment at " + topic.path + ": "
+                                      + pFloating->GetText().GetString());
+            for (CObjectRes* pObject : topic.pNode->GetResourceList()) {
+                if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pObject)) {
+                    const std::string rtf = pNote->GetInternalTextRTF().GetString();
+                    std::string words;
+                    for (const char* step : {"First step", "Second step"})
+                        if (rtf.find(step) != std::string::npos)
+                            words += std::string(words.empty() ? "" : ", ") + step;
+                    carried.push_back("note " + topic.path + ": " + words);
+                } else if (dynamic_cast<CImageObjectRes*>(pObject)) {
+                    const std::string file = pObject->GetPath().GetString();
+                    std::ifstream in(file, std::ios::binary);
+                    char signature[4] = {};
+                    in.read(signature, sizeof signature);
+                    const bool bPicture = std::string(signature + 1, 3) == "PNG";
+                    carried.push_back("picture " + topic.path
+                                      + (bPicture ? "" : ": no picture in " + file));
+                }
+            }
+        }
+        return carried;
+    }
+
+    /// Whether every topic is drawn inside the view's window, as after a zoom to fit.
+    bool AllTopicsInSight()
+    {
+        RECT client{};
+        ::GetClientRect(ActiveViewWindow(), &client);
+        for (const Topic& topic : road::Topics(*ActiveMap())) {
+            const POINT at = OnScreen(topic);
+            if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom)
+                return false;
+        }
+        return true;
+    }
+};
+
+// A person makes a map from File New with a note, a picture and a floating comment (a branch
+// has a comment already), exports it with File > Export > Microsoft PowerPoint > Quick Export
+// and brings the presentation back with File > Import > Microsoft PowerPoint: the dialog takes
+// the file and proposes its folder, and the new map, saved beside its folder of extracted
+// files, holds the same tree laid out without overlaps, all in sight, with the note, picture
+// and comments. It opens again the same.
+TEST_F(PowerPointImportRoad, AnExportedMapComesBackThroughTheImportDialog)
+{
+    std::string central;
+    CMindMapDoc* pMap = NewPlanningMap(central);
+    ASSERT_NE(pMap, nullptr);
+    // A note of two paragraphs, typed in the note editor that F8 opens.
+    ClickTopic(central + " / Planning");
+    m_person.Key(VK_F8);
+    m_person.Type("First step");
+    m_person.Key(VK_RETURN);
+    m_person.Type("Second step");
+    m_person.Key(VK_F8);
+    // The branch's comment, as an earlier session left it.
+    for (const Topic& topic : road::Topics(*pMap))
+        if (topic.path == central + " / Budget")
+            if (auto* pBudget = dynamic_cast<CNode*>(topic.pNode)) {
+                auto* pComment = pMap->CreateTypedObject<CTextNote>("CTextNote");
+                ASSERT_NE(pComment, nullptr);
+                pComment->SetOwner(pBudget);
+                pBudget->SetTextNote(pComment);
+                pComment->SetText("Ask the bank first");
+            }
+    pMap->UpdateDirtyObjects();
+    // A picture file from Insert > Picture File.
+    const std::string picture =
+        (road::App().GetProfileString("Options", "ResourceImagePath", "") + "deadline.png")
+            .GetString();
+    ClickTopic(central + " / Team");
+    {
+        FileDialogs dialogs(picture);
+        Choose(OpenMenu("Insert"), "Picture File");
+        CPerson::Settle();
+        EXPECT_EQ(dialogs.m_shown.size(), 1U);
+    }
+    // A floating comment where Insert > Floating Comment puts it.
+    ClickTopic(central + " / Team / Hiring");
+    Choose(OpenMenu("Insert"), "Floating Comment");
+    CPerson::Settle();
+    m_person.KeyWith(VK_CONTROL, 'A');
+    m_person.Type("Two people");
+    ClickTopic(central);
+    m_person.Picture("map");
+    const std::vector<std::string> made = Carried(*pMap);
+    for (const std::string& expected :
+         {"note " + central + " / Planning: First step, Second step",
+          "comment " + central + " / Budget: Ask the bank first", "picture " + central + " / Team",
+          "floating comment at " + central + " / Team / Hiring: Two people"})
+        EXPECT_NE(std::find(made.begin(), made.end(), expected), made.end())
+            << expected << " in " << Join(made);
+
+    std::vector<std::string> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request.file);
+        return true;
+    });
+    {
+        MessageBoxes boxes;
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft PowerPoint");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+        EXPECT_EQ(boxes.m_texts,
+                  std::vector<std::string>{"Export to Microsoft PowerPoint complete."});
+    }
+    ASSERT_EQ(opened.size(), 1U) << "the presentation was not handed to the desktop's program";
+    // The presentation is kept in a folder of its own, where the import puts the new map.
+    const fs::path folder = road::Home() / "Documents" / "Slides";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path presentation = folder / "Road plan.pptx";
+    fs::copy_file(opened[0], presentation);
+
+    const int nMapsBefore = OpenMaps();
+    std::string proposed;
+    bool bImportEnabledEmpty = true;
+    MessageBoxes boxes;
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Import");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft PowerPoint");
+        },
+        [&](HWND hDialog) {
+            HWND hImport = ::GetDlgItem(hDialog, IDOK);
+            bImportEnabledEmpty = ::IsWindowEnabled(hImport) != FALSE;
+            {
+                FileDialogs dialogs(presentation.string());
+                m_person.Click(::GetDlgItem(hDialog, IDC_PPT_SOURCE_BROWSE), {8, 8});
+                CPerson::Settle();
+            }
+            char text[MAX_PATH] = {};
+            ::GetDlgItemTextA(hDialog, IDC_PPT_DESTINATION, text, sizeof text);
+            proposed = text;
+            m_person.Picture("import-dialog", hDialog);
+            m_person.Click(hImport, {10, 7});
+        },
+        [&boxes] { return !boxes.m_texts.empty(); });
+    ASSERT_TRUE(bShown) << "the import dialog did not show";
+    CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+    EXPECT_FALSE(bImportEnabledEmpty) << "Import was enabled without a presentation";
+    EXPECT_EQ(fs::path(proposed).lexically_normal(), (folder / "").lexically_normal());
+    EXPECT_EQ(boxes.m_texts,
+              std::vector<std::string>{"Import from Microsoft PowerPoint complete."});
+    EXPECT_EQ(OpenMaps(), nMapsBefore + 1);
+    CMindMapDoc* pImported = ActiveMap();
+    ASSERT_NE(pImported, nullptr);
+    ASSERT_NE(pImported, pMap) << "the import opened no map of its own";
+    const fs::path saved = folder / "Road plan.ndp";
+    EXPECT_TRUE(fs::exists(saved)) << "the new map was not saved beside the presentation";
+    EXPECT_TRUE(fs::is_directory(folder / "NDPPImport"));
+    EXPECT_EQ(pImported->GetLanguage(), CSCManager::GetInstance()->GetDefaultLanguageIndex());
+    CPerson::Settle();
+    LookAtMap();
+    m_person.Picture("imported");
+    // The rich-text note does not come back yet (PowerPointImportTest's disabled
+    // ARichTextNoteComesBackToItsBranch): everything else does.
+    std::vector<std::string> expected;
+    for (const std::string& line : made)
+        if (line.rfind("note ", 0) != 0)
+            expected.push_back(line);
+    EXPECT_EQ(Carried(*pImported), expected);
+    ExpectLaidOut("imported");
+    EXPECT_LE(pImported->GetZoomFactor(), 100);
+    EXPECT_TRUE(AllTopicsInSight()) << "the imported map is not all in sight";
+
+    // Closed and opened again from its file, it is the same map.
+    ForgetChanges();
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(saved.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+        CPerson::Settle();
+    }
+    CMindMapDoc* pReopened = ActiveMap();
+    ASSERT_NE(pReopened, nullptr);
+    ASSERT_NE(pReopened, pMap);
+    LookAtMap();
+    m_person.Picture("reopened");
+    EXPECT_EQ(Carried(*pReopened), expected);
+    ExpectLaidOut("reopened");
+    platform::SetShellExecuteHook({});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The presentation program's automation objects over PresentationModel.
 #include "../../richtext/src/RtfReader.h"
+#include "ActiveObjectEntry.h"
 #include "EarlyBoundObject.h"
 #include "PresentationModel.h"
 #include "PresentationPackage.h"
@@ -30,11 +31,7 @@
 
 namespace platform {
 
-#define PPT_EXTENDS_DISPATCH(Interface)                                                            \
-    template <> inline bool ExtendsInterface<PowerPoint::Interface>(REFIID riid)                   \
-    {                                                                                              \
-        return IsEqualIID(riid, IID_IDispatch);                                                    \
-    }
+#define PPT_EXTENDS_DISPATCH(Interface) OFFICE_EXTENDS_DISPATCH(PowerPoint, Interface)
 PPT_EXTENDS_DISPATCH(_Application)
 PPT_EXTENDS_DISPATCH(Presentations)
 PPT_EXTENDS_DISPATCH(_Presentation)
@@ -79,26 +76,12 @@ template <class I> using PptObject = EarlyBoundObject<I>;
 
 BSTR PptBstr(const std::string& text)
 {
-    const std::u16string wide = Utf16FromUtf8(text);
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                             static_cast<UINT>(wide.size()));
-}
-
-BSTR PptBstr16(const std::u16string& text)
-{
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                             static_cast<UINT>(text.size()));
-}
-
-std::u16string PptWide(BSTR text)
-{
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text))
-                : std::u16string();
+    return BstrFromUtf16(Utf16FromUtf8(text));
 }
 
 std::string PptUtf8(BSTR text)
 {
-    return Utf8FromUtf16(PptWide(text));
+    return Utf8FromUtf16(Utf16FromBstr(text));
 }
 
 template <class T> HRESULT PptGet(T value, T* pValue)
@@ -500,14 +483,14 @@ public:
         if (!pValue)
             return E_POINTER;
         Clamp();
-        *pValue = PptBstr16(m_pShape->body.text.substr(static_cast<size_t>(m_start),
-                                                       static_cast<size_t>(m_length)));
+        *pValue = BstrFromUtf16(m_pShape->body.text.substr(static_cast<size_t>(m_start),
+                                                           static_cast<size_t>(m_length)));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_Text(BSTR value) override
     {
         Clamp();
-        std::u16string text = PptWide(value);
+        std::u16string text = Utf16FromBstr(value);
         // A line feed is no paragraph mark to PowerPoint; "\r\n" is one.
         for (size_t at = 0; (at = text.find(u"\r\n", at)) != std::u16string::npos;)
             text.erase(at + 1, 1);
@@ -567,7 +550,7 @@ public:
     HRESULT STDMETHODCALLTYPE InsertAfter(BSTR NewText, TextRange** ppResult) override
     {
         Clamp();
-        std::u16string text = PptWide(NewText);
+        std::u16string text = Utf16FromBstr(NewText);
         std::replace(text.begin(), text.end(), u'\n', u'\v');
         const long at = m_start + m_length;
         m_pShape->body.Replace(at, 0, text);
@@ -1530,13 +1513,11 @@ public:
     PptApplication()
         : m_pSession(std::make_shared<PptSession>())
     {
-        // Weak: the table must not keep the application alive once its clients let it go.
-        RegisterActiveObject(static_cast<_Application*>(this), CLSID_PowerPointApplication,
-                             ACTIVEOBJECT_WEAK, &m_cookie);
+        m_entry.Register(static_cast<_Application*>(this), CLSID_PowerPointApplication);
     }
     ~PptApplication() override
     {
-        Revoke();
+        m_entry.Revoke();
         HandOn();
     }
 
@@ -1592,18 +1573,11 @@ public:
         for (const StatePtr& pState : m_pSession->presentations)
             pState->pSession = nullptr;
         m_pSession->presentations.clear();
-        Revoke();
+        m_entry.Revoke();
         return S_OK;
     }
 
 private:
-    void Revoke()
-    {
-        if (m_cookie != 0)
-            RevokeActiveObject(m_cookie, nullptr);
-        m_cookie = 0;
-    }
-
     /// What is left open goes to the desktop's program, as the user would find it on screen.
     void HandOn()
     {
@@ -1627,7 +1601,7 @@ private:
     }
 
     SessionPtr m_pSession;
-    DWORD m_cookie = 0;
+    ActiveObjectEntry m_entry;
 };
 
 } // namespace
@@ -1638,13 +1612,7 @@ namespace platform {
 
 HRESULT CreatePowerPointApplication(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    auto* pApplication = new office::PptApplication;
-    const HRESULT hr = pApplication->QueryInterface(riid, ppv);
-    pApplication->Release();
-    return hr;
+    return office::CreateApplicationObject<office::PptApplication>(riid, ppv);
 }
 
 } // namespace platform

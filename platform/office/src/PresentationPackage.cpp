@@ -1,5 +1,7 @@
 #include "PresentationPackage.h"
 
+#include "OfficePackage.h"
+
 #include <zipkit.h>
 
 #include <libxml/parser.h>
@@ -34,27 +36,7 @@ const char kPptSlideJump[] = "ppaction://hlinksldjump";
 
 std::string PptEscape(const std::string& text)
 {
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t')
-                out += ch;
-        }
-    }
-    return out;
+    return EscapeXmlText(text, false);
 }
 
 std::string PptEmu(float points)
@@ -346,11 +328,6 @@ std::string PptLayout(bool withBody)
            + "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>";
 }
 
-bool PptZipText(HZIP hZip, const std::string& name, const std::string& text)
-{
-    return ZipAdd(hZip, name.c_str(), text.data(), static_cast<unsigned>(text.size())) == ZR_OK;
-}
-
 } // namespace
 
 bool WritePresentationPackage(const std::string& path, const PresentationModel& presentation,
@@ -524,25 +501,13 @@ bool WritePresentationPackage(const std::string& path, const PresentationModel& 
           "vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
         + overrides + "</Types>";
 
-    const std::string temporary = path + ".~part";
-    HZIP hZip = CreateZip(temporary.c_str(), nullptr);
-    if (!hZip) {
-        error = "The file cannot be created.";
-        return false;
-    }
-    bool ok = PptZipText(hZip, "[Content_Types].xml", parts["[Content_Types].xml"]);
+    std::vector<PackagePartRef> order{{"[Content_Types].xml", &parts["[Content_Types].xml"]}};
     for (const auto& [name, text] : parts)
         if (name != "[Content_Types].xml")
-            ok = ok && PptZipText(hZip, name, text);
+            order.emplace_back(name, &text);
     for (const auto& [name, bytes] : media)
-        ok = ok && PptZipText(hZip, name, bytes);
-    ok = CloseZip(hZip) == ZR_OK && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "The file cannot be written.";
-        return false;
-    }
-    return true;
+        order.emplace_back(name, &bytes);
+    return WritePackageParts(path, order, error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // The word processor's automation objects over DocumentModel.
+#include "ActiveObjectEntry.h"
 #include "EarlyBoundObject.h"
 #include "OfficeDispatch.h"
 #include "WordPackage.h"
@@ -19,11 +20,7 @@
 
 namespace platform {
 
-#define WORD_EXTENDS_DISPATCH(Interface)                                                           \
-    template <> inline bool ExtendsInterface<Word::Interface>(REFIID riid)                         \
-    {                                                                                              \
-        return IsEqualIID(riid, IID_IDispatch);                                                    \
-    }
+#define WORD_EXTENDS_DISPATCH(Interface) OFFICE_EXTENDS_DISPATCH(Word, Interface)
 WORD_EXTENDS_DISPATCH(_Application)
 WORD_EXTENDS_DISPATCH(Options)
 WORD_EXTENDS_DISPATCH(Documents)
@@ -75,14 +72,12 @@ template <class T, class I> HRESULT WordHandOut(T* pObject, I** ppResult)
 
 BSTR WordBstr(std::u16string_view text)
 {
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                             static_cast<UINT>(text.size()));
+    return BstrFromUtf16(text);
 }
 
 std::u16string WordWide(BSTR text)
 {
-    return text ? std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text))
-                : std::u16string();
+    return Utf16FromBstr(text);
 }
 
 bool WordOmitted(const VARIANT* v)
@@ -472,13 +467,30 @@ public:
             picture.extension = "jpg";
         return Place(std::move(picture), pRange, ppResult);
     }
-    HRESULT STDMETHODCALLTYPE AddOLEObject(VARIANT*, VARIANT*, VARIANT*, VARIANT*,
+    HRESULT STDMETHODCALLTYPE AddOLEObject(VARIANT* ClassType, VARIANT* FileName,
+                                           VARIANT* LinkToFile, VARIANT*,
                                            InlineShape** ppResult) override
     {
-        // Embedded objects are not written yet: the caller leaves the object out.
-        if (ppResult)
-            *ppResult = nullptr;
-        return E_NOTIMPL;
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        // The file is held in the document: a link would not travel with it.
+        if (WordLong(LinkToFile, 0) != 0)
+            return E_NOTIMPL;
+        word::Picture object;
+        object.classType = WordUtf8Arg(ClassType);
+        const std::string path = WordUtf8Arg(FileName);
+        if (object.classType.empty() || path.empty())
+            return E_INVALIDARG;
+        if (!WordReadFile(path, object.data))
+            return E_FAIL;
+        const size_t slash = path.find_last_of("/\\");
+        object.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+        object.extension = "bin";
+        // Shown as its icon.
+        object.width = 32;
+        object.height = 32;
+        return Place(std::move(object), nullptr, ppResult);
     }
 
 private:
@@ -1789,9 +1801,7 @@ public:
         : m_pSession(std::make_shared<WordSession>())
     {
         m_pSession->user = WordUserName();
-        // Weak: the table must not keep the application alive once its clients let it go.
-        RegisterActiveObject(static_cast<_Application*>(this), CLSID_WordApplication,
-                             ACTIVEOBJECT_WEAK, &m_cookie);
+        m_entry.Register(static_cast<_Application*>(this), CLSID_WordApplication);
     }
     ~WordApplication() override { Revoke(); }
 
@@ -1861,16 +1871,14 @@ public:
 private:
     void Revoke()
     {
-        if (m_cookie != 0)
-            RevokeActiveObject(m_cookie, nullptr);
-        m_cookie = 0;
+        m_entry.Revoke();
         for (auto& [pDocument, pSelection] : m_selections)
             pSelection->Release();
         m_selections.clear();
     }
 
     SessionPtr m_pSession;
-    DWORD m_cookie = 0;
+    ActiveObjectEntry m_entry;
     std::map<const DocumentState*, WordSelection*> m_selections;
 };
 
@@ -1882,13 +1890,7 @@ namespace platform {
 
 HRESULT CreateWordApplication(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    auto* pApplication = new office::WordApplication;
-    const HRESULT hr = pApplication->QueryInterface(riid, ppv);
-    pApplication->Release();
-    return hr;
+    return office::CreateApplicationObject<office::WordApplication>(riid, ppv);
 }
 
 } // namespace platform

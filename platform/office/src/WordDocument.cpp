@@ -5,6 +5,7 @@
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::office::word {
@@ -22,6 +23,36 @@ const StyleEntry kWordStyles[] = {
     {-5, "Heading 4"},  {-6, "Heading 5"}, {-7, "Heading 6"}, {-8, "Heading 7"}, {-9, "Heading 8"},
     {-10, "Heading 9"}, {-20, "TOC 1"},    {-21, "TOC 2"},    {-22, "TOC 3"},    {-23, "TOC 4"},
     {-24, "TOC 5"},     {-25, "TOC 6"},    {-26, "TOC 7"},    {-27, "TOC 8"},    {-28, "TOC 9"},
+};
+
+/// The height of one line of a paragraph in this style, and the space after it, in twips; the
+/// characters that fit on one line. Body text is 11 points with its leading.
+struct WordLineMetrics
+{
+    long lineTwips = 276;
+    long afterTwips = 0;
+    long charsPerLine = 85;
+};
+
+WordLineMetrics WordMetricsOf(int style)
+{
+    if (style == -63) // Title
+        return {560, 300, 32};
+    if (style == -2)
+        return {400, 240, 48};
+    if (HeadingLevel(style) > 0)
+        return {320, 120, 60};
+    if (style <= -20 && style >= -28) // TOC 1 to 9
+        return {276, 60, 85};
+    return {};
+}
+
+/// A table of contents' entry: the heading's paragraph and level.
+struct WordTocEntry
+{
+    long start;
+    long end;
+    int level;
 };
 
 void ShiftForInsert(Mark& mark, long at, long count)
@@ -177,6 +208,74 @@ void DocumentModel::ReplaceResult(FieldMark& field, const std::vector<Cell>& res
     same.end = start + static_cast<long>(result.size());
 }
 
+std::vector<int> DocumentModel::PagesOf(const std::vector<long>& starts, long skipFrom, long skipTo,
+                                        long skipTwips) const
+{
+    constexpr long kPageTwips = kPageHeightTwips - kPageTopTwips - kPageBottomTwips;
+    std::vector<int> pages(starts.size(), 1);
+    int page = 1;
+    long used = 0; // twips of the current page taken
+    // Puts a block of text on the page, or on the next when it does not fit; its first page.
+    const auto place = [&page, &used](long twips) {
+        if (used > 0 && used + twips > kPageTwips) {
+            ++page;
+            used = 0;
+        }
+        const int first = page;
+        used += twips;
+        // What is taller than a page runs on over the pages it fills.
+        while (used > kPageTwips) {
+            ++page;
+            used -= kPageTwips;
+        }
+        return first;
+    };
+    bool skipped = false;
+    for (long at = 0; at < Length();) {
+        const long end = ParagraphEnd(at);
+        if (skipTo > skipFrom && at >= skipFrom && end < skipTo) {
+            if (!skipped)
+                place(skipTwips);
+            skipped = true;
+            at = end + 1;
+            continue;
+        }
+        // The paragraph in pieces between its page breaks: each piece's lines and pictures.
+        const WordLineMetrics metrics = WordMetricsOf(cells[end].style);
+        long chars = 0;
+        long pictureTwips = 0;
+        int startPage = 0;
+        const auto piece = [&](bool last) {
+            const long lines =
+                std::max(1L, (chars + metrics.charsPerLine - 1) / metrics.charsPerLine);
+            const int first =
+                place(lines * metrics.lineTwips + pictureTwips + (last ? metrics.afterTwips : 0));
+            // The paragraph starts where its first text or picture is.
+            if (!startPage && (chars > 0 || pictureTwips > 0 || last))
+                startPage = first;
+            chars = 0;
+            pictureTwips = 0;
+        };
+        for (long c = at; c < end; ++c) {
+            if (cells[c].ch == u'\f') {
+                piece(false);
+                ++page;
+                used = 0;
+            } else if (cells[c].picture >= 0) {
+                pictureTwips += std::lround(pictures[cells[c].picture].height * 20);
+            } else {
+                ++chars;
+            }
+        }
+        piece(true);
+        for (size_t n = 0; n < starts.size(); ++n)
+            if (starts[n] == at)
+                pages[n] = startPage;
+        at = end + 1;
+    }
+    return pages;
+}
+
 long DocumentModel::UpdateFields(long from, long to)
 {
     long failed = 0;
@@ -200,34 +299,49 @@ long DocumentModel::UpdateFields(long from, long to)
             ReplaceResult(fields[i], result);
             continue;
         }
-        // The headings outside the table, one line each, in the table's paragraph styles.
-        std::vector<Cell> result;
+        // The headings outside the table, one line each in the table's paragraph styles, with
+        // the page each starts on behind a tab.
         const long tocStart = fields[i].start;
         const long tocEnd = fields[i].end;
+        std::vector<WordTocEntry> entries;
         for (long at = 0; at < EndOfText();) {
             const long end = ParagraphEnd(at);
             const int level = HeadingLevel(cells[end].style);
             if (level > 0 && level <= fields[i].lowerLevel && (end < tocStart || at >= tocEnd)
-                && end > at) {
-                if (!result.empty()) {
-                    Cell mark;
-                    mark.style = -19 - HeadingLevel(result.back().style);
-                    result.push_back(mark);
-                }
-                for (long c = at; c < end; ++c) {
-                    if (cells[c].picture >= 0 || cells[c].ch == u'\f')
-                        continue;
-                    Cell cell;
-                    cell.ch = cells[c].ch;
-                    cell.style = -1 - level; // remembered for the mark that ends the line
-                    result.push_back(cell);
-                }
-            }
+                && end > at)
+                entries.push_back({at, end, level});
             at = end + 1;
+        }
+        std::vector<long> starts;
+        for (const WordTocEntry& entry : entries)
+            starts.push_back(entry.start);
+        const WordLineMetrics tocLine = WordMetricsOf(-20);
+        const std::vector<int> pages =
+            PagesOf(starts, tocStart, tocEnd,
+                    static_cast<long>(entries.size()) * (tocLine.lineTwips + tocLine.afterTwips));
+        std::vector<Cell> result;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            if (!result.empty()) {
+                Cell mark;
+                mark.style = -19 - entries[e - 1].level;
+                result.push_back(mark);
+            }
+            for (long c = entries[e].start; c < entries[e].end; ++c) {
+                if (cells[c].picture >= 0 || cells[c].ch == u'\f')
+                    continue;
+                Cell cell;
+                cell.ch = cells[c].ch;
+                result.push_back(cell);
+            }
+            for (const char16_t ch : u"\t" + Utf16FromUtf8(std::to_string(pages[e]))) {
+                Cell cell;
+                cell.ch = ch;
+                result.push_back(cell);
+            }
         }
         if (result.empty())
             result = TextCells(u"No table of contents entries found.", -1);
-        const int lastLevel = HeadingLevel(result.back().style);
+        const int lastLevel = entries.empty() ? 0 : entries.back().level;
         ReplaceResult(fields[i], result);
         // The paragraph that ends the table takes its last line's style.
         cells[ParagraphEnd(fields[i].end)].style = lastLevel > 0 ? -19 - lastLevel : -1;

@@ -75,6 +75,14 @@ struct Picture
     std::string fileName;  ///< an embedded object's original file name
 };
 
+/// The page every document is laid out on: A4 with the templates' margins, in twips.
+constexpr long kPageWidthTwips = 11906;
+constexpr long kPageHeightTwips = 16838;
+constexpr long kPageTopTwips = 1417;
+constexpr long kPageBottomTwips = 1134;
+constexpr long kPageSideTwips = 1417;
+constexpr long kTextWidthTwips = kPageWidthTwips - 2 * kPageSideTwips;
+
 /// The text of a document with everything laid over it. Insertions and deletions keep the marks
 /// on their text: a mark that starts where text is inserted moves after it unless it is empty,
 /// and text inserted where a mark ends stays outside it.
@@ -97,9 +105,17 @@ public:
     void SetStyle(long from, long to, int style);
     int StyleAt(long at) const { return cells[ParagraphEnd(at)].style; }
 
+    /// The page (from 1) on which each of the paragraphs starting at `starts` begins, in an
+    /// estimate of the layout: lines of the style's height and width, pictures at their
+    /// height, page breaks. The paragraphs in [skipFrom, skipTo) count as `skipTwips` of height
+    /// instead of their own (a table of contents about to be replaced).
+    std::vector<int> PagesOf(const std::vector<long>& starts, long skipFrom = 0, long skipTo = 0,
+                             long skipTwips = 0) const;
+
     BookmarkMark* FindBookmark(const std::string& name);
     /// Replaces the results of the fields in [from, to): REF fields show their bookmark's text,
-    /// tables of contents the headings. Returns the number that could not be updated.
+    /// tables of contents the headings with their page numbers. Returns the number that could
+    /// not be updated.
     long UpdateFields(long from, long to);
 
     std::vector<Cell> cells;

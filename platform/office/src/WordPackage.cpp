@@ -2,6 +2,7 @@
 
 #include "../../richtext/src/RtfReader.h"
 #include "../../richtext/src/RtfWriter.h"
+#include "OfficePackage.h"
 
 #include <zipkit.h>
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,6 +26,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -47,28 +50,7 @@ bool PackagePart(HZIP hZip, const char* name, std::string& text)
 
 std::string Escape(std::u16string_view text)
 {
-    std::string out;
-    for (const char ch : Utf8FromUtf16(text)) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters have no place in XML.
-            if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n')
-                out += ch;
-        }
-    }
-    return out;
+    return EscapeXmlText(Utf8FromUtf16(text), true);
 }
 
 std::string Escape(const std::string& text)
@@ -135,11 +117,13 @@ public:
 
     std::vector<std::pair<std::string, std::string>> relations; ///< id, XML element
     std::vector<std::pair<std::string, const Picture*>> media;  ///< part name, picture
+    std::vector<std::pair<std::string, std::string>> icons;     ///< part name, PNG bytes
 
 private:
     void Events(long at);
     void Text(long from, long to, const CharFormat& format);
     void Drawing(const Picture& picture, const CharFormat& format);
+    void Embedded(const Picture& object, const CharFormat& format);
     std::string HyperlinkOpen(const HyperlinkMark& mark);
 
     const DocumentModel& m_model;
@@ -258,6 +242,71 @@ void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format)
                "a:graphic></wp:inline></w:drawing></w:r>";
 }
 
+/// The picture an embedded object shows in the text: a speaker for sounds, a film frame for
+/// anything else. Drawn, not read from a file, so that every installation has it.
+std::string EmbeddedObjectIcon(const Picture& object)
+{
+    QImage icon(64, 64, QImage::Format_ARGB32);
+    icon.fill(QColor(0xEE, 0xEE, 0xEE));
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 2));
+    painter.drawRect(QRectF(1, 1, 62, 62));
+    painter.setBrush(QColor(0x33, 0x66, 0x99));
+    if (object.classType == "SoundRec") {
+        const QPointF speaker[] = {{14, 26}, {24, 26}, {36, 14}, {36, 50}, {24, 38}, {14, 38}};
+        painter.drawPolygon(speaker, 6);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(30, 20, 16, 24), -50 * 16, 100 * 16);
+        painter.drawArc(QRectF(30, 12, 26, 40), -50 * 16, 100 * 16);
+    } else {
+        painter.drawRect(QRectF(10, 16, 44, 32));
+        painter.setBrush(QColor(0xEE, 0xEE, 0xEE));
+        for (int x = 14; x < 54; x += 9) {
+            painter.drawRect(QRectF(x, 19, 4, 4));
+            painter.drawRect(QRectF(x, 41, 4, 4));
+        }
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void DocumentWriter::Embedded(const Picture& object, const CharFormat& format)
+{
+    const int number = ++m_drawings;
+    const std::string n = std::to_string(number);
+    const std::string objectId = "rId" + std::to_string(m_nextRelation++);
+    const std::string iconId = "rId" + std::to_string(m_nextRelation++);
+    const std::string objectPart = "embeddings/oleObject" + n + ".bin";
+    const std::string iconPart = "media/image" + n + ".png";
+    media.emplace_back("word/" + objectPart, &object);
+    icons.emplace_back("word/" + iconPart, EmbeddedObjectIcon(object));
+    const std::string relationBase =
+        "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    relations.emplace_back(objectId, "<Relationship Id=\"" + objectId + relationBase
+                                         + "oleObject\" Target=\"" + objectPart + "\"/>");
+    relations.emplace_back(iconId, "<Relationship Id=\"" + iconId + relationBase
+                                       + "image\" Target=\"" + iconPart + "\"/>");
+    const std::string width = std::to_string(std::lround(object.width));
+    const std::string height = std::to_string(std::lround(object.height));
+    // The original file name rides on the icon's title, so that the file comes back as it was.
+    m_out += "<w:r>" + RunProperties(format)
+             + "<w:object xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+               "xmlns:o=\"urn:schemas-microsoft-com:office:office\" w:dxaOrig=\""
+             + std::to_string(std::lround(object.width * 20)) + "\" w:dyaOrig=\""
+             + std::to_string(std::lround(object.height * 20)) + "\"><v:shape id=\"_x0000_i10" + n
+             + "\" type=\"#_x0000_t75\" style=\"width:" + width + "pt;height:" + height
+             + "pt\" o:ole=\"\"><v:imagedata r:id=\"" + iconId + "\" o:title=\""
+             + Escape(object.fileName) + "\"/></v:shape><o:OLEObject Type=\"Embed\" ProgID=\""
+             + Escape(object.classType) + "\" ShapeID=\"_x0000_i10" + n
+             + "\" DrawAspect=\"Content\" ObjectID=\"_10" + n + "\" r:id=\"" + objectId
+             + "\"/></w:object></w:r>";
+}
+
 void DocumentWriter::Text(long from, long to, const CharFormat& format)
 {
     if (from >= to)
@@ -308,6 +357,16 @@ std::string DocumentWriter::Body()
         if (mark.list != 0)
             props += "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\""
                      + std::to_string(mark.list + 1) + "\"/></w:numPr>";
+        if (mark.style <= -20 && mark.style >= -28) {
+            // A table of contents' line: its page number at the right margin.
+            bool dots = false;
+            for (const FieldMark& field : m_model.fields)
+                if (field.kind == FieldMark::kToc && field.start <= end && start < field.end)
+                    dots = field.dots;
+            props += std::string("<w:tabs><w:tab w:val=\"right\" w:leader=\"")
+                     + (dots ? "dot" : "none") + "\" w:pos=\"" + std::to_string(kTextWidthTwips)
+                     + "\"/></w:tabs>";
+        }
         if (mark.leftIndentTwips > 0 || mark.list != 0)
             props += "<w:ind w:left=\""
                      + std::to_string(mark.leftIndentTwips > 0 ? mark.leftIndentTwips : 720)
@@ -329,7 +388,10 @@ std::string DocumentWriter::Body()
                 Events(at);
             if (picture) {
                 const Picture& image = m_model.pictures[m_model.cells[at].picture];
-                Drawing(image, m_model.cells[at].format);
+                if (image.classType.empty())
+                    Drawing(image, m_model.cells[at].format);
+                else
+                    Embedded(image, m_model.cells[at].format);
                 runStart = at + 1;
             }
         }
@@ -456,11 +518,6 @@ std::string CommentsPart(const DocumentModel& model)
     return out + "</w:comments>";
 }
 
-bool ZipText(HZIP hZip, const std::string& name, const std::string& text)
-{
-    return ZipAdd(hZip, name.c_str(), text.data(), static_cast<unsigned>(text.size())) == ZR_OK;
-}
-
 } // namespace
 
 bool PictureSize(const std::string& data, float& width, float& height)
@@ -506,10 +563,13 @@ bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
     std::string document =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document";
     document += kNamespaces;
-    document += "><w:body>" + body
-                + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" "
-                  "w:right=\"1417\" w:bottom=\"1134\" w:left=\"1417\" w:header=\"708\" "
-                  "w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+    document +=
+        "><w:body>" + body + "<w:sectPr><w:pgSz w:w=\"" + std::to_string(kPageWidthTwips)
+        + "\" w:h=\"" + std::to_string(kPageHeightTwips) + "\"/><w:pgMar w:top=\""
+        + std::to_string(kPageTopTwips) + "\" w:right=\"" + std::to_string(kPageSideTwips)
+        + "\" w:bottom=\"" + std::to_string(kPageBottomTwips) + "\" w:left=\""
+        + std::to_string(kPageSideTwips)
+        + "\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
 
     std::string numbering =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:numbering";
@@ -552,6 +612,8 @@ bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
         "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
         "<Default Extension=\"gif\" ContentType=\"image/gif\"/>"
         "<Default Extension=\"bmp\" ContentType=\"image/bmp\"/>"
+        "<Default Extension=\"bin\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.oleObject\"/>"
         "<Override PartName=\"/word/document.xml\" "
         "ContentType=\"application/"
         "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
@@ -590,31 +652,21 @@ bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
     settings += kNamespaces;
     settings += "><w:updateFields w:val=\"true\"/></w:settings>";
 
-    const std::string temporary = path + ".~part";
-    HZIP hZip = CreateZip(temporary.c_str(), nullptr);
-    if (!hZip) {
-        error = "The file cannot be created.";
-        return false;
-    }
-    bool ok = ZipText(hZip, "[Content_Types].xml", contentTypes)
-              && ZipText(hZip, "_rels/.rels", packageRelations)
-              && ZipText(hZip, "word/document.xml", document)
-              && ZipText(hZip, "word/_rels/document.xml.rels", relations)
-              && ZipText(hZip, "word/styles.xml", Styles(parts))
-              && ZipText(hZip, "word/numbering.xml", numbering)
-              && ZipText(hZip, "word/settings.xml", settings)
-              && ZipText(hZip, "word/comments.xml", CommentsPart(model))
-              && ZipText(hZip, "docProps/core.xml", CoreProperties(parts))
-              && ZipText(hZip, "docProps/app.xml", AppProperties(parts));
+    const std::string styles = Styles(parts);
+    const std::string comments = CommentsPart(model);
+    const std::string core = CoreProperties(parts);
+    const std::string app = AppProperties(parts);
+    std::vector<PackagePartRef> order{
+        {"[Content_Types].xml", &contentTypes}, {"_rels/.rels", &packageRelations},
+        {"word/document.xml", &document},       {"word/_rels/document.xml.rels", &relations},
+        {"word/styles.xml", &styles},           {"word/numbering.xml", &numbering},
+        {"word/settings.xml", &settings},       {"word/comments.xml", &comments},
+        {"docProps/core.xml", &core},           {"docProps/app.xml", &app}};
     for (const auto& [name, pPicture] : writer.media)
-        ok = ok && ZipText(hZip, name, pPicture->data);
-    ok = CloseZip(hZip) == ZR_OK && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "The file cannot be written.";
-        return false;
-    }
-    return true;
+        order.emplace_back(name, &pPicture->data);
+    for (const auto& [name, icon] : writer.icons)
+        order.emplace_back(name, &icon);
+    return WritePackageParts(path, order, error);
 }
 
 namespace {
@@ -878,6 +930,8 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
     std::vector<HyperlinkMark> links;
     int paragraphStyle = -1;
     bool inParagraph = false;
+    // An embedded object being read: its icon's size and title come before the object itself.
+    std::optional<Picture> object;
     const auto position = [&read] { return static_cast<long>(read.cells.size()); };
     const auto add = [&read, &paragraphStyle](char16_t ch) {
         Cell cell;
@@ -924,6 +978,8 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             } else if (name == QLatin1String("fldSimple") && !fields.empty()) {
                 closeField(fields.back());
                 fields.pop_back();
+            } else if (name == QLatin1String("object")) {
+                object.reset();
             }
             continue;
         }
@@ -992,6 +1048,30 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             }
         } else if (name == QLatin1String("instrText") && !fields.empty()) {
             fields.back().code += reader.readElementText().toStdString();
+        } else if (name == QLatin1String("object") && inParagraph) {
+            object.emplace();
+            object->width = attributes.value("w:dxaOrig").toFloat() / 20.0f;
+            object->height = attributes.value("w:dyaOrig").toFloat() / 20.0f;
+        } else if (name == QLatin1String("imagedata") && object) {
+            object->fileName = attribute("o:title");
+        } else if (name == QLatin1String("OLEObject") && object && object->classType.empty()) {
+            const auto target = targets.find(attribute("r:id"));
+            std::string data;
+            if (attribute("Type") != "Embed" || target == targets.end()
+                || !PackagePart(hZip, ("word/" + target->second).c_str(), data))
+                continue;
+            object->data = std::move(data);
+            object->classType = attribute("ProgID");
+            object->extension = "bin";
+            if (object->classType.empty())
+                continue;
+            read.pictures.push_back(std::move(*object));
+            object.reset();
+            Cell cell;
+            cell.ch = u'\uFFFC';
+            cell.style = paragraphStyle;
+            cell.picture = static_cast<int>(read.pictures.size()) - 1;
+            read.cells.push_back(cell);
         } else if (name == QLatin1String("extent") && inParagraph) {
             // The size of the drawing that follows.
             Picture picture;

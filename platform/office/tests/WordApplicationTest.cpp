@@ -494,7 +494,7 @@ TEST_F(WordApplicationTest, UpdatingFieldsFillsTheTableAndTheReferenceFromTheirS
     SysFreeString(text);
     // The table lists headings 1 to 3 in order, not the fourth level; the reference shows the
     // heading's text that was written after it.
-    EXPECT_EQ(all.substr(0, all.find('\f')), "Plans & ideas\rGoals\rTarget heading");
+    EXPECT_EQ(all.substr(0, all.find('\f')), "Plans & ideas\rGoals\t2\rTarget heading\t2");
     EXPECT_NE(all.find("See Target heading\r"), std::string::npos) << all;
 }
 
@@ -577,6 +577,180 @@ TEST_F(WordApplicationTest, AGrowingDocumentIsWrittenWhenItHasGrownByHalf)
     _variant_t missing = Missing();
     EXPECT_EQ(document->Close(&missing), S_OK);
     EXPECT_NE(PartOf(docx, "word/document.xml").find("abcdefg"), std::string::npos);
+}
+
+/// The document's whole text as UTF-8.
+std::string WordContentText(Word::_Document* pDocument)
+{
+    WordRef<Word::Range> content;
+    pDocument->get_Content(&content);
+    BSTR text = nullptr;
+    content->get_Text(&text);
+    const std::string all = platform::Utf8FromUtf16(
+        std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)));
+    SysFreeString(text);
+    return all;
+}
+
+// The table of contents numbers each heading with the page it starts on: after a page break,
+// after body text that fills a page and runs onto the next, and after a second break.
+TEST_F(WordApplicationTest, TheTableOfContentsNumbersHeadingsByTheirPages)
+{
+    using namespace Word;
+    WordRef<_Application> application;
+    application.p = Start();
+    WordRef<_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WordRef<Selection> selection;
+    application->get_Selection(&selection);
+    _variant_t pageBreak(Number(wdPageBreak));
+    Style(selection, wdStyleTitle);
+    Type(selection, "Plans");
+    selection->TypeParagraph();
+    Style(selection, wdStyleNormal);
+    {
+        WordRef<TablesOfContents> tables;
+        document->get_TablesOfContents(&tables);
+        WordRef<Range> here;
+        selection->get_Range(&here);
+        _variant_t yes(true), upper(Number(1)), lower(Number(3)), empty("");
+        WordRef<TableOfContents> table;
+        ASSERT_EQ(tables->Add(here, &yes, &upper, &lower, &yes, &empty, &yes, &yes, &empty, &yes,
+                              &yes, &table),
+                  S_OK);
+        table->put_TabLeader(wdTabLeaderDots);
+    }
+    selection->InsertBreak(&pageBreak);
+    const auto heading = [&selection](int style, const char* text) {
+        Style(selection, style);
+        Type(selection, text);
+        selection->TypeParagraph();
+        Style(selection, wdStyleNormal);
+    };
+    heading(wdStyleHeading1, "First");
+    // Sixty one-line paragraphs: more than the rest of the page holds.
+    for (int n = 0; n < 60; ++n) {
+        Type(selection, "A line of body text.");
+        selection->TypeParagraph();
+    }
+    heading(wdStyleHeading1, "Second");
+    // A long paragraph wraps over several lines without filling the page.
+    Type(selection, std::string(400, 'x').c_str());
+    selection->TypeParagraph();
+    heading(wdStyleHeading2, "Still second");
+    selection->InsertBreak(&pageBreak);
+    heading(wdStyleHeading2, "Later");
+    WordRef<Fields> fields;
+    document->get_Fields(&fields);
+    long failed = -1;
+    ASSERT_EQ(fields->Update(&failed), S_OK);
+    EXPECT_EQ(failed, 0);
+    const std::string all = WordContentText(document);
+    EXPECT_EQ(all.substr(0, all.find('\f')),
+              "Plans\rFirst\t2\rSecond\t3\rStill second\t3\rLater\t4");
+
+    // Written with its page numbers at the right margin, dotted as asked; updated again, the
+    // table keeps its own length out of the count.
+    ASSERT_EQ(fields->Update(&failed), S_OK);
+    EXPECT_EQ(WordContentText(document), all);
+    const std::string docx = (m_folder / "pages.docx").string();
+    _variant_t name(docx.c_str());
+    ASSERT_EQ(document->SaveAs(&name), S_OK);
+    const std::string xml = PartOf(docx, "word/document.xml");
+    EXPECT_NE(xml.find("<w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9072\"/>"),
+              std::string::npos);
+}
+
+// Sounds and videos are embedded with their class type and bytes and read back as such; a
+// linked object, a missing file and an object without a class are refused.
+TEST_F(WordApplicationTest, EmbeddedObjectsKeepTheirClassTypeAndBytes)
+{
+    using namespace Word;
+    WordRef<_Application> application;
+    application.p = Start();
+    WordRef<_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    WordRef<Selection> selection;
+    application->get_Selection(&selection);
+    const std::string sound = (m_folder / "bell.wav").string();
+    const std::string video = (m_folder / "clip.mp4").string();
+    const std::string soundBytes = std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + "bell";
+    const std::string videoBytes = std::string("\0\0\0\x18"
+                                               "ftypmp42",
+                                               12);
+    std::ofstream(sound, std::ios::binary) << soundBytes;
+    std::ofstream(video, std::ios::binary) << videoBytes;
+    Type(selection, "Listen:");
+    WordRef<InlineShapes> shapes;
+    ASSERT_EQ(selection->get_InlineShapes(&shapes), S_OK);
+    _variant_t no(false), yes(true);
+    const auto add = [&shapes, &no](const char* type, const std::string& file, VARIANT* pLink,
+                                    InlineShape** ppShape) {
+        _variant_t classType(type), fileName(file.c_str());
+        return shapes->AddOLEObject(&classType, &fileName, pLink, &no, ppShape);
+    };
+    {
+        WordRef<InlineShape> added;
+        ASSERT_EQ(add("SoundRec", sound, &no, &added), S_OK);
+        ASSERT_NE(added.p, nullptr);
+    }
+    selection->TypeParagraph();
+    {
+        WordRef<InlineShape> added;
+        ASSERT_EQ(add("Package", video, &no, &added), S_OK);
+    }
+    const struct
+    {
+        const char* type;
+        std::string file;
+        bool linked;
+        HRESULT expected;
+    } refused[] = {
+        {"SoundRec", sound, true, E_NOTIMPL},
+        {"SoundRec", (m_folder / "missing.wav").string(), false, E_FAIL},
+        {"", sound, false, E_INVALIDARG},
+    };
+    for (const auto& row : refused) {
+        WordRef<InlineShape> added;
+        EXPECT_EQ(add(row.type, row.file, row.linked ? &yes : &no, &added), row.expected)
+            << row.file;
+        EXPECT_EQ(added.p, nullptr);
+    }
+
+    const std::string docx = (m_folder / "objects.docx").string();
+    _variant_t name(docx.c_str());
+    ASSERT_EQ(document->SaveAs(&name), S_OK);
+    EXPECT_EQ(PartOf(docx, "word/embeddings/oleObject1.bin"), soundBytes);
+    EXPECT_EQ(PartOf(docx, "word/embeddings/oleObject2.bin"), videoBytes);
+    EXPECT_NE(PartOf(docx, "[Content_Types].xml").find("Extension=\"bin\""), std::string::npos);
+    EXPECT_NE(Normalised(PartOf(docx, "word/document.xml")), "not well-formed");
+
+    WordRef<Documents> documents;
+    application->get_Documents(&documents);
+    _variant_t path(docx.c_str()), one(Number(1)), zero(Number(0)), empty(""),
+        encoding(Number(50001));
+    WordRef<_Document> opened;
+    ASSERT_EQ(documents->Open(&path, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &zero, &encoding, &one, &opened),
+              S_OK);
+    WordRef<InlineShapes> back;
+    opened->get_InlineShapes(&back);
+    long count = 0;
+    back->get_Count(&count);
+    ASSERT_EQ(count, 2);
+    for (const auto& [index, expected] : {std::pair{1L, "SoundRec"}, {2L, "Package"}}) {
+        WordRef<InlineShape> shape;
+        ASSERT_EQ(back->Item(index, &shape), S_OK);
+        BSTR type = nullptr;
+        shape->get_ClassType(&type);
+        EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(type, false))), expected);
+    }
+    // Saved again, the objects are the same files.
+    const std::string again = (m_folder / "again.docx").string();
+    _variant_t againName(again.c_str());
+    ASSERT_EQ(opened->SaveAs(&againName), S_OK);
+    EXPECT_EQ(PartOf(again, "word/embeddings/oleObject1.bin"), soundBytes);
+    EXPECT_NE(PartOf(again, "word/document.xml").find("o:title=\"clip.mp4\""), std::string::npos);
 }
 
 } // namespace
