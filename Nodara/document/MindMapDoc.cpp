@@ -904,34 +904,5 @@ void CMindMapDoc::RemoveMainTopics()
 
 int CMindMapDoc::ImportXML(CString path, CString xsl)
 {
-    EnableUndo(false);
-    RemoveMainTopics();
-    bool bImported = false;
-    std::vector<CString> skipped;
-    try {
-        CXMLImport importer(this);
-        bImported = importer.ImportDocument(path, xsl);
-        skipped = importer.GetSkipped();
-    } catch (const _com_error&) {
-        bImported = false;
-    }
-    if (bImported) {
-        UpdateDirtyObjects();
-        UpdateDocumentSize(false);
-    }
-    EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
-    if (!bImported)
-        return 0;
-    SetModifiedFlag(TRUE);
-    // A map made from a template is named after its first main topic, which is now imported.
-    RefreshTitle();
-    if (!skipped.empty()) {
-        CString message = LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
-        for (const CString& line : skipped)
-            message += "\n" + line;
-        // The log keeps the report of a run without a window, where no one sees the dialog.
-        std::fprintf(stderr, "%s: %s\n", path.GetString(), message.GetString());
-        AppMessageBox(message, MB_ICONWARNING, 0);
-    }
-    return 1;
+    return CXMLImport::ImportMap(*this, path, xsl, nullptr);
 }

@@ -25,4 +25,5 @@ list(APPEND NODARA_SOURCES
     exchange/XMLFileBrowser.cpp
     exchange/XMLFilterEntry.cpp
     exchange/XMLImport.cpp
+    exchange/XMLImportJob.cpp
 )

@@ -6,6 +6,7 @@
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFilterEntry.h"
 #include "res/DocumentRes.h"
+#include "res/resource.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
@@ -40,6 +41,7 @@
 #include <NdBase/VideoObjectRes.h>
 #include <NdBase/WeekDay.h>
 #include <Tools/FontInfo.h>
+#include <Tools/ProgressHandler.h>
 #include <Vault/POM.h>
 
 #include <BCGPShellManager.h>
@@ -88,6 +90,9 @@ bool XmlImportIsPercentFormat(int format)
     return format == 19 || format == 20 || format == 51 || format == 52;
 }
 
+/// The steps of the progress an import reports, all of them over its branches.
+constexpr int kXmlImportTics = 100;
+
 /// The longest task duration: the span of the years planning keeps.
 constexpr double kLongestDuration = CTimeTask::kMaximum - CTimeTask::kMinimum;
 
@@ -119,6 +124,49 @@ CString XmlImportDecimal(DWORD argb)
 }
 
 } // namespace
+
+int CXMLImport::ImportMap(CMindMapDoc& document, CString path, CString xsl,
+                          CProgressHandler* pProgress)
+{
+    document.EnableUndo(false);
+    document.RemoveMainTopics();
+    const auto undoAsSet = [&document] {
+        document.EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    };
+    bool bImported = false;
+    std::vector<CString> skipped;
+    try {
+        CXMLImport importer(&document);
+        importer.SetProgress(pProgress);
+        bImported = importer.ImportDocument(path, xsl);
+        importer.SetProgress(nullptr);
+        skipped = importer.GetSkipped();
+    } catch (const _com_error&) {
+        bImported = false;
+    } catch (const CProgressHandler::XCancel&) {
+        undoAsSet();
+        throw;
+    }
+    if (bImported) {
+        document.UpdateDirtyObjects();
+        document.UpdateDocumentSize(false);
+    }
+    undoAsSet();
+    if (!bImported)
+        return 0;
+    document.SetModifiedFlag(TRUE);
+    // A map made from a template is named after its first main topic, which is now imported.
+    document.RefreshTitle();
+    if (!skipped.empty()) {
+        CString message = document.LoadResourceString(IDS_XML_IMPORT_INCOMPLETE);
+        for (const CString& line : skipped)
+            message += "\n" + line;
+        // The log keeps the report of a run without a window, where no one sees the dialog.
+        std::fprintf(stderr, "%s: %s\n", path.GetString(), message.GetString());
+        document.AppMessageBox(message, MB_ICONWARNING, 0);
+    }
+    return 1;
+}
 
 CXMLImport::CXMLImport(CMindMapDoc* pDocument)
     : CImportBase(pDocument)
@@ -571,8 +619,17 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
             m_path = path;
         }
     }
+    if (CProgressHandler* pProgress = GetProgress()) {
+        pProgress->SetMaxProgressTic(kXmlImportTics);
+        pProgress->SetCurrentProgressTic(0);
+        pProgress->Tic(0); // the display shows before the file is read and converted
+    }
     if (!Open(path, xsl))
         return false;
+    if (CProgressHandler* pProgress = GetProgress()) {
+        m_nBranchesPerTic = std::max(1, CountBranches(Child(m_pRoot, "Roots")) / kXmlImportTics);
+        pProgress->Tic(0);
+    }
     // What a filter's sheet changed on the way comes first, as it happened first.
     for (CComPtr<IXMLDOMNode>& pChange : Children(Child(m_pRoot, "ImportReport")))
         Skip(Text(pChange));
@@ -798,6 +855,7 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
         Skip(change);
     }
     CNode* pNode = AddNode(text, pParent);
+    BranchRead();
     if (!pNode) {
         Skip("Branch \"" + text + "\"");
         return;
@@ -922,6 +980,22 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
             pNode->AddResource(pFound);
     }
     ReadBranches(Child(pBranch, "SubBranches"), pNode);
+}
+
+int CXMLImport::CountBranches(IXMLDOMNode* pList) const
+{
+    int nCount = 0;
+    for (const CComPtr<IXMLDOMNode>& pChild : Children(pList))
+        if (Name(pChild) == "tvnd:Branch")
+            nCount += 1 + CountBranches(Child(pChild, "SubBranches"));
+    return nCount;
+}
+
+void CXMLImport::BranchRead()
+{
+    CProgressHandler* pProgress = GetProgress();
+    if (pProgress && ++m_nBranchesRead % m_nBranchesPerTic == 0)
+        pProgress->Tic(1);
 }
 
 bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who)

@@ -31,6 +31,13 @@ public:
     explicit CXMLImport(CMindMapDoc* pDocument);
     ~CXMLImport() override;
 
+    /// Reads the file into a (new) map with undo off; `xsl` is a sheet to apply first or
+    /// empty. 1 imported, 0 not; what was left out is reported. With `pProgress` (not owned)
+    /// the import reports its steps there, and a cancel there leaves by its exception with the
+    /// map half read.
+    static int ImportMap(CMindMapDoc& document, CString path, CString xsl,
+                         CProgressHandler* pProgress);
+
     /// False when the file does not load, its sheet fails or it holds no "tvnd:Nodara".
     /// A failing call of the XML library throws _com_error.
     bool ImportDocument(CString path, CString xsl);
@@ -95,6 +102,10 @@ private:
     bool ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay);
     void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
+    /// The branches of the list and of all their sub branches.
+    int CountBranches(IXMLDOMNode* pList) const;
+    /// One branch read: the progress moves on every hundredth of them.
+    void BranchRead();
     /// `who` names the task in the report.
     bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who);
     /// A date attribute; false, reported, when it is there but no date. A task's date outside
@@ -133,5 +144,7 @@ private:
     CString m_sourcePath;
     CString m_extractionFolder;
     int m_nExtracted = 0;
+    int m_nBranchesRead = 0;
+    int m_nBranchesPerTic = 1;
     std::unique_ptr<CTEditWnd> m_pTextConverter;
 };
