@@ -5,6 +5,7 @@
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/PackNGoDlg.h"
+#include "app/ProgressDialog.h"
 #include "app/SaveAsTemplateDlg.h"
 #include "app/UndoButton.h"
 #include "document/LookupHookT.h"
@@ -20,7 +21,7 @@
 #include "exchange/WordExportDialog.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
-#include "exchange/XMLMapImport.h"
+#include "exchange/XMLImportJob.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
@@ -1846,14 +1847,21 @@ void CMainFrame::OnXmlImport()
                                  + "Clean Mindmap.ndt");
     pApp->m_pDocManager->OnFileNew();
     if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
-        if (CXMLMapImport::Import(*pDocument, path, dialog.GetSelectedXsl())) {
+        CXMLImportJob job(pDocument, path, dialog.GetSelectedXsl());
+        CString description;
+        description.LoadString(IDS_XML_IMPORTING);
+        job.SetProgressDescription(description);
+        CProgressDialog progress(&job);
+        progress.DoModal();
+        if (progress.GetResult() == 0) {
             CTimeType* pType = pDocument->GetTimeType();
             CFrameWnd* pFrame = GetActiveFrame();
             CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
             if (pType && pType->GetType() == "CTimeTypeProjectManagement" && pView)
                 pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
         } else {
-            AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
+            if (!job.WasCancelled())
+                AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
             pDocument->OnCloseDocument();
         }
     }

@@ -174,6 +174,25 @@ BENCHMARK(BM_GanttScrollOneRow)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+void BM_GanttScrollOnePage(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    CGanttBenchWindow window(pDocument.get());
+    window.ShowMiddle();
+    bool bDown = true;
+    for (auto _ : state) {
+        // Page Down and back, as a click on the bar's track does: a screen of new rows in both
+        // panes.
+        window.Chart()->SendMessage(WM_VSCROLL, bDown ? SB_PAGEDOWN : SB_PAGEUP, 0);
+        // What the scroll left to paint is painted now, the list's grid among it.
+        window.List()->RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+        window.Chart()->UpdateWindow();
+        bDown = !bDown;
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttScrollOnePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_GanttScrollOneStep(benchmark::State& state)
 {
     auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));

@@ -1,6 +1,7 @@
 // The XML exchange of a large map: a map of 10,000 topics (and of half and twice as many) with
 // comments, relations and tasks linked to their predecessors, exported to XML and imported back
-// into a new map.
+// into a new map; and the import of a map of 1,000 or 10,000 topics, every fifth with a
+// rich-text note, which the frame benchmark imports through the program.
 
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
@@ -10,6 +11,7 @@
 #include "tasks/TimeTypeProjectManagement.h"
 
 #include <NdBase/DocumentNode.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 #include <NdBase/TaskTimeInfo.h>
@@ -137,12 +139,42 @@ void BM_XmlExport(benchmark::State& state)
 }
 BENCHMARK(BM_XmlExport)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-void BM_XmlImport(benchmark::State& state)
+// A central topic with main topics of 99 topics each, every fifth of those with a rich-text note
+// as the note editor writes one: the frame benchmark's map for File > Import.
+std::unique_ptr<CMindMapDoc> BuildNotedMap(int nTopics)
+{
+    std::unique_ptr<CMindMapDoc> pDocument = NewDocument();
+    auto* pRoot = dynamic_cast<CDocumentNode*>(pDocument->GetDocumentNode());
+    CBaseNode* pCentral = pRoot->CreateNode(pRoot);
+    pRoot->InsertBack(pCentral);
+    for (int nMade = 1; nMade < nTopics;) {
+        CBaseNode* pMain = pRoot->CreateNode(pCentral);
+        pCentral->InsertBack(pMain);
+        ++nMade;
+        for (int nSub = 0; nSub < 99 && nMade < nTopics; ++nSub, ++nMade) {
+            CBaseNode* pSub = pRoot->CreateNode(pMain);
+            pMain->InsertBack(pSub);
+            auto* pNode = dynamic_cast<CNode*>(pSub);
+            if (nSub % 5 != 0 || !pNode)
+                continue;
+            auto* pNote =
+                pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+            pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Notes on this "
+                                   "topic, \\b with\\b0  a few words.\\par}");
+            pNode->AddResourceObject(pNote);
+        }
+    }
+    pDocument->UpdateDirtyObjects();
+    return pDocument;
+}
+
+void XmlImport(benchmark::State& state, std::unique_ptr<CMindMapDoc> (*build)(int),
+               const char* pszName)
 {
     const std::string file =
-        XmlBenchFile(("import-" + std::to_string(state.range(0)) + ".xml").c_str());
+        XmlBenchFile((pszName + std::to_string(state.range(0)) + ".xml").c_str());
     {
-        std::unique_ptr<CMindMapDoc> pSource = BuildMap(static_cast<int>(state.range(0)));
+        std::unique_ptr<CMindMapDoc> pSource = build(static_cast<int>(state.range(0)));
         CXMLExport writer(pSource.get());
         writer.ExportDocument(file.c_str(), "");
     }
@@ -155,6 +187,17 @@ void BM_XmlImport(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_XmlImport(benchmark::State& state)
+{
+    XmlImport(state, BuildMap, "import-");
+}
 BENCHMARK(BM_XmlImport)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_XmlImportNotedMap(benchmark::State& state)
+{
+    XmlImport(state, BuildNotedMap, "noted-");
+}
+BENCHMARK(BM_XmlImportNotedMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace xmlbench

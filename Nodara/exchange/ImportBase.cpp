@@ -48,9 +48,29 @@ bool CImportBase::Lock()
 void CImportBase::UnlockAndRefresh(bool bZoomToFit)
 {
     ReleaseMutex(m_pDocument->GetMutex());
+    if (m_pProgress) {
+        m_bRefreshHeld = true;
+        m_bZoomToFitHeld = m_bZoomToFitHeld || bZoomToFit;
+        return;
+    }
+    PostRefresh(bZoomToFit);
+}
+
+void CImportBase::PostRefresh(bool bZoomToFit)
+{
     // Posted, never sent: the view waits for the same mutex.
-    if (CWnd* pView = m_pDocument->GetFirstEnabledView())
+    if (CWnd* pView = m_pDocument ? m_pDocument->GetFirstEnabledView() : nullptr)
         pView->PostMessage(kImportBaseRefreshMessage, bZoomToFit ? 1 : 0, 0);
+}
+
+void CImportBase::SetProgress(CProgressHandler* pProgress)
+{
+    m_pProgress = pProgress;
+    if (pProgress || !m_bRefreshHeld)
+        return;
+    PostRefresh(m_bZoomToFitHeld);
+    m_bRefreshHeld = false;
+    m_bZoomToFitHeld = false;
 }
 
 CNode* CImportBase::AddNode(CString text, CBaseNode* pParent)

@@ -4,6 +4,7 @@
 
 class CBaseNode;
 class CImageView;
+class CProgressHandler;
 class CMindMapDoc;
 class CNode;
 class CObjectRes;
@@ -33,10 +34,23 @@ public:
     /// A sound attached to the node, named before its path is set; takes no lock.
     virtual CObjectRes* AddSound(CBaseNode* pNode, CString path, CString name);
 
+    /// The run reports to `pProgress` (not owned; null for none). While one is set, additions
+    /// post no refresh of their own: a refresh lays out the whole map, and the progress display
+    /// lets it run at every step. The refresh they held is posted when the display is taken
+    /// away, so the map is laid out and drawn once, whole.
+    void SetProgress(CProgressHandler* pProgress);
+
 protected:
+    CProgressHandler* GetProgress() const { return m_pProgress; }
+
     CMindMapDoc* m_pDocument;
 
 private:
     bool Lock();
     void UnlockAndRefresh(bool bZoomToFit);
+    void PostRefresh(bool bZoomToFit);
+
+    CProgressHandler* m_pProgress = nullptr;
+    bool m_bRefreshHeld = false;
+    bool m_bZoomToFitHeld = false;
 };

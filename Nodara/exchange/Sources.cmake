@@ -26,4 +26,5 @@ list(APPEND NODARA_SOURCES
     exchange/XMLFilterEntry.cpp
     exchange/XMLImport.cpp
     exchange/XMLMapImport.cpp
+    exchange/XMLImportJob.cpp
 )

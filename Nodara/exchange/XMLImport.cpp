@@ -39,6 +39,7 @@
 #include <NdBase/VideoObjectRes.h>
 #include <NdBase/WeekDay.h>
 #include <Tools/FontInfo.h>
+#include <Tools/ProgressHandler.h>
 #include <Vault/POM.h>
 
 #include <BCGPShellManager.h>
@@ -86,6 +87,9 @@ bool XmlImportIsPercentFormat(int format)
 {
     return format == 19 || format == 20 || format == 51 || format == 52;
 }
+
+/// The steps of the progress an import reports, all of them over its branches.
+constexpr int kXmlImportTics = 100;
 
 /// The longest task duration: the span of the years planning keeps.
 constexpr double kLongestDuration = CTimeTask::kMaximum - CTimeTask::kMinimum;
@@ -570,8 +574,17 @@ bool CXMLImport::ImportDocument(CString path, CString xsl)
             m_path = path;
         }
     }
+    if (CProgressHandler* pProgress = GetProgress()) {
+        pProgress->SetMaxProgressTic(kXmlImportTics);
+        pProgress->SetCurrentProgressTic(0);
+        pProgress->Tic(0); // the display shows before the file is read and converted
+    }
     if (!Open(path, xsl))
         return false;
+    if (CProgressHandler* pProgress = GetProgress()) {
+        m_nBranchesPerTic = std::max(1, CountBranches(Child(m_pRoot, "Roots")) / kXmlImportTics);
+        pProgress->Tic(0);
+    }
     // What a filter's sheet changed on the way comes first, as it happened first.
     for (CComPtr<IXMLDOMNode>& pChange : Children(Child(m_pRoot, "ImportReport")))
         Skip(Text(pChange));
@@ -797,6 +810,7 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
         Skip(change);
     }
     CNode* pNode = AddNode(text, pParent);
+    BranchRead();
     if (!pNode) {
         Skip("Branch \"" + text + "\"");
         return;
@@ -921,6 +935,22 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
             pNode->AddResource(pFound);
     }
     ReadBranches(Child(pBranch, "SubBranches"), pNode);
+}
+
+int CXMLImport::CountBranches(IXMLDOMNode* pList) const
+{
+    int nCount = 0;
+    for (const CComPtr<IXMLDOMNode>& pChild : Children(pList))
+        if (Name(pChild) == "tvnd:Branch")
+            nCount += 1 + CountBranches(Child(pChild, "SubBranches"));
+    return nCount;
+}
+
+void CXMLImport::BranchRead()
+{
+    CProgressHandler* pProgress = GetProgress();
+    if (pProgress && ++m_nBranchesRead % m_nBranchesPerTic == 0)
+        pProgress->Tic(1);
 }
 
 bool CXMLImport::ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who)

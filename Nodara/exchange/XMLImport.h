@@ -98,6 +98,10 @@ private:
     bool ReadWorkingTimes(IXMLDOMNode* pDayElement, CWeekDay* pDay);
     void ReadBranches(IXMLDOMNode* pList, CBaseNode* pParent);
     void ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent);
+    /// The branches of the list and of all their sub branches.
+    int CountBranches(IXMLDOMNode* pList) const;
+    /// One branch read: the progress moves on every hundredth of them.
+    void BranchRead();
     /// `who` names the task in the report.
     bool ReadTask(IXMLDOMNode* pTask, CTaskTimeInfo* pInfo, const CString& who);
     /// A date attribute; false, reported, when it is there but no date. A task's date outside
@@ -137,5 +141,7 @@ private:
     CString m_sourcePath;
     CString m_extractionFolder;
     int m_nExtracted = 0;
+    int m_nBranchesRead = 0;
+    int m_nBranchesPerTic = 1;
     std::unique_ptr<CTEditWnd> m_pTextConverter;
 };

@@ -5,25 +5,36 @@
 #include "exchange/XMLImport.h"
 #include "res/resource.h"
 
+#include <Tools/ProgressHandler.h>
+
 #include <comdef.h>
 
 #include <cstdio>
 #include <vector>
 
-int CXMLMapImport::Import(CMindMapDoc& document, CString path, CString xsl)
+int CXMLMapImport::Import(CMindMapDoc& document, CString path, CString xsl,
+                          CProgressHandler* pProgress)
 {
     document.EnableUndo(false);
     document.RemoveMainTopics();
+    const auto undoAsSet = [&document] {
+        document.EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    };
     bool bImported = false;
     std::vector<CString> skipped;
     CString failure;
     try {
         CXMLImport importer(&document);
+        importer.SetProgress(pProgress);
         bImported = importer.ImportDocument(path, xsl);
+        importer.SetProgress(nullptr);
         skipped = importer.GetSkipped();
         failure = importer.GetFailure();
     } catch (const _com_error&) {
         bImported = false;
+    } catch (const CProgressHandler::XCancel&) {
+        undoAsSet();
+        throw;
     }
     if (!failure.IsEmpty())
         GetDocumentApp().ShowMessage(failure, MB_ICONERROR);
@@ -31,7 +42,7 @@ int CXMLMapImport::Import(CMindMapDoc& document, CString path, CString xsl)
         document.UpdateDirtyObjects();
         document.UpdateDocumentSize(false);
     }
-    document.EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
+    undoAsSet();
     if (!bImported)
         return 0;
     document.SetModifiedFlag(TRUE);

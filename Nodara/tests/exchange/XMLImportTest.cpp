@@ -3,6 +3,7 @@
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLMapImport.h"
+#include "exchange/XMLImportJob.h"
 #include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
@@ -16,6 +17,7 @@
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
 #include <NdBase/TimeStd.h>
+#include <Tools/ProgressHandler.h>
 
 #include <gtest/gtest.h>
 #include <platform/CommonDialogTest.h>
@@ -487,6 +489,80 @@ TEST_F(XMLImportTest, OnlyTheTvndPrefixIsRecognised)
     EXPECT_FALSE(Import("<m:Nodara xmlns:m=\"http://www.tarnvale.com/nodara/xml/map\">"
                         "<m:Roots/></m:Nodara>"));
     EXPECT_TRUE(Imported().empty());
+}
+
+/// A map of `nBranches` main topics, as XML.
+std::string XmlImportMainTopics(int nBranches)
+{
+    std::string xml = "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+                      "<tvnd:Roots>";
+    for (int n = 1; n <= nBranches; ++n)
+        xml += "<tvnd:Branch><tvnd:BranchText>Topic " + std::to_string(n)
+               + "</tvnd:BranchText></tvnd:Branch>";
+    return xml + "</tvnd:Roots></tvnd:Nodara>";
+}
+
+/// Asks to cancel at its `nCancelAt`th step, as a click on Cancel during that step does.
+class CCancellingProgress : public CProgressHandler
+{
+public:
+    explicit CCancellingProgress(int nCancelAt)
+        : m_nCancelAt(nCancelAt)
+    {}
+    void Tic(int steps) override
+    {
+        if (++m_nTics == m_nCancelAt)
+            AbortProgres(true);
+        CProgressHandler::Tic(steps);
+    }
+
+    int m_nTics = 0;
+
+private:
+    int m_nCancelAt;
+};
+
+TEST_F(XMLImportTest, AnImportShowsItsProgressToTheEndOrLeavesAtACancel)
+{
+    WriteFile(Path("in.xml"), XmlImportMainTopics(250));
+    CCancellingProgress whole(0);
+    ASSERT_EQ(CXMLMapImport::Import(*m_pTarget, Path("in.xml").c_str(), "", &whole), 1);
+    EXPECT_EQ(Root(*m_pTarget)->GetSubNodes().size(), 250U);
+    EXPECT_EQ(whole.GetMaxProgressTic(), 100);
+    EXPECT_EQ(whole.GetCurrentProgressTic(), 100);
+    // A step before the file is read and one after, and one for each hundredth of the
+    // branches (two each here), not one for each branch.
+    EXPECT_EQ(whole.m_nTics, 2 + 125);
+
+    const auto pTarget = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
+    CCancellingProgress cancelled(12);
+    EXPECT_THROW(CXMLMapImport::Import(*pTarget, Path("in.xml").c_str(), "", &cancelled),
+                 CProgressHandler::XCancel);
+    EXPECT_EQ(cancelled.m_nTics, 12);
+    EXPECT_EQ(Root(*pTarget)->GetSubNodes().size(), 20U);
+}
+
+TEST_F(XMLImportTest, TheImportJobTellsACancelFromAFailure)
+{
+    WriteFile(Path("in.xml"), XmlImportMainTopics(3));
+    CXMLImportJob job(m_pTarget.get(), Path("in.xml").c_str(), "");
+    EXPECT_EQ(job.Execute(), 0);
+    EXPECT_FALSE(job.WasCancelled());
+    // The template's central topic made way for the imported ones.
+    EXPECT_EQ(Root(*m_pTarget)->GetSubNodes().size(), 3U);
+
+    WriteFile(Path("broken.xml"), "<tvnd:Nodara");
+    const auto pBroken = NewDocument();
+    CXMLImportJob failing(pBroken.get(), Path("broken.xml").c_str(), "");
+    EXPECT_EQ(failing.Execute(), -1);
+    EXPECT_FALSE(failing.WasCancelled());
+
+    const auto pCancelled = NewDocument();
+    CXMLImportJob cancelled(pCancelled.get(), Path("in.xml").c_str(), "");
+    cancelled.AbortProgres(true);
+    EXPECT_EQ(cancelled.Execute(), -1);
+    EXPECT_TRUE(cancelled.WasCancelled());
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "res/DocumentRes.h"
 #include "res/EditingRes.h"
 #include "res/PowerPointRes.h"
+#include "res/ShellRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
 #include "res/WebRes.h"
@@ -3070,6 +3071,89 @@ TEST_F(XmlRoundTripRoad, AnExportedMapComesBackFromTheImport)
     m_person.Picture("imported-note", pBar->GetSafeHwnd());
     // Icons are no part of the format.
     EXPECT_EQ(Icons(*pImported), 0);
+}
+
+// The colours seen in the middle of a window (half its width and height), on a grid of points:
+// one colour where nothing is drawn there.
+std::set<COLORREF> MiddleColours(HWND hWnd)
+{
+    RECT client{};
+    ::GetClientRect(hWnd, &client);
+    std::set<COLORREF> colours;
+    const int nWidth = client.right - client.left;
+    const int nHeight = client.bottom - client.top;
+    for (int y = nHeight / 4; y < nHeight * 3 / 4; y += 4)
+        for (int x = nWidth / 4; x < nWidth * 3 / 4; x += 4)
+            colours.insert(platform::GetBackBufferPixel(hWnd, x, y));
+    return colours;
+}
+
+// A person imports a map of thousands of topics from XML: the progress dialog says what runs
+// and its bar moves, the new map's window stays empty meanwhile instead of showing half a map,
+// and the whole map shows once the import is done.
+TEST_F(XmlRoundTripRoad, ALargeImportShowsItsProgressAndThenTheWholeMap)
+{
+    // A central topic with main topics of 99 topics each, every fifth with a rich-text note.
+    constexpr int kTopics = 3000;
+    const std::string note = "<tvnd:BranchResources><tvnd:ResourceItem><tvnd:RtfText>"
+                             "e1xydGYxXGFuc2l7XGZvbnR0Ymx7XGYwIEFyaWFsO319XHBhcmQgTm90ZXMgb24gdGhp"
+                             "cyB0b3BpYywgXGIgd2l0aFxiMCAgYSBmZXcgd29yZHMuXHBhcn0="
+                             "</tvnd:RtfText></tvnd:ResourceItem></tvnd:BranchResources>";
+    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\">"
+                       "<tvnd:Roots><tvnd:Branch><tvnd:BranchText>Large map</tvnd:BranchText>"
+                       "<tvnd:SubBranches>";
+    for (int nMade = 1, nMain = 1; nMade < kTopics; ++nMain) {
+        file += "<tvnd:Branch><tvnd:BranchText>Branch " + std::to_string(nMain)
+                + "</tvnd:BranchText><tvnd:SubBranches>";
+        ++nMade;
+        for (int nSub = 0; nSub < 99 && nMade < kTopics; ++nSub, ++nMade)
+            file += "<tvnd:Branch><tvnd:BranchText>Topic " + std::to_string(nSub + 1)
+                    + "</tvnd:BranchText>" + (nSub % 5 == 0 ? note : std::string())
+                    + "</tvnd:Branch>\n";
+        file += "</tvnd:SubBranches></tvnd:Branch>\n";
+    }
+    file += "</tvnd:SubBranches></tvnd:Branch></tvnd:Roots></tvnd:Nodara>\n";
+    const fs::path path = road::Home() / "Documents" / "large map.xml";
+    std::ofstream(path) << file;
+
+    NewMap("Mind Map");
+    const int nOpen = OpenMaps();
+    std::string said;
+    int nBar = -1;
+    int nTopicsThen = -1;
+    std::set<COLORREF> shownThen;
+    // The person looks while the import runs: its dialog, and the map's window behind.
+    const auto look = [&](HWND hProgress) {
+        char text[256] = {};
+        ::GetDlgItemTextA(hProgress, IDC_PROGRESS_TEXT, text, sizeof text);
+        said = text;
+        nBar =
+            static_cast<int>(::SendDlgItemMessage(hProgress, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
+        if (CMindMapDoc* pMap = ActiveMap()) {
+            auto* pRoot = dynamic_cast<CBaseNode*>(pMap->GetDocumentNode());
+            nTopicsThen = pRoot && !pRoot->GetSubNodes().empty()
+                              ? static_cast<int>(road::Topics(*pMap).size())
+                              : 0;
+        }
+        shownThen = MiddleColours(ActiveViewWindow());
+        m_person.Picture("import-progress", hProgress);
+        m_person.Picture("import-under-way");
+    };
+    ASSERT_TRUE(m_person.WithDialog([&] { FileXml("Import", path); }, look))
+        << "the import showed no progress dialog";
+    EXPECT_EQ(said, "Importing from XML...");
+    EXPECT_GE(nBar, 0);
+    EXPECT_LT(nTopicsThen, kTopics) << "the picture was not taken while the import ran";
+    EXPECT_EQ(shownThen.size(), 1U) << "the map's window showed part of the map";
+
+    ASSERT_EQ(OpenMaps(), nOpen + 1);
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    CPerson::Settle();
+    EXPECT_EQ(static_cast<int>(road::Topics(*pMap).size()), kTopics);
+    EXPECT_GT(MiddleColours(ActiveViewWindow()).size(), 1U) << "the imported map is not drawn";
+    m_person.Picture("import-done");
 }
 
 class GanttRoad : public MapRoad

@@ -10,14 +10,14 @@
   <!-- A task's parent is the nearest task before it on a higher outline level. Finding it by
        looking back costs a pass over the list per task, so where the outline numbers agree with
        the levels (as Project writes them) the parent is found by its number instead; otherwise
-       the rows below are searched backwards. Both are keys on result trees, as the source
-       document's keys are all built on first use. -->
+       the rows below are read once, in order, keeping the open outline as a stack. Both are
+       keys on result trees, as the source document's keys are all built on first use. -->
   <xsl:key name="task" match="p:Tasks/p:Task" use="generate-id()"/>
-  <xsl:key name="number" match="p:Tasks/p:Task" use="string(p:OutlineNumber)"/>
+  <!-- By level and number: a file whose numbers repeat on every level would make each look-up
+       a search through the repeats. -->
+  <xsl:key name="number" match="p:Tasks/p:Task" use="concat(number(p:OutlineLevel), ' ', p:OutlineNumber)"/>
   <xsl:key name="numbered" match="numbered" use="@parent"/>
-  <!-- A blank row is never a parent: the tasks after it belong where they would without it. -->
-  <xsl:key name="row" match="tasks/row[not(@null)]"
-      use="string(preceding-sibling::row[not(@null)][number(@level) &lt; number(current()/@level)][1]/@id)"/>
+  <xsl:key name="row" match="tasks/row" use="@parent"/>
 
   <xsl:variable name="source" select="/"/>
   <!-- The project's summary task, which comes first where the numbers are trusted. -->
@@ -47,7 +47,17 @@
       </xsl:for-each>
     </xsl:if>
   </xsl:variable>
-  <xsl:variable name="outline" select="$numbered[$byNumber] | msxsl:node-set($rowTree)[not($byNumber)]"/>
+  <xsl:variable name="parentTree">
+    <xsl:for-each select="msxsl:node-set($rowTree)/tasks">
+      <tasks>
+        <xsl:call-template name="row-parents">
+          <xsl:with-param name="rows" select="row"/>
+          <xsl:with-param name="stack" select="''"/>
+        </xsl:call-template>
+      </tasks>
+    </xsl:for-each>
+  </xsl:variable>
+  <xsl:variable name="outline" select="$numbered[$byNumber] | msxsl:node-set($parentTree)[not($byNumber)]"/>
 
   <xsl:key name="assignment" match="p:Assignments/p:Assignment" use="p:TaskUID"/>
   <xsl:key name="resource" match="p:Resources/p:Resource" use="p:UID"/>
@@ -323,8 +333,12 @@
   <xsl:template match="p:Task" mode="numbered">
     <xsl:variable name="level" select="number(p:OutlineLevel)"/>
     <xsl:variable name="number" select="string(p:OutlineNumber)"/>
-    <!-- A blank row outside the outline (level 0) takes no number and ends no run. -->
-    <xsl:variable name="before" select="preceding-sibling::p:Task[not(p:IsNull = 1 and not(number(p:OutlineLevel) &gt;= 1))][1]"/>
+    <!-- A blank row outside the outline (level 0) takes no number and ends no run. The task
+         just before is looked at alone first: a search back with a condition reads the whole
+         list before it, and only a run of such blank rows needs the search. -->
+    <xsl:variable name="previous" select="preceding-sibling::p:Task[1]"/>
+    <xsl:variable name="outside" select="$previous[p:IsNull = 1 and not(number(p:OutlineLevel) &gt;= 1)]"/>
+    <xsl:variable name="before" select="$previous[not($outside)] | $outside/preceding-sibling::p:Task[not(p:IsNull = 1 and not(number(p:OutlineLevel) &gt;= 1))][1]"/>
     <xsl:variable name="levelBefore" select="number($before/p:OutlineLevel)"/>
     <xsl:variable name="numberBefore" select="string($before/p:OutlineNumber)"/>
     <xsl:variable name="dots" select="string-length($number) - string-length(translate($number, '.', ''))"/>
@@ -369,13 +383,73 @@
             </xsl:when>
             <xsl:when test="$level = $levelBefore + 1 and $before/p:IsNull = 1"><wrong/></xsl:when>
       <xsl:when test="$level = $levelBefore + 1"><xsl:value-of select="generate-id($before)"/></xsl:when>
-            <xsl:when test="$level &gt;= 2">
-              <xsl:value-of select="generate-id(key('number', $stem)[number(p:OutlineLevel) = $level - 1])"/>
+            <!-- No stem leaves the numbers wrong anyway: the look-up would return every task
+                 without a number. -->
+            <xsl:when test="$level &gt;= 2 and $stem != ''">
+              <xsl:value-of select="generate-id(key('number', concat($level - 1, ' ', $stem)))"/>
             </xsl:when>
           </xsl:choose>
         </xsl:attribute>
       </numbered>
     </xsl:if>
+  </xsl:template>
+
+  <!-- The rows with their parents' ids, then the stack that is open after them as
+       <stack s="level,id;..."/>, nearest first. A blank row is never a parent: the tasks after
+       it belong where they would without it. The list is halved on each call, so that the
+       depth of the calls stays that of the outline and the log of its length. -->
+  <xsl:template name="row-parents">
+    <xsl:param name="rows"/>
+    <xsl:param name="stack"/>
+    <xsl:variable name="count" select="count($rows)"/>
+    <xsl:choose>
+      <xsl:when test="$count = 0">
+        <stack s="{$stack}"/>
+      </xsl:when>
+      <xsl:when test="$count = 1 and $rows/@null">
+        <stack s="{$stack}"/>
+      </xsl:when>
+      <xsl:when test="$count = 1">
+        <xsl:variable name="open">
+          <xsl:call-template name="row-close">
+            <xsl:with-param name="stack" select="$stack"/>
+            <xsl:with-param name="level" select="number($rows/@level)"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <row id="{$rows/@id}" parent="{substring-before(substring-after($open, ','), ';')}"/>
+        <stack s="{concat($rows/@level, ',', $rows/@id, ';', $open)}"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="half" select="floor($count div 2)"/>
+        <xsl:variable name="firstTree">
+          <xsl:call-template name="row-parents">
+            <xsl:with-param name="rows" select="$rows[position() &lt;= $half]"/>
+            <xsl:with-param name="stack" select="$stack"/>
+          </xsl:call-template>
+        </xsl:variable>
+        <xsl:variable name="first" select="msxsl:node-set($firstTree)"/>
+        <xsl:copy-of select="$first/row"/>
+        <xsl:call-template name="row-parents">
+          <xsl:with-param name="rows" select="$rows[position() &gt; $half]"/>
+          <xsl:with-param name="stack" select="string($first/stack/@s)"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The stack without the rows that a row on the given level closes: those not above it. -->
+  <xsl:template name="row-close">
+    <xsl:param name="stack"/>
+    <xsl:param name="level"/>
+    <xsl:choose>
+      <xsl:when test="$stack != '' and not(number(substring-before($stack, ',')) &lt; $level)">
+        <xsl:call-template name="row-close">
+          <xsl:with-param name="stack" select="substring-after($stack, ';')"/>
+          <xsl:with-param name="level" select="$level"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$stack"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- A task's outline level; a task without one is placed by its outline number or WBS code,
