@@ -406,7 +406,7 @@ bool CWordImport::Import()
         pParagraph->get_Style(&style);
         pParagraph->get_Range(&range);
         if (GetHeadingLevel(style.Get()) == 0 && HasContent(range.Get())) {
-            pTop = AddNode(CleanText(RangeText(range.Get())), nullptr);
+            pTop = AddTopNode(CleanText(RangeText(range.Get())));
             CollectCrossReferences(range.Get(), pTop);
             MarksOfHeading(range.Get(), pTop);
             Word::Paragraph* pNext = nullptr;
@@ -418,7 +418,7 @@ bool CWordImport::Import()
         }
     }
     if (!pTop)
-        pTop = AddNode(documentName, nullptr);
+        pTop = AddTopNode(documentName);
     m_pCurrentParagraph = pParagraph;
     m_pCurrentNode = pTop;
     m_nCurrentLevel = 0;
@@ -463,6 +463,22 @@ bool CWordImport::Import()
     m_pWindow = nullptr;
     CleanUp();
     return true;
+}
+
+CNode* CWordImport::AddTopNode(const CString& text)
+{
+    // A new map's template brings an empty central topic: the import's top branch takes its
+    // place rather than a second central topic on top of it.
+    auto* pRoot = m_pDocument ? dynamic_cast<CBaseNode*>(m_pDocument->GetDocumentNode()) : nullptr;
+    if (pRoot && pRoot->GetSubNodes().size() == 1) {
+        auto* pCentral = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());
+        if (pCentral && pCentral->GetSubNodes().empty() && LockDocument()) {
+            pCentral->UpdateProperty(PROP_NAME, text);
+            UnlockDocument();
+            return pCentral;
+        }
+    }
+    return AddNode(text, nullptr);
 }
 
 void CWordImport::CollectStyleNames(Word::_Document* pDocument)
@@ -1230,8 +1246,9 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
     WordImportPtr<Word::InlineShapes> shapes;
     range->get_InlineShapes(&shapes);
     const long nPictures = CountOf(shapes.Get());
-    if (!pNote && bEmpty && nPictures == 0)
-        return DeleteRange(range.Get()) != 0; // a paragraph without content starts no note
+    // A paragraph without content starts no note; a page break alone is none either.
+    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0)
+        return DeleteRange(range.Get()) != 0;
     if (!hEditor)
         return false;
 

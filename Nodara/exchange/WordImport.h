@@ -101,6 +101,8 @@ private:
     void UnlockDocument();
     /// Copies a picture at its own size to the clipboard; its width and height at that size.
     void CopyPicture(Word::InlineShape* pShape, float& width, float& height);
+    /// The import's top branch: the new map's empty central topic when it has one.
+    CNode* AddTopNode(const CString& text);
     void CommentsAsTextNotes(Word::Range* pRange, CNode* pNode);
     void MarksOfHeading(Word::Range* pRange, CNode* pNode);
     CString NextPictureFile(const char* pattern, int* pNumber = nullptr);

@@ -283,6 +283,8 @@ TEST_F(WordImportTest, AnExportedMapComesBackAsItsTree)
     ASSERT_NE(pImportedNote, nullptr);
     EXPECT_EQ(std::string(pImportedNote->GetText().GetString()), "Goals");
     EXPECT_EQ(NoteText(FindTarget("Branch 1")), "<none>");
+    EXPECT_EQ(NoteText(FindTarget("Project plan")), "<none>")
+        << "the page break after the table of contents makes no note";
 
     auto* pImportedThird = dynamic_cast<CNode*>(FindTarget("Branch 3"));
     ASSERT_NE(pImportedThird, nullptr);
@@ -385,6 +387,9 @@ TEST_F(WordImportTest, TheTopBranchIsNamedAfterTheDocumentWithoutATitle)
 {
     const std::string file = Path("report.final.docx");
     WriteStyledDocument(file, {{Word::wdStyleNormal, "Before"}, {Word::wdStyleHeading1, "One"}});
+    // The new map's template brought an empty central topic: the import takes its place.
+    auto* pRoot = dynamic_cast<CDocumentNode*>(m_pTarget->GetDocumentNode());
+    pRoot->InsertBack(pRoot->CreateNode(pRoot));
     CWordImport importer(m_pTarget.get());
     ASSERT_EQ(Import(file, importer), 0);
     EXPECT_EQ(TargetTree(), (std::vector<std::string>{"report.final", "  One"}));
