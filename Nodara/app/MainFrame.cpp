@@ -19,6 +19,7 @@
 #include "exchange/Word.h"
 #include "exchange/WordExport.h"
 #include "exchange/WordExportDialog.h"
+#include "exchange/WordImport.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
 #include "exchange/XMLImportJob.h"
@@ -1185,6 +1186,21 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         bContinue = false;
         return true;
     }
+    if (nID == ID_WORD_IMPORT && !bUpdate) {
+        // The import makes a new map of its own from the clean template; one it could not
+        // fill is closed again.
+        auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+        if (pApp && pApp->m_pDocManager) {
+            pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                         + "Clean Mindmap.ndt");
+            pApp->m_pDocManager->OnFileNew();
+            CMindMapDoc* pDocument = GetActiveMindMapDoc();
+            if (pDocument && !CWordImport::ImportIntoMap(pDocument, nullptr, nullptr))
+                pDocument->OnCloseDocument();
+        }
+        bContinue = false;
+        return true;
+    }
     if (IsExportCommand(nID)) {
         // The starters come with their engines; until then the commands only answer disabled.
         if (bUpdate) {
@@ -1200,9 +1216,8 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             // The web export's quick run has joined; its wizard comes later.
             if (nID == ID_HTML_QUICK_EXPORT)
                 state.nEngines |= kHtmlEngine;
-            // The Word export's quick run has joined; its options dialog and the Word import
-            // come later.
-            if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT) {
+            if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT
+                || nID == ID_WORD_IMPORT) {
                 state.nEngines |= kWordEngine;
                 state.nWordVersion = GetInstalledWordVersion();
             }

@@ -20,6 +20,9 @@ list(APPEND NODARA_SOURCES
     exchange/WordExport.cpp
     exchange/WordExportDialog.cpp
     exchange/WordGeneralDlg.cpp
+    exchange/WordImport.cpp
+    exchange/WordImportDlg.cpp
+    exchange/WordImportWarningsDlg.cpp
     exchange/WordTemplatesDlg.cpp
     exchange/XMLExport.cpp
     exchange/XMLFileBrowser.cpp

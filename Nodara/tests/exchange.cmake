@@ -6,6 +6,7 @@ list(APPEND NODARA_TEST_SOURCES
     exchange/PowerPointExportTest.cpp
     exchange/PowerPointImportTest.cpp
     exchange/WordExportTest.cpp
+    exchange/WordImportTest.cpp
     exchange/XMLFilterTest.cpp
     exchange/XMLExportTest.cpp
     exchange/XMLImportTest.cpp

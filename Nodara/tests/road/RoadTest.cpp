@@ -5535,6 +5535,127 @@ TEST_F(WordExportRoad, QuickExportWritesADocumentTheOfficeSuiteShowsInMapOrder)
               (std::vector<std::string>{title, "1 Planning", "2 Budget", "3 Team", "3.1 Hiring"}));
 }
 
+class WordImportRoad : public WordExportRoad
+{
+protected:
+    WordImportRoad()
+        : WordExportRoad("WordImport")
+    {}
+
+    /// The topics' texts from the central topic down, in the map's order.
+    static std::vector<std::string> Paths(CMindMapDoc& map)
+    {
+        std::vector<std::string> paths;
+        for (const Topic& topic : road::Topics(map))
+            paths.push_back(topic.path);
+        return paths;
+    }
+};
+
+// A person exports a map with a note to Word, then imports that document with File > Import >
+// Microsoft Word through its dialog: a new map shows the same topics, none on top of another,
+// and the note; the map the import saved opens again with the same tree.
+TEST_F(WordImportRoad, AnExportedMapComesBackThroughTheImportDialog)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    for (const char* main : {"Planning", "Budget", "Team"}) {
+        ClickTopic(central);
+        AddTopic(VK_INSERT, main);
+    }
+    AddTopic(VK_INSERT, "Hiring");
+    // The note as the note editor stores it.
+    CBaseNode* pBudget = nullptr;
+    for (CBaseNode* pMain : dynamic_cast<CBaseNode*>(pMap->GetDocumentNode())->GetSubNodes())
+        for (CBaseNode* pSub : pMain->GetSubNodes())
+            if (pSub->GetEvaluatedName() == "Budget")
+                pBudget = pSub;
+    ASSERT_NE(pBudget, nullptr);
+    auto* pNote = pMap->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    pNote->SetInternalText("{\\rtf1\\ansi Costs by quarter.\\par}");
+    pBudget->AddResourceObject(pNote);
+    const std::vector<std::string> before = Paths(*pMap);
+
+    platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
+    const fs::path document = road::Home() / "Documents" / "Road plan.docx";
+    fs::remove(document);
+    {
+        MessageBoxes boxes;
+        FileDialogs dialogs(document.string());
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Quick Export");
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+    }
+    ASSERT_TRUE(fs::exists(document));
+
+    const fs::path destination = road::Home() / "Imported";
+    fs::remove_all(destination);
+    {
+        MessageBoxes boxes;
+        const bool bShown = m_person.WithDialog(
+            [this] {
+                Choose(OpenMenu("File"), "Import");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+            },
+            [&](HWND hDialog) {
+                HWND hImport = ::GetDlgItem(hDialog, IDOK);
+                EXPECT_FALSE(::IsWindowEnabled(hImport)) << "Import without a source";
+                for (const auto& [nID, text] :
+                     {std::pair{IDC_WORDIMP_SOURCE, document.string()},
+                      std::pair{IDC_WORDIMP_DESTINATION, destination.string()}}) {
+                    HWND hEdit = ::GetDlgItem(hDialog, nID);
+                    m_person.Click(hEdit, Middle(hEdit));
+                    m_person.Type(text.c_str());
+                }
+                EXPECT_TRUE(::IsWindowEnabled(hImport));
+                m_person.Picture("import-dialog", hDialog);
+                m_person.Click(hImport, Middle(hImport));
+            });
+        ASSERT_TRUE(bShown) << "File > Import > Microsoft Word showed no dialog";
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Word complete."});
+    }
+    CMindMapDoc* pImported = ActiveMap();
+    ASSERT_NE(pImported, nullptr);
+    ASSERT_NE(pImported, pMap) << "the import made no map of its own";
+    CPerson::Settle();
+    LookAtMap();
+    const std::vector<std::string> imported = Paths(*pImported);
+    EXPECT_EQ(imported, before);
+    const std::vector<Topic> topics = road::Topics(*pImported);
+    for (size_t i = 0; i < topics.size(); ++i)
+        for (size_t j = i + 1; j < topics.size(); ++j) {
+            Gdiplus::Rect overlap;
+            EXPECT_FALSE(Gdiplus::Rect::Intersect(overlap, topics[i].rect, topics[j].rect))
+                << topics[i].path << " lies on " << topics[j].path;
+        }
+    CBaseNode* pImportedBudget = nullptr;
+    for (CBaseNode* pMain : dynamic_cast<CBaseNode*>(pImported->GetDocumentNode())->GetSubNodes())
+        for (CBaseNode* pSub : pMain->GetSubNodes())
+            if (pSub->GetEvaluatedName() == "Budget")
+                pImportedBudget = pSub;
+    ASSERT_NE(pImportedBudget, nullptr);
+    EXPECT_NE(pImportedBudget->GetResourceObject("CInternalTextObjectRes"), nullptr)
+        << "the note did not come back";
+    m_person.Picture("imported-map");
+
+    const fs::path saved = destination / "NDWordImport" / "Road plan.ndp";
+    ASSERT_TRUE(fs::exists(saved)) << "the import saved no map";
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(saved.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CMindMapDoc* pReopened = ActiveMap();
+    ASSERT_NE(pReopened, nullptr);
+    EXPECT_EQ(Paths(*pReopened), before);
+}
+
 class RtfExportRoad : public WordExportRoad
 {
 protected:

@@ -44,6 +44,10 @@ WORD_DEFINE_IID(IID_WordListParagraphs, 0x17);
 WORD_DEFINE_IID(IID_WordParagraph, 0x18);
 WORD_DEFINE_IID(IID_WordListFormat, 0x19);
 WORD_DEFINE_IID(IID_WordListTemplate, 0x1A);
+WORD_DEFINE_IID(IID_WordParagraphs, 0x1B);
+WORD_DEFINE_IID(IID_WordComment, 0x1C);
+WORD_DEFINE_IID(IID_WordField, 0x1D);
+WORD_DEFINE_IID(IID_WordTables, 0x1E);
 #undef WORD_DEFINE_IID
 
 namespace Word {
@@ -54,11 +58,25 @@ enum WdBuiltinStyle {
     wdStyleHeading2 = -3,
     wdStyleHeading3 = -4,
     wdStyleHeading4 = -5,
+    wdStyleHeading5 = -6,
+    wdStyleHeading6 = -7,
+    wdStyleHeading7 = -8,
+    wdStyleHeading8 = -9,
     wdStyleHeading9 = -10,
     wdStyleTOC1 = -20,
     wdStyleTOC9 = -28,
     wdStyleTitle = -63,
+    wdStyleBodyText = -67,
 };
+enum WdFieldType { wdFieldRef = 3, wdFieldTOC = 13 };
+enum WdInlineShapeType {
+    wdInlineShapeEmbeddedOLEObject = 1,
+    wdInlineShapeLinkedOLEObject = 2,
+    wdInlineShapePicture = 3
+};
+enum WdSaveOptions { wdDoNotSaveChanges = 0 };
+enum WdOpenFormat { wdOpenFormatAuto = 0 };
+enum MsoEncoding { msoEncodingAutoDetect = 50001 };
 enum WdBreakType { wdPageBreak = 7 };
 enum WdGoToItem { wdGoToBookmark = -1 };
 enum WdUnits { wdCharacter = 1, wdParagraph = 4, wdLine = 5, wdStory = 6 };
@@ -100,6 +118,10 @@ struct ListParagraphs;
 struct Paragraph;
 struct ListFormat;
 struct ListTemplate;
+struct Paragraphs;
+struct Comment;
+struct Field;
+struct Tables;
 
 struct _Application : IDispatch
 {
@@ -168,6 +190,7 @@ struct _Document : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_Fields(Fields** ppResult) = 0;
     /// The whole text.
     virtual HRESULT STDMETHODCALLTYPE get_Content(Range** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Paragraphs(Paragraphs** ppResult) = 0;
 };
 
 struct Window : IDispatch
@@ -214,6 +237,20 @@ struct Range : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_ListParagraphs(ListParagraphs** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListFormat(ListFormat** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    /// The marks that start inside the range.
+    virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(Bookmarks** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Comments(Comments** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Fields(Fields** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Hyperlinks(Hyperlinks** ppResult) = 0;
+    /// The tables the range's paragraphs belong to.
+    virtual HRESULT STDMETHODCALLTYPE get_Tables(Tables** ppResult) = 0;
+    /// Deletes the range's text (never the document's last paragraph mark) with the marks that
+    /// lay wholly inside it; *pDeleted is the number of characters that went.
+    virtual HRESULT STDMETHODCALLTYPE Delete(VARIANT* Unit, VARIANT* Count, long* pDeleted) = 0;
+    /// Puts "Rich Text Format" and text on the clipboard, a lone picture also as a bitmap.
+    virtual HRESULT STDMETHODCALLTYPE Copy() = 0;
+    /// Copy, then Delete.
+    virtual HRESULT STDMETHODCALLTYPE Cut() = 0;
 };
 
 /// The document's selection: an anchor and an active end.
@@ -275,6 +312,15 @@ struct Comments : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE Add(Range* pRange, VARIANT* Text, IDispatch** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Comment** ppResult) = 0;
+};
+
+struct Comment : IDispatch
+{
+    /// The comment's own text, paragraphs ending in '\r'.
+    virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
 };
 
 struct Fields : IDispatch
@@ -282,6 +328,23 @@ struct Fields : IDispatch
     /// Refreshes the results of the fields in the range: a REF shows its bookmark's text, a
     /// table of contents lists the headings. 0 when every field was updated.
     virtual HRESULT STDMETHODCALLTYPE Update(long* pFailed) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based, in the text's order.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Field** ppResult) = 0;
+};
+
+struct Field : IDispatch
+{
+    /// A WdFieldType.
+    virtual HRESULT STDMETHODCALLTYPE get_Type(long* pValue) = 0;
+    /// A range whose text is the field's code (" REF name \h ").
+    virtual HRESULT STDMETHODCALLTYPE get_Code(Range** ppResult) = 0;
+    /// Removes the field with its result.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
+struct Tables : IDispatch
+{
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
 };
 
@@ -331,6 +394,14 @@ struct InlineShape : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_LinkFormat(LinkFormat** ppResult) = 0;
     /// The class type of an embedded object; empty for a picture.
     virtual HRESULT STDMETHODCALLTYPE get_ClassType(BSTR* pValue) = 0;
+    /// A WdInlineShapeType.
+    virtual HRESULT STDMETHODCALLTYPE get_Type(long* pValue) = 0;
+    /// Per cent of the picture's own size.
+    virtual HRESULT STDMETHODCALLTYPE get_ScaleWidth(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ScaleWidth(float value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ScaleHeight(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ScaleHeight(float value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
 };
 
 struct LinkFormat : IDispatch
@@ -345,12 +416,17 @@ struct Hyperlinks : IDispatch
                                           VARIANT* ScreenTip, VARIANT* TextToDisplay,
                                           VARIANT* Target, Hyperlink** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Hyperlink** ppResult) = 0;
 };
 
 struct Hyperlink : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Address(BSTR* pValue) = 0;
+    /// The place inside the target ("#" part of the address).
+    virtual HRESULT STDMETHODCALLTYPE get_SubAddress(BSTR* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextToDisplay(BSTR* pValue) = 0;
 };
 
 struct _Font : IDispatch
@@ -373,6 +449,17 @@ struct Paragraph : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(float value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LeftIndent(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Style(Style** ppResult) = 0;
+    /// The paragraph Count further on; null after the last. A paragraph follows the edits of
+    /// its document: when its text is deleted it is the paragraph that came next.
+    virtual HRESULT STDMETHODCALLTYPE Next(long Count, Paragraph** ppResult) = 0;
+};
+
+struct Paragraphs : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Paragraph** ppResult) = 0;
 };
 
 struct ListFormat : IDispatch
@@ -416,6 +503,10 @@ PLATFORM_DECLARE_IID(Word::ListParagraphs, IID_WordListParagraphs);
 PLATFORM_DECLARE_IID(Word::Paragraph, IID_WordParagraph);
 PLATFORM_DECLARE_IID(Word::ListFormat, IID_WordListFormat);
 PLATFORM_DECLARE_IID(Word::ListTemplate, IID_WordListTemplate);
+PLATFORM_DECLARE_IID(Word::Paragraphs, IID_WordParagraphs);
+PLATFORM_DECLARE_IID(Word::Comment, IID_WordComment);
+PLATFORM_DECLARE_IID(Word::Field, IID_WordField);
+PLATFORM_DECLARE_IID(Word::Tables, IID_WordTables);
 
 #pragma GCC visibility push(default)
 

@@ -7,6 +7,11 @@
 #include <msword.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <windows.h>
+#include <winuser_clipboard.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <platform/Text.h>
 
@@ -14,8 +19,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string_view>
 
 namespace platform {
@@ -46,6 +53,10 @@ WORD_EXTENDS_DISPATCH(ListParagraphs)
 WORD_EXTENDS_DISPATCH(Paragraph)
 WORD_EXTENDS_DISPATCH(ListFormat)
 WORD_EXTENDS_DISPATCH(ListTemplate)
+WORD_EXTENDS_DISPATCH(Paragraphs)
+WORD_EXTENDS_DISPATCH(Comment)
+WORD_EXTENDS_DISPATCH(Field)
+WORD_EXTENDS_DISPATCH(Tables)
 #undef WORD_EXTENDS_DISPATCH
 
 template <> inline bool ExtendsInterface<Word::Selection>(REFIID riid)
@@ -289,6 +300,14 @@ public:
         m_pDocument->active = SpanEnd();
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_Bookmarks(Bookmarks** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_Comments(Comments** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_Fields(Fields** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_Hyperlinks(Hyperlinks** ppResult) override;
+    HRESULT STDMETHODCALLTYPE get_Tables(Tables** ppResult) override;
+    HRESULT STDMETHODCALLTYPE Delete(VARIANT* Unit, VARIANT* Count, long* pDeleted) override;
+    HRESULT STDMETHODCALLTYPE Copy() override;
+    HRESULT STDMETHODCALLTYPE Cut() override;
 
 protected:
     virtual long SpanStart() const = 0;
@@ -322,6 +341,164 @@ Range* NewWordRange(const DocumentPtr& pDocument, long start, long end)
     return new WordRange(pDocument, start, std::clamp(end, start, length));
 }
 
+/// A range that follows the document's edits, as the paragraphs' ranges do.
+class WordTrackedRange : public WordSpan<Range>
+{
+public:
+    WordTrackedRange(DocumentPtr pDocument, long start, long end)
+        : WordSpan(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
+        , m_startVersion(m_pDocument->model.Version())
+        , m_endVersion(m_startVersion)
+    {}
+
+protected:
+    long SpanStart() const override
+    {
+        m_start = m_pDocument->model.Follow(m_start, m_startVersion);
+        return std::clamp(m_start, 0L, m_pDocument->model.Length());
+    }
+    long SpanEnd() const override
+    {
+        m_end = m_pDocument->model.Follow(m_end, m_endVersion);
+        return std::clamp(m_end, SpanStart(), m_pDocument->model.Length());
+    }
+
+private:
+    mutable long m_start;
+    mutable long m_end;
+    mutable size_t m_startVersion;
+    mutable size_t m_endVersion;
+};
+
+/// Text kept apart from the document's (a comment's, a field's code): a range that only reads.
+class WordDetachedRange : public WordRange
+{
+public:
+    WordDetachedRange(DocumentPtr pDocument, std::u16string text)
+        : WordRange(std::move(pDocument), 0, 0)
+        , m_text(std::move(text))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Text(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = WordBstr(m_text);
+        return S_OK;
+    }
+
+private:
+    std::u16string m_text;
+};
+
+/// Deletes [from, to) with the marks that lay wholly inside it; the number of characters gone.
+long WordDeleteSpan(DocumentState& document, long from, long to)
+{
+    DocumentModel& model = document.model;
+    from = std::clamp(from, 0L, model.EndOfText());
+    to = std::clamp(to, from, model.EndOfText());
+    if (from == to)
+        return 0;
+    const auto inside = [from, to](const word::Mark& mark) {
+        return mark.start == mark.end ? mark.start > from && mark.start < to
+                                      : mark.start >= from && mark.end <= to;
+    };
+    std::erase_if(model.bookmarks, inside);
+    std::erase_if(model.comments, inside);
+    std::erase_if(model.fields, inside);
+    model.Erase(from, to);
+    size_t anchorVersion = model.Version() - 1, activeVersion = anchorVersion;
+    document.anchor = model.Follow(document.anchor, anchorVersion);
+    document.active = model.Follow(document.active, activeVersion);
+    return to - from;
+}
+
+/// A picture's own size in points; its current one when the data says nothing.
+void WordNaturalSize(const word::Picture& picture, float& width, float& height)
+{
+    if (!word::PictureSize(picture.data, width, height) || !(width > 0) || !(height > 0)) {
+        width = picture.width;
+        height = picture.height;
+    }
+}
+
+bool WordPutClipboard(UINT format, HGLOBAL hData)
+{
+    if (!hData)
+        return false;
+    if (!SetClipboardData(format, hData)) {
+        GlobalFree(hData);
+        return false;
+    }
+    return true;
+}
+
+HGLOBAL WordGlobalText(const std::string& bytes)
+{
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+    if (!hData)
+        return nullptr;
+    std::memcpy(GlobalLock(hData), bytes.c_str(), bytes.size() + 1);
+    GlobalUnlock(hData);
+    return hData;
+}
+
+/// A device-independent bitmap of a picture file's image; null when it is no image.
+HGLOBAL WordGlobalDib(const std::string& data)
+{
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(data.data()),
+                                    static_cast<int>(data.size()));
+    if (image.isNull())
+        return nullptr;
+    image = image.convertToFormat(QImage::Format_ARGB32).mirrored();
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = image.width();
+    header.biHeight = image.height();
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    const size_t bytes = static_cast<size_t>(image.width()) * image.height() * 4;
+    header.biSizeImage = static_cast<DWORD>(bytes);
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, sizeof header + bytes);
+    if (!hData)
+        return nullptr;
+    auto* pData = static_cast<unsigned char*>(GlobalLock(hData));
+    std::memcpy(pData, &header, sizeof header);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(pData + sizeof header + static_cast<size_t>(y) * image.width() * 4,
+                    image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
+    GlobalUnlock(hData);
+    return hData;
+}
+
+/// Puts [from, to) on the clipboard as the word processor does.
+HRESULT WordCopySpan(const DocumentModel& model, long from, long to)
+{
+    from = std::clamp(from, 0L, model.Length());
+    to = std::clamp(to, from, model.Length());
+    std::u16string text = model.Text(from, to);
+    std::u16string lines;
+    for (char16_t ch : text) {
+        if (ch == u'\r')
+            lines += u"\r\n";
+        else if (ch != u'\uFFFC')
+            lines += ch;
+    }
+    if (!OpenClipboard(nullptr))
+        return E_FAIL;
+    EmptyClipboard();
+    bool ok = WordPutClipboard(RegisterClipboardFormatA("Rich Text Format"),
+                               WordGlobalText(word::RtfText(model, from, to)))
+              && WordPutClipboard(CF_TEXT, WordGlobalText(Utf8FromUtf16(lines)));
+    if (to - from == 1 && model.cells[from].picture >= 0)
+        ok = WordPutClipboard(CF_DIB, WordGlobalDib(model.pictures[model.cells[from].picture].data))
+             && ok;
+    CloseClipboard();
+    return ok ? S_OK : E_FAIL;
+}
+
 /// The span of any of this module's ranges; false for anything else.
 bool WordSpanOf(IUnknown* pObject, long& start, long& end)
 {
@@ -350,11 +527,12 @@ public:
     WordInlineShape(DocumentPtr pDocument, long at)
         : m_pDocument(std::move(pDocument))
         , m_at(at)
+        , m_version(m_pDocument->model.Version())
     {}
 
     HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
     {
-        return WordHandOut(NewWordRange(m_pDocument, m_at, m_at + 1), ppResult);
+        return WordHandOut(NewWordRange(m_pDocument, At(), At() + 1), ppResult);
     }
     HRESULT STDMETHODCALLTYPE get_Width(float* pValue) override
     {
@@ -399,15 +577,72 @@ public:
         *pValue = WordBstr(Utf16FromUtf8(Picture().classType));
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_Type(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue =
+            Picture().classType.empty() ? wdInlineShapePicture : wdInlineShapeEmbeddedOLEObject;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ScaleWidth(float* pValue) override
+    {
+        return GetScale(pValue, true);
+    }
+    HRESULT STDMETHODCALLTYPE put_ScaleWidth(float value) override { return PutScale(value, true); }
+    HRESULT STDMETHODCALLTYPE get_ScaleHeight(float* pValue) override
+    {
+        return GetScale(pValue, false);
+    }
+    HRESULT STDMETHODCALLTYPE put_ScaleHeight(float value) override
+    {
+        return PutScale(value, false);
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        if (m_pDocument->model.cells[At()].picture < 0)
+            return E_FAIL;
+        WordDeleteSpan(*m_pDocument, At(), At() + 1);
+        return S_OK;
+    }
 
 private:
     word::Picture& Picture() const
     {
-        return m_pDocument->model.pictures[m_pDocument->model.cells[m_at].picture];
+        return m_pDocument->model.pictures[m_pDocument->model.cells[At()].picture];
+    }
+    HRESULT GetScale(float* pValue, bool width) const
+    {
+        if (!pValue)
+            return E_POINTER;
+        float naturalWidth = 0, naturalHeight = 0;
+        WordNaturalSize(Picture(), naturalWidth, naturalHeight);
+        *pValue = width ? Picture().width * 100.0F / naturalWidth
+                        : Picture().height * 100.0F / naturalHeight;
+        return S_OK;
+    }
+    HRESULT PutScale(float value, bool width)
+    {
+        if (!(value > 0))
+            return E_INVALIDARG;
+        float naturalWidth = 0, naturalHeight = 0;
+        WordNaturalSize(Picture(), naturalWidth, naturalHeight);
+        (width ? Picture().width : Picture().height) =
+            (width ? naturalWidth : naturalHeight) * value / 100.0F;
+        return S_OK;
+    }
+
+    /// The picture's place now: it follows the edits made around it.
+    long At() const
+    {
+        m_at = std::clamp(m_pDocument->model.Follow(m_at, m_version, true), 0L,
+                          m_pDocument->model.EndOfText());
+        return m_at;
     }
 
     DocumentPtr m_pDocument;
-    long m_at;
+    mutable long m_at;
+    mutable size_t m_version;
 };
 
 bool WordReadFile(const std::string& path, std::string& data)
@@ -557,18 +792,21 @@ private:
 class WordParagraph : public WordObject<Paragraph>
 {
 public:
-    WordParagraph(DocumentPtr pDocument, long start, long mark)
+    WordParagraph(DocumentPtr pDocument, long start)
         : m_pDocument(std::move(pDocument))
         , m_start(start)
-        , m_mark(mark)
+        , m_version(m_pDocument->model.Version())
     {}
     HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
     {
-        return WordHandOut(NewWordRange(m_pDocument, m_start, m_mark + 1), ppResult);
+        const long start = Start();
+        return WordHandOut(
+            new WordTrackedRange(m_pDocument, start, m_pDocument->model.ParagraphEnd(start) + 1),
+            ppResult);
     }
     HRESULT STDMETHODCALLTYPE put_LeftIndent(float value) override
     {
-        m_pDocument->model.cells[m_mark].leftIndentTwips =
+        m_pDocument->model.cells[Mark()].leftIndentTwips =
             static_cast<int>(std::lround(value * 20));
         return S_OK;
     }
@@ -576,14 +814,70 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = static_cast<float>(m_pDocument->model.cells[m_mark].leftIndentTwips) / 20.0F;
+        *pValue = static_cast<float>(m_pDocument->model.cells[Mark()].leftIndentTwips) / 20.0F;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Style(Style** ppResult) override;
+    HRESULT STDMETHODCALLTYPE Next(long Count, Paragraph** ppResult) override
+    {
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        const DocumentModel& model = m_pDocument->model;
+        long at = Start();
+        for (long i = 0; i < std::max(Count, 1L); ++i) {
+            const long mark = model.ParagraphEnd(at);
+            if (mark >= model.EndOfText())
+                return S_OK; // none after the last
+            at = mark + 1;
+        }
+        *ppResult = new WordParagraph(m_pDocument, at);
         return S_OK;
     }
 
 private:
+    long Start() const
+    {
+        m_start = std::clamp(m_pDocument->model.Follow(m_start, m_version), 0L,
+                             m_pDocument->model.EndOfText());
+        return m_start;
+    }
+    long Mark() const { return m_pDocument->model.ParagraphEnd(Start()); }
+
     DocumentPtr m_pDocument;
-    long m_start;
-    long m_mark;
+    mutable long m_start;
+    mutable size_t m_version;
+};
+
+class WordParagraphs : public WordObject<Paragraphs>
+{
+public:
+    explicit WordParagraphs(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        const DocumentModel& model = m_pDocument->model;
+        *pValue =
+            static_cast<long>(std::count_if(model.cells.begin(), model.cells.end(),
+                                            [](const Cell& cell) { return cell.ch == u'\r'; }));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Paragraph** ppResult) override
+    {
+        const DocumentModel& model = m_pDocument->model;
+        long at = 0;
+        for (long i = 1; i < Index && at <= model.EndOfText(); ++i)
+            at = model.ParagraphEnd(at) + 1;
+        if (Index < 1 || at > model.EndOfText())
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordParagraph(m_pDocument, at), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
 };
 
 std::vector<std::pair<long, long>> WordListParagraphsIn(const DocumentModel& model, long start,
@@ -619,8 +913,7 @@ public:
     {
         if (Index < 1 || Index > static_cast<long>(m_found.size()))
             return DISP_E_BADINDEX;
-        const auto& [start, mark] = m_found[Index - 1];
-        return WordHandOut(new WordParagraph(m_pDocument, start, mark), ppResult);
+        return WordHandOut(new WordParagraph(m_pDocument, m_found[Index - 1].first), ppResult);
     }
 
 private:
@@ -718,11 +1011,44 @@ private:
     word::CharFormat m_format;
 };
 
+/// A comment, known by its place and text: the collection's order may change under it.
+class WordComment : public WordObject<Comment>
+{
+public:
+    WordComment(DocumentPtr pDocument, word::CommentMark mark)
+        : m_pDocument(std::move(pDocument))
+        , m_mark(std::move(mark))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        return WordHandOut(new WordDetachedRange(m_pDocument, Utf16FromUtf8(m_mark.text)),
+                           ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        auto& comments = m_pDocument->model.comments;
+        const auto found = std::find_if(comments.begin(), comments.end(), [this](const auto& c) {
+            return c.start == m_mark.start && c.end == m_mark.end && c.text == m_mark.text;
+        });
+        if (found == comments.end())
+            return E_FAIL;
+        comments.erase(found);
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    word::CommentMark m_mark;
+};
+
 class WordComments : public WordObject<Comments>
 {
 public:
-    explicit WordComments(DocumentPtr pDocument)
+    /// A span of [0, -1) stands for the whole document.
+    explicit WordComments(DocumentPtr pDocument, long start = 0, long end = -1)
         : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
     {}
     HRESULT STDMETHODCALLTYPE Add(Range* pRange, VARIANT* Text, IDispatch** ppResult) override
     {
@@ -743,12 +1069,73 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = static_cast<long>(m_pDocument->model.comments.size());
+        *pValue = static_cast<long>(Found().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Comment** ppResult) override
+    {
+        const std::vector<word::CommentMark> found = Found();
+        if (Index < 1 || Index > static_cast<long>(found.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordComment(m_pDocument, found[Index - 1]), ppResult);
+    }
+
+private:
+    std::vector<word::CommentMark> Found() const
+    {
+        std::vector<word::CommentMark> found;
+        for (const word::CommentMark& mark : m_pDocument->model.comments)
+            if (m_end < 0 || (mark.start >= m_start && mark.start < m_end))
+                found.push_back(mark);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
+        return found;
+    }
+
+    DocumentPtr m_pDocument;
+    long m_start;
+    long m_end;
+};
+
+/// A field, known by its place in the text.
+class WordField : public WordObject<Field>
+{
+public:
+    WordField(DocumentPtr pDocument, word::FieldMark mark)
+        : m_pDocument(std::move(pDocument))
+        , m_mark(std::move(mark))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Type(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_mark.kind == word::FieldMark::kRef ? wdFieldRef : wdFieldTOC;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Code(Range** ppResult) override
+    {
+        const std::string code = m_mark.kind == word::FieldMark::kRef
+                                     ? " REF " + m_mark.target + " \\h "
+                                     : " TOC \\o \"1-" + std::to_string(m_mark.lowerLevel) + "\" ";
+        return WordHandOut(new WordDetachedRange(m_pDocument, Utf16FromUtf8(code)), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        DocumentModel& model = m_pDocument->model;
+        const auto found = std::find_if(model.fields.begin(), model.fields.end(), [this](auto& f) {
+            return f.start == m_mark.start && f.end == m_mark.end && f.kind == m_mark.kind
+                   && f.target == m_mark.target;
+        });
+        if (found == model.fields.end())
+            return E_FAIL;
+        model.fields.erase(found);
+        WordDeleteSpan(*m_pDocument, m_mark.start, m_mark.end);
         return S_OK;
     }
 
 private:
     DocumentPtr m_pDocument;
+    word::FieldMark m_mark;
 };
 
 class WordFields : public WordObject<Fields>
@@ -785,6 +1172,18 @@ public:
             m_pDocument->model.fields.begin(), m_pDocument->model.fields.end(),
             [this](const word::FieldMark& f) { return f.start >= m_start && f.end <= m_end; }));
         return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Field** ppResult) override
+    {
+        std::vector<word::FieldMark> found;
+        for (const word::FieldMark& f : m_pDocument->model.fields)
+            if (f.start >= m_start && f.end <= m_end)
+                found.push_back(f);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.start < b.start; });
+        if (Index < 1 || Index > static_cast<long>(found.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordField(m_pDocument, found[Index - 1]), ppResult);
     }
 
 private:
@@ -1140,8 +1539,11 @@ bool WordValidBookmarkName(const std::string& name)
 class WordBookmarks : public WordObject<Bookmarks>
 {
 public:
-    explicit WordBookmarks(DocumentPtr pDocument)
+    /// A span of [0, -1) stands for the whole document.
+    explicit WordBookmarks(DocumentPtr pDocument, long start = 0, long end = -1)
         : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
     {}
     HRESULT STDMETHODCALLTYPE Add(BSTR Name, VARIANT* pRange, Bookmark** ppResult) override
     {
@@ -1175,9 +1577,10 @@ public:
         std::string name;
         if (!WordOmitted(Index) && (Index->vt == VT_I4 || Index->vt == VT_I2)) {
             const long index = WordLong(Index, 0);
-            if (index < 1 || index > static_cast<long>(model.bookmarks.size()))
+            const std::vector<std::string> names = Names();
+            if (index < 1 || index > static_cast<long>(names.size()))
                 return DISP_E_BADINDEX;
-            name = model.bookmarks[index - 1].name;
+            name = names[index - 1];
         } else if (const word::BookmarkMark* pMark = model.FindBookmark(WordUtf8Arg(Index))) {
             name = pMark->name;
         } else {
@@ -1197,12 +1600,30 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = static_cast<long>(m_pDocument->model.bookmarks.size());
+        *pValue = static_cast<long>(Names().size());
         return S_OK;
     }
 
 private:
+    /// The bookmarks that start in the span, in the order of their places.
+    std::vector<std::string> Names() const
+    {
+        std::vector<const word::BookmarkMark*> found;
+        for (const word::BookmarkMark& mark : m_pDocument->model.bookmarks)
+            if (m_end < 0 || (mark.start >= m_start && mark.start < m_end))
+                found.push_back(&mark);
+        if (m_end >= 0)
+            std::stable_sort(found.begin(), found.end(),
+                             [](const auto* a, const auto* b) { return a->start < b->start; });
+        std::vector<std::string> names;
+        for (const word::BookmarkMark* pMark : found)
+            names.push_back(pMark->name);
+        return names;
+    }
+
     DocumentPtr m_pDocument;
+    long m_start;
+    long m_end;
 };
 
 class WordHyperlink : public WordObject<Hyperlink>
@@ -1220,7 +1641,25 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = WordBstr(Utf16FromUtf8(m_mark.address));
+        *pValue = WordBstr(Utf16FromUtf8(m_mark.address.substr(0, m_mark.address.find('#'))));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_SubAddress(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        const size_t hash = m_mark.address.find('#');
+        *pValue = WordBstr(Utf16FromUtf8(
+            hash == std::string::npos ? std::string() : m_mark.address.substr(hash + 1)));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_TextToDisplay(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        std::u16string text = m_pDocument->model.Text(m_mark.start, m_mark.end);
+        std::erase(text, u'\uFFFC');
+        *pValue = WordBstr(text);
         return S_OK;
     }
 
@@ -1232,8 +1671,11 @@ private:
 class WordHyperlinks : public WordObject<Hyperlinks>
 {
 public:
-    explicit WordHyperlinks(DocumentPtr pDocument)
+    /// A span of [0, -1) stands for the whole document.
+    explicit WordHyperlinks(DocumentPtr pDocument, long start = 0, long end = -1)
         : m_pDocument(std::move(pDocument))
+        , m_start(start)
+        , m_end(end)
     {}
     HRESULT STDMETHODCALLTYPE Add(IDispatch* Anchor, VARIANT* Address, VARIANT* SubAddress,
                                   VARIANT* ScreenTip, VARIANT* TextToDisplay, VARIANT*,
@@ -1297,13 +1739,113 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = static_cast<long>(m_pDocument->model.hyperlinks.size());
+        *pValue = static_cast<long>(Found().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Hyperlink** ppResult) override
+    {
+        const std::vector<word::HyperlinkMark> found = Found();
+        const long index = WordLong(Index, 0);
+        if (index < 1 || index > static_cast<long>(found.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordHyperlink(m_pDocument, found[index - 1]), ppResult);
+    }
+
+private:
+    /// Those that overlap the span, in the order of their places.
+    std::vector<word::HyperlinkMark> Found() const
+    {
+        std::vector<word::HyperlinkMark> found;
+        for (const word::HyperlinkMark& mark : m_pDocument->model.hyperlinks)
+            if (m_end < 0 || (mark.start < m_end && mark.end > m_start))
+                found.push_back(mark);
+        if (m_end >= 0)
+            std::stable_sort(found.begin(), found.end(),
+                             [](const auto& a, const auto& b) { return a.start < b.start; });
+        return found;
+    }
+
+    DocumentPtr m_pDocument;
+    long m_start;
+    long m_end;
+};
+
+class WordTables : public WordObject<Tables>
+{
+public:
+    explicit WordTables(long count)
+        : m_count(count)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = m_count;
         return S_OK;
     }
 
 private:
-    DocumentPtr m_pDocument;
+    long m_count;
 };
+
+template <class I> HRESULT WordSpan<I>::get_Bookmarks(Bookmarks** ppResult)
+{
+    return WordHandOut(
+        new WordBookmarks(m_pDocument, SpanStart(), std::max(SpanEnd(), SpanStart() + 1)),
+        ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::get_Comments(Comments** ppResult)
+{
+    return WordHandOut(new WordComments(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::get_Fields(Fields** ppResult)
+{
+    return WordHandOut(new WordFields(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::get_Hyperlinks(Hyperlinks** ppResult)
+{
+    return WordHandOut(new WordHyperlinks(m_pDocument, SpanStart(), SpanEnd()), ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::get_Tables(Tables** ppResult)
+{
+    const DocumentModel& model = m_pDocument->model;
+    std::set<int> tables;
+    const long end = std::min(SpanEnd(), model.Length());
+    for (long at = SpanStart(); at < model.Length();) {
+        const long mark = model.ParagraphEnd(at);
+        if (model.cells[mark].table)
+            tables.insert(model.cells[mark].table);
+        if (mark + 1 >= end || mark >= model.EndOfText())
+            break;
+        at = mark + 1;
+    }
+    return WordHandOut(new WordTables(static_cast<long>(tables.size())), ppResult);
+}
+
+template <class I> HRESULT WordSpan<I>::Delete(VARIANT*, VARIANT*, long* pDeleted)
+{
+    const long deleted = WordDeleteSpan(*m_pDocument, SpanStart(), SpanEnd());
+    if (pDeleted)
+        *pDeleted = deleted;
+    return S_OK;
+}
+
+template <class I> HRESULT WordSpan<I>::Copy()
+{
+    return WordCopySpan(m_pDocument->model, SpanStart(), SpanEnd());
+}
+
+template <class I> HRESULT WordSpan<I>::Cut()
+{
+    const HRESULT hr = WordCopySpan(m_pDocument->model, SpanStart(), SpanEnd());
+    if (SUCCEEDED(hr))
+        WordDeleteSpan(*m_pDocument, SpanStart(), SpanEnd());
+    return hr;
+}
 
 class WordTableOfContents : public WordObject<TableOfContents>
 {
@@ -1451,6 +1993,12 @@ public:
 private:
     DocumentPtr m_pDocument;
 };
+
+HRESULT WordParagraph::get_Style(Style** ppResult)
+{
+    return WordHandOut(new WordStyle(m_pDocument, m_pDocument->model.cells[Mark()].style),
+                       ppResult);
+}
 
 class WordView : public WordObject<View>
 {
@@ -1664,6 +2212,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_Content(Range** ppResult) override
     {
         return WordHandOut(NewWordRange(m_pDocument, 0, m_pDocument->model.Length()), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Paragraphs(Paragraphs** ppResult) override
+    {
+        return WordHandOut(new WordParagraphs(m_pDocument), ppResult);
     }
 
 private:

@@ -122,6 +122,7 @@ void DocumentModel::Insert(long at, const std::vector<Cell>& inserted)
     if (count == 0)
         return;
     cells.insert(cells.begin() + at, inserted.begin(), inserted.end());
+    edits.push_back(Edit{at, 0, count});
     for (auto& mark : bookmarks)
         ShiftForInsert(mark, at, count);
     for (auto& mark : comments)
@@ -139,6 +140,7 @@ void DocumentModel::Erase(long from, long to)
     if (from == to)
         return;
     cells.erase(cells.begin() + from, cells.begin() + to);
+    edits.push_back(Edit{from, to - from, 0});
     for (auto& mark : bookmarks)
         ShiftForErase(mark, from, to);
     for (auto& mark : comments)
@@ -149,6 +151,22 @@ void DocumentModel::Erase(long from, long to)
         ShiftForErase(mark, from, to);
     // A hyperlink or comment whose text went goes with it.
     std::erase_if(hyperlinks, [](const Mark& mark) { return mark.start == mark.end; });
+}
+
+long DocumentModel::Follow(long at, size_t& version, bool character) const
+{
+    for (; version < edits.size(); ++version) {
+        const Edit& edit = edits[version];
+        if (edit.removed > 0) {
+            if (at >= edit.at + edit.removed)
+                at -= edit.removed;
+            else if (at > edit.at)
+                at = edit.at;
+        } else if (at > edit.at || (character && at == edit.at)) {
+            at += edit.inserted;
+        }
+    }
+    return at;
 }
 
 std::u16string DocumentModel::Text(long from, long to) const

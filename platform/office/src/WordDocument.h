@@ -30,6 +30,7 @@ struct Cell
     int picture = -1;
     int leftIndentTwips = 0; ///< on paragraph marks
     int list = 0;            ///< the list a paragraph belongs to, 0 for none
+    int table = 0;           ///< on paragraph marks: the table of a cell's paragraph, 0 for none
 };
 
 struct Mark
@@ -111,6 +112,12 @@ public:
     /// instead of their own (a table of contents about to be replaced).
     std::vector<int> PagesOf(const std::vector<long>& starts, long skipFrom = 0, long skipTo = 0,
                              long skipTwips = 0) const;
+    /// A position moved over the edits made since `version`, which becomes the current one. A
+    /// position inside erased text goes to where the text was; text inserted at a position
+    /// comes after it, unless `character` says the position is a character's, which moves on
+    /// with it.
+    long Follow(long at, size_t& version, bool character = false) const;
+    size_t Version() const { return edits.size(); }
 
     BookmarkMark* FindBookmark(const std::string& name);
     /// Replaces the results of the fields in [from, to): REF fields show their bookmark's text,
@@ -125,6 +132,15 @@ public:
     std::vector<FieldMark> fields;
     std::vector<Picture> pictures;
     int nextList = 1;
+
+    struct Edit
+    {
+        long at;
+        long removed;
+        long inserted;
+    };
+    /// Every Insert and Erase in order, so that objects holding positions can follow them.
+    std::vector<Edit> edits;
 
 private:
     void ReplaceResult(FieldMark& field, const std::vector<Cell>& result);

@@ -689,15 +689,18 @@ QTextCharFormat RtfStyleFormat(int style)
 
 } // namespace
 
-bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::string& error)
+std::string RtfText(const DocumentModel& model, long from, long to)
 {
+    from = std::clamp(from, 0L, model.Length());
+    to = std::clamp(to, from, model.Length());
     QTextDocument doc;
     QTextCursor cursor(&doc);
-    for (long start = 0; start < model.Length();) {
-        const long end = model.ParagraphEnd(start);
-        if (start > 0)
+    for (long start = from; start < to;) {
+        const long mark = model.ParagraphEnd(start);
+        const long end = std::min(mark, to);
+        if (start > from)
             cursor.insertBlock();
-        const int style = model.cells[end].style;
+        const int style = model.cells[mark].style;
         for (long at = start; at < end; ++at) {
             const Cell& cell = model.cells[at];
             QTextCharFormat format = RtfStyleFormat(style);
@@ -728,9 +731,14 @@ bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::stri
             }
             cursor.insertText(QString(QChar(cell.ch == u'\f' ? u'\n' : cell.ch)), format);
         }
-        start = end + 1;
+        start = mark + 1;
     }
-    const QByteArray rtf = RtfWriter::Write(doc, 0, -1);
+    return RtfWriter::Write(doc, 0, -1).toStdString();
+}
+
+bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::string& error)
+{
+    const QByteArray rtf = QByteArray::fromStdString(RtfText(model, 0, model.Length()));
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
         error = "The file cannot be written.";
@@ -932,6 +940,8 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
     bool inParagraph = false;
     // An embedded object being read: its icon's size and title come before the object itself.
     std::optional<Picture> object;
+    int tableDepth = 0;
+    int tables = 0;
     const auto position = [&read] { return static_cast<long>(read.cells.size()); };
     const auto add = [&read, &paragraphStyle](char16_t ch) {
         Cell cell;
@@ -969,7 +979,10 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             if (name == QLatin1String("p") && inParagraph) {
                 add(u'\r');
                 read.cells.back().style = paragraphStyle;
+                read.cells.back().table = tableDepth > 0 ? tables : 0;
                 inParagraph = false;
+            } else if (name == QLatin1String("tbl") && tableDepth > 0) {
+                --tableDepth;
             } else if (name == QLatin1String("hyperlink") && !links.empty()) {
                 links.back().end = position();
                 if (links.back().end > links.back().start)
@@ -985,7 +998,11 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
         }
         if (!reader.isStartElement())
             continue;
-        if (name == QLatin1String("p")) {
+        if (name == QLatin1String("tbl")) {
+            // Nested tables count as their outer table.
+            if (tableDepth++ == 0)
+                ++tables;
+        } else if (name == QLatin1String("p")) {
             inParagraph = true;
             paragraphStyle = -1;
         } else if (name == QLatin1String("pStyle")) {

@@ -45,6 +45,9 @@ bool WriteDocxPackage(const std::string& path, const DocumentModel& model,
 bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentParts& parts,
                      std::string& error);
 
+/// The text of [from, to) with its paragraphs, styles' looks and pictures as RTF.
+std::string RtfText(const DocumentModel& model, long from, long to);
+
 /// Writes the document's text, paragraphs, styles' looks and pictures as RTF.
 bool WriteRtfFile(const std::string& path, const DocumentModel& model, std::string& error);
 

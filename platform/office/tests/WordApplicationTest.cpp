@@ -1,6 +1,8 @@
 #include <comutil.h>
 #include <msword.h>
 #include <ole2.h>
+#include <windows.h>
+#include <winuser_clipboard.h>
 #include <zipkit.h>
 
 #include <gtest/gtest.h>
@@ -754,3 +756,294 @@ TEST_F(WordApplicationTest, EmbeddedObjectsKeepTheirClassTypeAndBytes)
 }
 
 } // namespace
+
+// The walk an import makes over an opened document: paragraphs with their styles, the marks of
+// a paragraph's range, deleting, cutting and copying, and paragraphs that follow the deletions.
+class WordWalkTest : public WordApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        WordApplicationTest::SetUp();
+        m_application.p = Start();
+        const std::string written = (m_folder / "walk.docx").string();
+        {
+            WordRef<Word::_Document> document;
+            document.p = Add(m_application, "Classic_word.dot");
+            ASSERT_NE(document.p, nullptr);
+            WriteSmallDocument(m_application, document, kWordData + "/picture.png");
+            _variant_t name(written.c_str());
+            ASSERT_EQ(document->SaveAs(&name), S_OK);
+            _variant_t no(static_cast<LONG>(0));
+            document->Close(&no);
+        }
+        WordRef<Word::Documents> documents;
+        ASSERT_EQ(m_application->get_Documents(&documents), S_OK);
+        _variant_t name(written.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)),
+            empty(""), format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+        ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                                  &format, &encoding, &one, &m_document.p),
+                  S_OK);
+    }
+
+    static std::string Text(Word::Range* pRange)
+    {
+        BSTR text = nullptr;
+        pRange->get_Text(&text);
+        return static_cast<const char*>(_bstr_t(text, false));
+    }
+    static std::string Text(Word::Paragraph* pParagraph)
+    {
+        WordRef<Word::Range> range;
+        pParagraph->get_Range(&range);
+        return Text(range);
+    }
+    /// The first paragraph whose text starts with `start`; null when there is none.
+    Word::Paragraph* Find(const std::string& start)
+    {
+        WordRef<Word::Paragraphs> paragraphs;
+        m_document->get_Paragraphs(&paragraphs);
+        Word::Paragraph* pParagraph = nullptr;
+        paragraphs->Item(1, &pParagraph);
+        while (pParagraph && Text(pParagraph).rfind(start, 0) != 0) {
+            Word::Paragraph* pNext = nullptr;
+            pParagraph->Next(1, &pNext);
+            pParagraph->Release();
+            pParagraph = pNext;
+        }
+        return pParagraph;
+    }
+    static long Count(Word::Range* pRange, const char* what)
+    {
+        long count = -1;
+        const std::string kind = what;
+        if (kind == "bookmarks") {
+            WordRef<Word::Bookmarks> items;
+            pRange->get_Bookmarks(&items);
+            items->get_Count(&count);
+        } else if (kind == "comments") {
+            WordRef<Word::Comments> items;
+            pRange->get_Comments(&items);
+            items->get_Count(&count);
+        } else if (kind == "fields") {
+            WordRef<Word::Fields> items;
+            pRange->get_Fields(&items);
+            items->get_Count(&count);
+        } else if (kind == "hyperlinks") {
+            WordRef<Word::Hyperlinks> items;
+            pRange->get_Hyperlinks(&items);
+            items->get_Count(&count);
+        } else if (kind == "shapes") {
+            WordRef<Word::InlineShapes> items;
+            pRange->get_InlineShapes(&items);
+            items->get_Count(&count);
+        } else if (kind == "tables") {
+            WordRef<Word::Tables> items;
+            pRange->get_Tables(&items);
+            items->get_Count(&count);
+        }
+        return count;
+    }
+
+    WordRef<Word::_Application> m_application;
+    WordRef<Word::_Document> m_document;
+};
+
+TEST_F(WordWalkTest, ParagraphsCarryTheirStylesAndFollowTheDeletions)
+{
+    WordRef<Word::Paragraphs> paragraphs;
+    ASSERT_EQ(m_document->get_Paragraphs(&paragraphs), S_OK);
+    long count = 0;
+    paragraphs->get_Count(&count);
+    EXPECT_GE(count, 7);
+    WordRef<Word::Paragraph> first;
+    ASSERT_EQ(paragraphs->Item(1, &first), S_OK);
+    WordRef<Word::Style> style;
+    ASSERT_EQ(first->get_Style(&style), S_OK);
+    BSTR name = nullptr;
+    style->get_NameLocal(&name);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(name, false)), "Title");
+    WordRef<Word::Paragraph> beyond;
+    EXPECT_EQ(paragraphs->Item(count + 1, &beyond), DISP_E_BADINDEX);
+
+    // A paragraph whose text is deleted is the one that followed it; one fetched before keeps
+    // its own text.
+    WordRef<Word::Paragraph> goals;
+    goals.p = Find("Goals");
+    ASSERT_NE(goals.p, nullptr);
+    WordRef<Word::Paragraph> next;
+    ASSERT_EQ(goals->Next(1, &next), S_OK);
+    const std::string nextText = Text(next);
+    WordRef<Word::Range> range;
+    goals->get_Range(&range);
+    long deleted = 0;
+    _variant_t unit(static_cast<LONG>(Word::wdCharacter)), one(static_cast<LONG>(1));
+    ASSERT_EQ(range->Delete(&unit, &one, &deleted), S_OK);
+    EXPECT_EQ(deleted, 6);
+    EXPECT_EQ(Text(goals), nextText);
+    EXPECT_EQ(Text(next), nextText);
+    EXPECT_EQ(Text(range), "") << "a range whose text went is collapsed";
+
+    // The last paragraph has no next one, and its mark stays when its text goes.
+    WordRef<Word::Paragraph> last;
+    last.p = Find("Deep");
+    ASSERT_NE(last.p, nullptr);
+    WordRef<Word::Paragraph> none;
+    ASSERT_EQ(last->Next(1, &none), S_OK);
+    EXPECT_EQ(none.p, nullptr);
+    WordRef<Word::Range> lastRange;
+    last->get_Range(&lastRange);
+    lastRange->Delete(&unit, &one, &deleted);
+    EXPECT_EQ(deleted, 4);
+    EXPECT_EQ(Text(last), "\r");
+    WordRef<Word::Range> markOnly;
+    last->get_Range(&markOnly);
+    markOnly->Delete(&unit, &one, &deleted);
+    EXPECT_EQ(deleted, 0);
+}
+
+TEST_F(WordWalkTest, ARangeShowsTheMarksThatStartInItAndDeletesThem)
+{
+    WordRef<Word::Paragraph> title;
+    title.p = Find("Plans");
+    ASSERT_NE(title.p, nullptr);
+    WordRef<Word::Range> titleRange;
+    title->get_Range(&titleRange);
+    ASSERT_EQ(Count(titleRange, "comments"), 1);
+    {
+        WordRef<Word::Comments> comments;
+        titleRange->get_Comments(&comments);
+        WordRef<Word::Comment> comment;
+        ASSERT_EQ(comments->Item(1, &comment), S_OK);
+        WordRef<Word::Range> text;
+        comment->get_Range(&text);
+        EXPECT_EQ(Text(text), "First line\rsecond line");
+        EXPECT_EQ(comment->Delete(), S_OK);
+        EXPECT_EQ(Count(titleRange, "comments"), 0);
+    }
+
+    WordRef<Word::Paragraph> see;
+    see.p = Find("See ");
+    ASSERT_NE(see.p, nullptr);
+    WordRef<Word::Range> seeRange;
+    see->get_Range(&seeRange);
+    EXPECT_EQ(Text(seeRange), "See Target heading\r");
+    ASSERT_EQ(Count(seeRange, "fields"), 1);
+    {
+        WordRef<Word::Fields> fields;
+        seeRange->get_Fields(&fields);
+        WordRef<Word::Field> field;
+        ASSERT_EQ(fields->Item(1, &field), S_OK);
+        long type = 0;
+        field->get_Type(&type);
+        EXPECT_EQ(type, Word::wdFieldRef);
+        WordRef<Word::Range> code;
+        field->get_Code(&code);
+        EXPECT_NE(Text(code).find("REF brt_TARGET "), std::string::npos) << Text(code);
+        ASSERT_EQ(field->Delete(), S_OK);
+        EXPECT_EQ(Text(seeRange), "See \r") << "the field goes with its result";
+        EXPECT_EQ(Count(seeRange, "fields"), 0);
+    }
+    {
+        ASSERT_EQ(Count(seeRange, "bookmarks"), 1);
+        WordRef<Word::Bookmarks> bookmarks;
+        seeRange->get_Bookmarks(&bookmarks);
+        _variant_t first(static_cast<LONG>(1));
+        WordRef<Word::Bookmark> bookmark;
+        ASSERT_EQ(bookmarks->Item(&first, &bookmark), S_OK);
+        BSTR name = nullptr;
+        bookmark->get_Name(&name);
+        EXPECT_STREQ(static_cast<const char*>(_bstr_t(name, false)), "txt_noimp_7");
+        WordRef<Word::Range> marked;
+        bookmark->get_Range(&marked);
+        long deleted = 0;
+        _variant_t unit(static_cast<LONG>(Word::wdCharacter)), one(static_cast<LONG>(1));
+        marked->Delete(&unit, &one, &deleted);
+        EXPECT_EQ(deleted, 4);
+        EXPECT_EQ(Count(seeRange, "bookmarks"), 0) << "a bookmark goes with its text";
+        EXPECT_EQ(Text(seeRange), "\r");
+    }
+
+    WordRef<Word::Paragraph> mail;
+    mail.p = Find("Write");
+    ASSERT_NE(mail.p, nullptr);
+    WordRef<Word::Range> mailRange;
+    mail->get_Range(&mailRange);
+    ASSERT_EQ(Count(mailRange, "hyperlinks"), 1);
+    WordRef<Word::Hyperlinks> links;
+    mailRange->get_Hyperlinks(&links);
+    _variant_t first(static_cast<LONG>(1));
+    WordRef<Word::Hyperlink> link;
+    ASSERT_EQ(links->Item(&first, &link), S_OK);
+    BSTR address = nullptr, sub = nullptr, shown = nullptr;
+    link->get_Address(&address);
+    link->get_SubAddress(&sub);
+    link->get_TextToDisplay(&shown);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(address, false)), "mailto:someone@example.org");
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(sub, false)), "");
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(shown, false)), "Write to us");
+    EXPECT_EQ(Count(mailRange, "tables"), 0);
+}
+
+TEST_F(WordWalkTest, PicturesScaleAndTravelOverTheClipboard)
+{
+    WordRef<Word::InlineShapes> all;
+    m_document->get_InlineShapes(&all);
+    WordRef<Word::InlineShape> shape;
+    ASSERT_EQ(all->Item(1, &shape), S_OK);
+    long type = 0;
+    shape->get_Type(&type);
+    EXPECT_EQ(type, Word::wdInlineShapePicture);
+    float scale = 0, width = 0;
+    shape->get_ScaleWidth(&scale);
+    EXPECT_NEAR(scale, 100.0F, 0.01F);
+    shape->get_Width(&width);
+    ASSERT_EQ(shape->put_ScaleWidth(50.0F), S_OK);
+    float half = 0;
+    shape->get_Width(&half);
+    EXPECT_NEAR(half, width / 2, 0.01F);
+    EXPECT_NE(shape->put_ScaleHeight(0.0F), S_OK);
+
+    WordRef<Word::Range> range;
+    shape->get_Range(&range);
+    WordRef<Word::Hyperlinks> links;
+    range->get_Hyperlinks(&links);
+    _variant_t first(static_cast<LONG>(1));
+    WordRef<Word::Hyperlink> link;
+    ASSERT_EQ(links->Item(&first, &link), S_OK);
+    BSTR address = nullptr;
+    link->get_Address(&address);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(address, false)), "https://example.org/a?b&c");
+
+    ASSERT_EQ(range->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    HANDLE hRtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(hRtf, nullptr);
+    const std::string rtf(static_cast<const char*>(GlobalLock(hRtf)));
+    GlobalUnlock(hRtf);
+    EXPECT_NE(rtf.find("\\pict"), std::string::npos);
+    EmptyClipboard();
+    CloseClipboard();
+
+    WordRef<Word::Paragraph> see;
+    see.p = Find("See ");
+    ASSERT_NE(see.p, nullptr);
+    WordRef<Word::Range> seeRange;
+    see->get_Range(&seeRange);
+    ASSERT_EQ(seeRange->Cut(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE hText = GetClipboardData(CF_TEXT);
+    ASSERT_NE(hText, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(hText)), "See Target heading\r\n");
+    GlobalUnlock(hText);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP)) << "only a lone picture is a bitmap";
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_NE(Text(see).rfind("See ", 0), 0U) << "cut text leaves the document";
+
+    ASSERT_EQ(shape->Delete(), S_OK);
+    long count = -1;
+    all->get_Count(&count);
+    EXPECT_EQ(count, 0);
+}

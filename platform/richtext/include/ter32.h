@@ -105,6 +105,7 @@ LONG Ordinal497(HWND hWnd, int what);
 int Ordinal164(HWND hWnd, WCHAR* text, int size);
 
 // Caret and selection
+/// Places the caret; line -1 puts it at the end of the text.
 BOOL Ordinal17(HWND hWnd, LONG line, int column, BOOL repaint);
 /// With *column preset to -1, *line receives the absolute position.
 BOOL Ordinal18(HWND hWnd, LONG* line, int* column);

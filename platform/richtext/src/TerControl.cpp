@@ -147,6 +147,45 @@ bool TabToCell(QTextEdit& edit, bool back)
     }
 }
 
+/// Pastes RTF at the caret, paragraphs and formats as they are; pictures get names of their own
+/// so that they never take the place of one the text holds already. False for RTF the reader
+/// refuses, which leaves the text as it was.
+bool PasteRtf(QTextEdit& edit, const QByteArray& rtf)
+{
+    QTextDocument read;
+    read.setDefaultFont(edit.document()->defaultFont());
+    RtfReader reader;
+    if (!reader.Read(rtf, read, RtfReader::Options{}))
+        return false;
+    QTextCursor c = edit.textCursor();
+    c.beginEditBlock();
+    bool firstBlock = true;
+    for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
+        if (!firstBlock)
+            c.insertBlock(block.blockFormat(), block.charFormat());
+        firstBlock = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isImageFormat()) {
+                c.insertText(f.text(), f.charFormat());
+                continue;
+            }
+            QTextImageFormat image = f.charFormat().toImageFormat();
+            const QVariant picture =
+                read.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            const QString name = QStringLiteral("%1:%2").arg(
+                TerPictureScheme(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            edit.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            image.setName(name);
+            for (int i = 0; i < f.length(); ++i)
+                c.insertImage(image);
+        }
+    }
+    c.endEditBlock();
+    edit.setTextCursor(c);
+    return true;
+}
+
 class TerEdit : public QTextEdit
 {
 public:
@@ -188,6 +227,21 @@ protected:
             return;
         }
         QTextEdit::keyPressEvent(e);
+    }
+
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source->hasFormat(QStringLiteral("text/rtf"))
+               || QTextEdit::canInsertFromMimeData(source);
+    }
+
+    // The clipboard's RTF (a word processor's copy) comes in with its formats and pictures.
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source->hasFormat(QStringLiteral("text/rtf"))
+            && PasteRtf(*this, source->data(QStringLiteral("text/rtf"))))
+            return;
+        QTextEdit::insertFromMimeData(source);
     }
 
 private:
@@ -1347,7 +1401,8 @@ TER_EXPORT BOOL Ordinal17(HWND hWnd, LONG line, int column, BOOL repaint)
     TerState* s = Ter(hWnd);
     if (!s)
         return FALSE;
-    const int pos = ToPosition(*s, line, column);
+    // Line -1 is the end of the text, where a caller appends.
+    const int pos = line == -1 ? s->m_doc->characterCount() - 1 : ToPosition(*s, line, column);
     if (pos < 0)
         return FALSE;
     QTextCursor c(s->m_doc);

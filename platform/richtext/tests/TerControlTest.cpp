@@ -4,6 +4,8 @@
 #include <hts32.h>
 #include <ter32.h>
 #include <ter32test.h>
+#include <windows.h>
+#include <winuser_clipboard.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -240,8 +243,8 @@ TEST_F(TerControlTest, CaretAndSelectionInLinesAndPositions)
         BOOL ok;
         int position;
     } cases[] = {
-        {0, 0, TRUE, 0},    {0, 6, TRUE, 6},   {1, 2, TRUE, 13},   {1, 99, TRUE, 16},
-        {13, -1, TRUE, 13}, {2, 0, FALSE, -1}, {-1, 0, FALSE, -1},
+        {0, 0, TRUE, 0},    {0, 6, TRUE, 6},   {1, 2, TRUE, 13},  {1, 99, TRUE, 16},
+        {13, -1, TRUE, 13}, {2, 0, FALSE, -1}, {-1, 0, TRUE, 16}, {-2, 0, FALSE, -1},
     };
     for (const Case& c : cases) {
         Ordinal17(m_ter, 0, 0, 0);
@@ -429,6 +432,66 @@ TEST_F(TerControlTest, UndoGroupingAndCommandStates)
         SendMessageA(m_ter, WM_COMMAND, static_cast<WPARAM>(toggle), 0);
         EXPECT_EQ(Ordinal52(m_ter, toggle), static_cast<UINT>(MF_CHECKED));
     }
+}
+
+/// Puts the texts on the clipboard under their formats.
+void TerClipboard(const std::vector<std::pair<UINT, std::string>>& items)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    for (const auto& [format, text] : items) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+    }
+    CloseClipboard();
+}
+
+TEST_F(TerControlTest, PastedRtfKeepsItsFormatsAndPicturesAndDamagedRtfFallsBackToText)
+{
+    const UINT rtfFormat = RegisterClipboardFormatA("Rich Text Format");
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const std::string rtf = "{\\rtf1\\ansi{\\b Pasted}\\par {\\pict\\pngblip\\picw4\\pich3 "
+                            + png.toHex().toStdString() + "}\\par}";
+
+    ASSERT_TRUE(Load("{\\rtf1\\ansi Intro}"));
+    ASSERT_TRUE(Ordinal17(m_ter, -1, 0, 0));
+    TerClipboard({{rtfFormat, rtf}, {CF_TEXT, "Pasted"}});
+    EXPECT_FALSE(Ordinal51(m_ter, TER_CMD_PASTE));
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_PASTE, 0);
+    QTextBlock first = Doc().begin();
+    EXPECT_EQ(first.text(), QStringLiteral("IntroPasted"));
+    QTextCursor bold(first);
+    bold.setPosition(first.position() + 7);
+    EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
+    QTextBlock second = first.next();
+    ASSERT_TRUE(second.isValid());
+    const QTextCharFormat picture = second.begin().fragment().charFormat();
+    ASSERT_TRUE(picture.isImageFormat());
+    const QVariant image =
+        Doc().resource(QTextDocument::ImageResource, QUrl(picture.toImageFormat().name()));
+    EXPECT_EQ(image.value<QImage>().size(), QSize(4, 3));
+
+    // A second paste of the same picture keeps the first one's.
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_PASTE, 0);
+    std::set<QString> names;
+    for (QTextBlock b = Doc().begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                names.insert(it.fragment().charFormat().toImageFormat().name());
+    EXPECT_EQ(names.size(), 2U);
+
+    ASSERT_TRUE(Load(""));
+    TerClipboard({{rtfFormat, "{\\rtf1 unbalanced"}, {CF_TEXT, "plain words"}});
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_PASTE, 0);
+    EXPECT_EQ(Doc().toPlainText(), QStringLiteral("plain words"));
+    TerClipboard({});
 }
 
 TEST_F(TerControlTest, MarkersFollowTheTextAndAreFoundAndCleared)

@@ -1,0 +1,407 @@
+#include "exchange/WordImport.h"
+
+#include "../document/TestMap.h"
+#include "editing/TEditWnd.h"
+#include "exchange/WordExport.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
+#include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
+#include <NdBase/RelationLink.h>
+#include <NdBase/RelationLinkBezier.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextView.h>
+
+#include <comutil.h>
+#include <msword.h>
+#include <ole2.h>
+#include <ter32.h>
+#include <winreg.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WordImportNames, NotesAreNamedAfterTheirFirstParagraph)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Goals. Milestones follow ", "Goals"},
+        {"Intro ", "Intro ..."},
+        {"A sentence without a full stop that runs on ", "A sentence without a full s..."},
+        {"Thirty characters before a dot. and then more", "Thirty characters before a dot"},
+        {"Thirty-one characters before the. rest", "Thirty-one characters befor..."},
+        {"", "Text note"},
+        {".", "Text note"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(std::string(CWordImport::NoteName(text).GetString()), name) << text;
+}
+
+TEST(WordImportNames, BookmarkNamesGiveTheirKindAndNumbers)
+{
+    // The export writes "-" as "_": a negative number follows a doubled underscore.
+    const CString decoded = CWordImport::DecodeBookmarkName("img_fl__20_30_40__50_0A1B2C3D");
+    EXPECT_EQ(std::string(decoded.GetString()), "img_fl_-20_30_40_-50_0A1B2C3D");
+    int numbers[4] = {7, 7, 7, 7};
+    EXPECT_EQ(CWordImport::ReadBookmarkNumbers(decoded, "img_fl_", numbers), 4);
+    EXPECT_EQ(std::vector<int>(numbers, numbers + 4), (std::vector<int>{-20, 30, 40, -50}));
+    int fewer[4] = {7, 7, 7, 7};
+    EXPECT_EQ(CWordImport::ReadBookmarkNumbers("img_br_32_16", "img_br_", fewer), 2);
+    EXPECT_EQ(std::vector<int>(fewer, fewer + 4), (std::vector<int>{32, 16, 7, 7}));
+    EXPECT_EQ(CWordImport::ReadBookmarkNumbers("x_img_br_1_2_3_4", "img_br_", fewer), 0);
+}
+
+TEST(WordImportNames, AddressesWithASchemeAreWebAddresses)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.org", true},
+        {"https://example.org/a", true},
+        {"ftp://host/f", true},
+        {"C:\\docs\\a.doc", false},
+        {"/home/a/b.doc", false},
+        {"mailto:a@b.c", false},
+        {"https:", false},
+        {"plan.doc", false},
+    };
+    for (const auto& [address, web] : cases)
+        EXPECT_EQ(CWordImport::HasWebScheme(address), web) << address;
+}
+
+TEST(WordImportNames, HeadingTextIsCleaned)
+{
+    EXPECT_EQ(std::string(CWordImport::CleanText("  Plans\a\r\n").GetString()), "Plans");
+    EXPECT_EQ(std::string(CWordImport::CleanText("One\vtwo\x0C three\r").GetString()),
+              "One\vtwo  three");
+    EXPECT_EQ(std::string(CWordImport::CleanText("Caf\xC3\xA9\r").GetString()), "Caf\xC3\xA9");
+}
+
+// The temporary copy never takes the source's place: a source in the temporary folder itself
+// survives the copying, and an older file of the copy's name is no reason to delete anything.
+TEST(WordImportNames, TheTemporaryCopyHasANameOfItsOwn)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("wordimport-copy-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string temporary = folder.string() + "/";
+    const std::string source = temporary + "plan.docx";
+    std::ofstream(source) << "the source";
+    const CString first = CWordImport::TemporaryCopyPath(temporary.c_str(), source.c_str());
+    EXPECT_NE(std::string(first.GetString()), source);
+    EXPECT_EQ(fs::path(first.GetString()).parent_path(), folder);
+    EXPECT_NE(std::string(first.GetString()).find("plan.docx"), std::string::npos);
+    std::ofstream(first.GetString()) << "an older copy";
+    const CString second = CWordImport::TemporaryCopyPath(temporary.c_str(), source.c_str());
+    EXPECT_NE(second, first);
+    std::ifstream in(source);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "the source");
+    fs::remove_all(folder);
+}
+
+class WordImportTest : public DocumentTest
+{
+protected:
+    WordImportTest()
+        : m_pSource(NewDocument())
+        , m_pTarget(NewDocument())
+    {
+        BuildMap(*m_pSource, 1, 3);
+        m_pMain = dynamic_cast<CDocumentNode*>(m_pSource->GetDocumentNode())->GetSubNodes().front();
+        Name(m_pMain, "Project plan");
+        int n = 0;
+        for (CBaseNode* pSub : m_pMain->GetSubNodes())
+            Name(pSub, ("Branch " + std::to_string(++n)).c_str());
+        CBaseNode* pFirst = m_pMain->GetSubNodes().front();
+        CBaseNode* pDeep =
+            dynamic_cast<CDocumentNode*>(m_pSource->GetDocumentNode())->CreateNode(pFirst);
+        pFirst->InsertBack(pDeep);
+        Name(pDeep, "Detail");
+        auto* pRoot = m_pTarget->CreateTypedObject<CTestDocumentNode>("CTestDocumentNode");
+        m_pTarget->SetDocumentNode(pRoot);
+        RegSetValueA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer", REG_SZ, "Word.Application.12",
+                     19);
+        m_hResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+        EXPECT_TRUE(m_hidden.Create(nullptr, "hidden", WS_CHILD, CRect(0, 0, 3000, 100),
+                                    CWnd::FromHandle(::GetDesktopWindow()), 9877));
+        m_app.m_pHiddenEditor = &m_hidden;
+        fs::create_directories(m_folder / "NDWordImport");
+    }
+    ~WordImportTest() override
+    {
+        m_app.m_pHiddenEditor = nullptr;
+        if (m_hidden.GetSafeHwnd())
+            m_hidden.DestroyWindow();
+        AfxSetResourceHandle(m_hResources);
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
+    }
+
+    static void Name(CBaseNode* pNode, const char* text)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(text);
+    }
+    static std::string TextOf(CBaseNode* pNode)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        auto* pText =
+            pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr;
+        return pText ? pText->GetText().GetString() : "";
+    }
+    static void Tree(CBaseNode* pNode, int depth, std::vector<std::string>& lines)
+    {
+        for (CBaseNode* pChild : pNode->GetSubNodes()) {
+            lines.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + TextOf(pChild));
+            Tree(pChild, depth + 1, lines);
+        }
+    }
+    std::vector<std::string> TargetTree() const
+    {
+        std::vector<std::string> lines;
+        Tree(dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode()), 0, lines);
+        return lines;
+    }
+    CBaseNode* FindTarget(const std::string& text, CBaseNode* pFrom = nullptr) const
+    {
+        if (!pFrom)
+            pFrom = dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode());
+        for (CBaseNode* pChild : pFrom->GetSubNodes()) {
+            if (TextOf(pChild) == text)
+                return pChild;
+            if (CBaseNode* pFound = FindTarget(text, pChild))
+                return pFound;
+        }
+        return nullptr;
+    }
+    /// The plain text of a node's note, through the hidden editor.
+    std::string NoteText(CBaseNode* pNode)
+    {
+        auto* pNote = dynamic_cast<CInternalTextObjectRes*>(
+            pNode ? pNode->GetResourceObject("CInternalTextObjectRes") : nullptr);
+        if (!pNote || !pNote->GetInternalTextTER())
+            return "<none>";
+        const int nSize = pNote->GetInternalTextTERSize();
+        HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nSize));
+        std::memcpy(GlobalLock(hBlock), pNote->GetInternalTextTER(), static_cast<size_t>(nSize));
+        GlobalUnlock(hBlock);
+        Ordinal31(m_hidden.GetSafeHwnd(), hBlock, nSize, FALSE, FALSE);
+        GlobalFree(hBlock);
+        Ordinal48(m_hidden.GetSafeHwnd(), TER_FORMAT_TEXT);
+        LONG nText = 0;
+        HGLOBAL hText = Ordinal30(m_hidden.GetSafeHwnd(), &nText);
+        std::string text(static_cast<const char*>(GlobalLock(hText)), static_cast<size_t>(nText));
+        GlobalUnlock(hText);
+        GlobalFree(hText);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == 0))
+            text.pop_back();
+        return text;
+    }
+
+    std::string ExportSource()
+    {
+        CWordExport exporter;
+        exporter.SetOwner(m_pSource.get());
+        exporter.SetExportNode(dynamic_cast<CNode*>(m_pMain));
+        exporter.SetTemplateFile(CString(NODARA_WORD_TEMPLATES) + "/Classic_word.dot");
+        exporter.m_tempFolder = (m_folder.string() + "/").c_str();
+        exporter.m_bIncludeMap = false;
+        const std::string file = Path("plans.docx");
+        exporter.SetTarget(file.c_str());
+        EXPECT_EQ(exporter.Execute(), 0);
+        return file;
+    }
+    int Import(const std::string& file, CWordImport& importer)
+    {
+        importer.m_sourcePath = file.c_str();
+        importer.m_outputFolder = (m_folder / "NDWordImport").string().c_str();
+        return importer.Execute();
+    }
+
+    std::unique_ptr<CMindMapDoc> m_pSource;
+    std::unique_ptr<CMindMapDoc> m_pTarget;
+    CBaseNode* m_pMain = nullptr;
+    CTEditWnd m_hidden{1};
+    HINSTANCE m_hResources = nullptr;
+};
+
+// A map exported to Word and imported again is the same tree, with its notes, comments and
+// relations; stale text left in the shared editor never starts a note.
+TEST_F(WordImportTest, AnExportedMapComesBackAsItsTree)
+{
+    auto branch = [this](int n) { return *std::next(m_pMain->GetSubNodes().begin(), n); };
+    auto* pSecond = dynamic_cast<CNode*>(branch(1));
+    auto* pNote = m_pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    pNote->SetInternalText(
+        "{\\rtf1\\ansi Goals. Milestones follow\\par Second caf\\'e9 line\\par}");
+    pSecond->AddResourceObject(pNote);
+    auto* pThird = dynamic_cast<CNode*>(branch(2));
+    auto* pComment = m_pSource->CreateTypedObject<CTextNote>("CTextNote");
+    pThird->SetTextNote(pComment);
+    pComment->SetText("Check this");
+    auto* pRelation =
+        m_pSource->CreateTypedObject<CBranchRelationObjectRes>("CBranchRelationObjectRes");
+    auto* pLink = m_pSource->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+    pLink->SetLinkTarget(branch(0));
+    pRelation->SetObjectLink(pLink);
+    pRelation->SetText("See Branch 1");
+    pThird->AddResourceObject(pRelation);
+    const std::string file = ExportSource();
+
+    const std::string stale = "{\\rtf1\\ansi Left over from the last user\\par}";
+    HGLOBAL hStale = GlobalAlloc(GMEM_MOVEABLE, stale.size() + 1);
+    std::memcpy(GlobalLock(hStale), stale.c_str(), stale.size() + 1);
+    GlobalUnlock(hStale);
+    Ordinal31(m_hidden.GetSafeHwnd(), hStale, static_cast<LONG>(stale.size()), FALSE, FALSE);
+    GlobalFree(hStale);
+
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Project plan", "  Branch 1", "    Detail",
+                                                      "  Branch 2", "  Branch 3"}));
+    CBaseNode* pImported = FindTarget("Branch 2");
+    ASSERT_NE(pImported, nullptr);
+    EXPECT_EQ(NoteText(pImported), "Goals. Milestones follow\nSecond caf\xC3\xA9 line");
+    auto* pImportedNote =
+        dynamic_cast<CObjectRes*>(pImported->GetResourceObject("CInternalTextObjectRes"));
+    ASSERT_NE(pImportedNote, nullptr);
+    EXPECT_EQ(std::string(pImportedNote->GetText().GetString()), "Goals");
+    EXPECT_EQ(NoteText(FindTarget("Branch 1")), "<none>");
+    EXPECT_EQ(NoteText(FindTarget("Project plan")), "<none>")
+        << "the page break after the table of contents makes no note";
+
+    auto* pImportedThird = dynamic_cast<CNode*>(FindTarget("Branch 3"));
+    ASSERT_NE(pImportedThird, nullptr);
+    ASSERT_NE(pImportedThird->GetTextNote(), nullptr);
+    EXPECT_EQ(std::string(pImportedThird->GetTextNote()->GetText().GetString()), "Check this");
+    auto* pBack = dynamic_cast<CBranchRelationObjectRes*>(
+        pImportedThird->GetResourceObject("CBranchRelationObjectRes"));
+    ASSERT_NE(pBack, nullptr);
+    auto* pBackLink = dynamic_cast<CRelationLink*>(pBack->GetObjectLink());
+    ASSERT_NE(pBackLink, nullptr);
+    EXPECT_EQ(pBackLink->GetLinkTarget(), FindTarget("Branch 1"));
+    EXPECT_TRUE(fs::exists(file)) << "the source is never touched";
+}
+
+// A document the program did not write: headings by their styles, a heading in a table cell as
+// body text, the body before the first heading and under each heading as notes, accents kept.
+TEST_F(WordImportTest, ADocumentFromAnotherProgramImportsAsItsHeadings)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/garden-libreoffice.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(),
+              (std::vector<std::string>{"garden-libreoffice", "  Beds", "    Tomatoes", "  Paths",
+                                        "    \xC3\x89"
+                                        "dging"}));
+    EXPECT_EQ(NoteText(FindTarget("Beds")), "Vegetables along the south wall.");
+    EXPECT_EQ(NoteText(FindTarget("Tomatoes")), "Six plants, staked.");
+    const std::string paths = NoteText(FindTarget("Paths"));
+    EXPECT_NE(paths.find("Gravel"), std::string::npos) << paths;
+    EXPECT_NE(paths.find("12 m"), std::string::npos) << paths;
+    EXPECT_TRUE(fs::exists(file));
+}
+
+/// Writes a document through the layer: paragraphs of a style each.
+void WriteStyledDocument(const std::string& path,
+                         const std::vector<std::pair<int, const char*>>& paragraphs)
+{
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"Word.Application", &clsid), S_OK);
+    Word::_Application* pApplication = nullptr;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID__WordApplication,
+                               reinterpret_cast<void**>(&pApplication)),
+              S_OK);
+    Word::Documents* pDocuments = nullptr;
+    pApplication->get_Documents(&pDocuments);
+    _variant_t templ((std::string(NODARA_WORD_TEMPLATES) + "/Classic_word.dot").c_str()), no(false),
+        zero(static_cast<LONG>(0)), yes(true);
+    Word::_Document* pDocument = nullptr;
+    ASSERT_EQ(pDocuments->Add(&templ, &no, &zero, &yes, &pDocument), S_OK);
+    Word::Selection* pSelection = nullptr;
+    pApplication->get_Selection(&pSelection);
+    bool bFirst = true;
+    for (const auto& [style, text] : paragraphs) {
+        if (!bFirst)
+            pSelection->TypeParagraph();
+        bFirst = false;
+        _variant_t value(static_cast<LONG>(style));
+        pSelection->put_Style(&value);
+        pSelection->TypeText(_bstr_t(text));
+    }
+    _variant_t name(path.c_str());
+    EXPECT_EQ(pDocument->SaveAs(&name), S_OK);
+    _variant_t dont(static_cast<LONG>(0));
+    pDocument->Close(&dont);
+    pSelection->Release();
+    pDocument->Release();
+    pDocuments->Release();
+    pApplication->Release();
+}
+
+// Skipped levels hang under the last shallower heading, an empty heading makes nothing, and a
+// later Title goes under the top node as a Heading 1 would.
+TEST_F(WordImportTest, TheWalkPlacesHeadingsByTheirLevels)
+{
+    const std::string file = Path("levels.docx");
+    WriteStyledDocument(file, {{Word::wdStyleTitle, "Project plan"},
+                               {Word::wdStyleNormal, "Intro"},
+                               {Word::wdStyleHeading1, "A"},
+                               {Word::wdStyleHeading3, "B"},
+                               {Word::wdStyleHeading2, "C"},
+                               {Word::wdStyleHeading2, ""},
+                               {Word::wdStyleNormal, "Under C"},
+                               {Word::wdStyleTitle, "Late title"},
+                               {Word::wdStyleHeading2, "D"}});
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Project plan", "  A", "    B", "    C",
+                                                      "  Late title", "    D"}));
+    EXPECT_EQ(NoteText(FindTarget("Project plan")), "Intro");
+    EXPECT_EQ(NoteText(FindTarget("C")), "Under C");
+    auto* pNote = dynamic_cast<CObjectRes*>(
+        FindTarget("Project plan")->GetResourceObject("CInternalTextObjectRes"));
+    ASSERT_NE(pNote, nullptr);
+    const std::string noteName = pNote->GetText().GetString();
+    EXPECT_EQ(noteName, "Intro ...");
+}
+
+// Without a Title the top branch is named after the document; a binary .doc is refused.
+TEST_F(WordImportTest, TheTopBranchIsNamedAfterTheDocumentWithoutATitle)
+{
+    const std::string file = Path("report.final.docx");
+    WriteStyledDocument(file, {{Word::wdStyleNormal, "Before"}, {Word::wdStyleHeading1, "One"}});
+    // The new map's template brought an empty central topic: the import takes its place.
+    auto* pRoot = dynamic_cast<CDocumentNode*>(m_pTarget->GetDocumentNode());
+    pRoot->InsertBack(pRoot->CreateNode(pRoot));
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"report.final", "  One"}));
+    EXPECT_EQ(NoteText(FindTarget("report.final")), "Before");
+
+    std::ofstream(Path("old.doc"), std::ios::binary)
+        << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(504, '\0');
+    CWordImport refused(m_pTarget.get());
+    EXPECT_EQ(Import(Path("old.doc"), refused), -1);
+    ASSERT_FALSE(m_boxes.m_texts.empty());
+    EXPECT_EQ(m_boxes.m_texts.back(), "The Microsoft Word document could not be opened.");
+}
+
+} // namespace
+} // namespace doctest
