@@ -12,5 +12,6 @@ list(APPEND NODARA_TEST_SOURCES
     web/IconListTest.cpp
     web/ImageExportTest.cpp
     web/ImageOptimizerTest.cpp
+    web/PlacementGridTest.cpp
     web/RtfHtmlConverterTest.cpp
 )

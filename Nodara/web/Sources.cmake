@@ -27,7 +27,9 @@ list(APPEND NODARA_SOURCES
     web/RTF_HTMLConverter.cpp
     # The dialogs that start a web export and report it.
     web/DialogHtmlExportCompleteDlg.cpp
+    web/DialogObjectPlacement.cpp
     web/DialogSelectPlacement.cpp
+    web/PlacementGrid.cpp
     web/HtmlIncludeDlg.cpp
     web/HtmlQuickExportDlg.cpp
     web/HtmlQuickOptionsDlg.cpp
