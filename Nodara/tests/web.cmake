@@ -13,5 +13,6 @@ list(APPEND NODARA_TEST_SOURCES
     web/ImageExportTest.cpp
     web/ImageOptimizerTest.cpp
     web/PlacementGridTest.cpp
+    web/WebExportDialogsTest.cpp
     web/RtfHtmlConverterTest.cpp
 )

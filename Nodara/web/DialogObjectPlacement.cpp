@@ -323,8 +323,10 @@ void CDialogObjectPlacement::ExcludeEntry(CExportObjectStruct* pEntry)
     pEntry->m_nYPos = -1;
     pEntry->m_bIncluded = false;
     pEntry->m_bManuallyPositioned = 1;
-    if (GetSafeHwnd())
-        AddExcluded(pEntry);
+    if (!GetSafeHwnd())
+        return;
+    AddExcluded(pEntry);
+    Repaint();
 }
 
 void CDialogObjectPlacement::OnPageChanged(NMHDR* pNotify, LRESULT* pResult)
