@@ -148,3 +148,6 @@
 #define IDS_FOLDERS_RESERVED 540
 #define IDS_FOLDERS_NESTED 541
 #define IDH_ADDITIONAL_FOLDERS 119
+// A page's choice made (wParam 1) or withdrawn (0), to the dialog around it.
+#define WM_WEB_PAGE_CHOICE (WM_APP + 481)
+#define IDS_WEB_SELECT_MAP 304

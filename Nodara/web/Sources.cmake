@@ -26,6 +26,7 @@ list(APPEND NODARA_SOURCES
     web/ImageOptimizer.cpp
     web/RTF_HTMLConverter.cpp
     # The dialogs that start a web export and report it.
+    web/AdditionalFoldersDlg.cpp
     web/DialogHtmlExportCompleteDlg.cpp
     web/DialogObjectPlacement.cpp
     web/DialogSelectPlacement.cpp

@@ -7,14 +7,22 @@
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
 #include "document/MindMapDoc.h"
+#include "res/ShellRes.h"
 #include "res/WebRes.h"
+#include "web/AdditionalFoldersDlg.h"
 #include "web/DialogObjectPlacement.h"
+#include "web/DialogRootPick.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlExportPageContainer.h"
 #include "web/HtmlQuickExportDlg.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/FileHandle.h>
+#include <NdBase/FolderHandle.h>
+#include <NdBase/Node.h>
 #include <NdBase/ObjectRes.h>
+#include <Vault/BinStorage.h>
+#include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
 
 #include <commctrl.h>
@@ -26,6 +34,8 @@
 #include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -89,6 +99,11 @@ protected:
         fs::create_directories(m_dir / "config");
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         platform::ResetRegistryForTests();
+        // A main window an earlier test closed leaves its WM_QUIT, which would end the first
+        // modal loop here at once.
+        MSG quit;
+        while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         m_app = std::make_unique<CMindMapApp>();
         m_app->SetRegistryKey("Tarnvale");
         m_app->SetAppRegEntry("Nodara 2.0 QX");
@@ -317,6 +332,168 @@ TEST_F(WebExportDialogsTest, ThePreviewWritesThePageAndOpensIt)
     EXPECT_EQ(m_opened[0].file.rfind((m_dir / "temp" / "htmlpreview").string(), 0), 0u)
         << m_opened[0].file;
     EXPECT_TRUE(fs::exists(m_opened[0].file));
+}
+
+TEST(AdditionalFolders, TheChecksNameTheFirstReasonToRefuse)
+{
+    const std::vector<CString> folders = {"/web/Docs", "C:\\Site\\Media"};
+    struct Case
+    {
+        const char* path;
+        UINT nMessage;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"/web/img", IDS_FOLDERS_RESERVED, "img"},
+        {"C:\\Web\\NDFILES", IDS_FOLDERS_RESERVED, "NDFILES"},
+        {"/web/Pictures", 0, "Pictures"},
+        {"/web/Docs/Sub", IDS_FOLDERS_NESTED, "Sub"},
+        {"/WEB/docs/Sub", IDS_FOLDERS_NESTED, "Sub"},         // regardless of case
+        {"/web/Docs2", 0, "Docs2"},                           // a longer name is no sub-folder
+        {"/other/docs", IDS_FOLDERS_EXISTS, "docs"},          // the same folder name
+        {"/web", IDS_FOLDERS_NESTED, "web"},                  // a folder above one in the list
+        {"C:/Site/Media/Clips", IDS_FOLDERS_NESTED, "Clips"}, // either separator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CString name;
+        EXPECT_EQ(CAdditionalFoldersDlg::CheckNewFolder(folders, c.path, name), c.nMessage);
+        EXPECT_STREQ(name.GetString(), c.name);
+    }
+}
+
+TEST_F(WebExportDialogsTest, AdditionalFoldersAreAddedCheckedAndReplaceTheMapsOnOk)
+{
+    BuildMap(1);
+    for (const char* pszPath :
+         {"/maps/media/a.png", "/Maps/Media/b.png", "/maps/docs/c.txt", "plain.txt"}) {
+        auto* pFile = m_pDocument->CreateTypedObject<CFileHandle>("CFileHandle");
+        pFile->SetFilePath(pszPath);
+    }
+    auto* pOld = m_pDocument->CreateTypedObject<CFolderHandle>("CFolderHandle");
+    pOld->SetOwner(m_pDocument);
+    pOld->SetFolderPath("/maps/old");
+    m_pDocument->GetAdditionalFolders().push_back(pOld);
+
+    const auto folderList = [](HWND hDialog, int nID) {
+        std::vector<std::string> lines;
+        const int nCount = static_cast<int>(::SendDlgItemMessageA(hDialog, nID, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < nCount; ++i) {
+            char text[MAX_PATH] = {};
+            ::SendDlgItemMessageA(hDialog, nID, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            // Either spelling of a folder may be the one kept.
+            std::string line = text;
+            for (char& ch : line)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const auto press = [](HWND hDialog, int nID) {
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
+    };
+    const auto pickUsed = [](HWND hDialog, int nItem) {
+        ::SendDlgItemMessageA(hDialog, IDC_FOLDERS_USED, LB_SETCURSEL, nItem, 0);
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDC_FOLDERS_USED, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDC_FOLDERS_USED)));
+    };
+    {
+        CAdditionalFoldersDlg dialog(&m_parent);
+        dialog.SetDocument(m_pDocument);
+        WebDialogStep step("Additional Folders", [&](HWND hDialog) {
+            // The used folders once each, whatever their case, sorted; a bare file name has
+            // none.
+            const std::vector<std::string> used = folderList(hDialog, IDC_FOLDERS_USED);
+            EXPECT_EQ(used, (std::vector<std::string>{"", "/maps/docs", "/maps/media"}));
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDialog, IDC_FOLDERS_ADD_USED)));
+            pickUsed(hDialog, 2);
+            EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(hDialog, IDC_FOLDERS_ADD_USED)));
+            press(hDialog, IDC_FOLDERS_ADD_USED);
+            pickUsed(hDialog, 1);
+            press(hDialog, IDC_FOLDERS_ADD_USED);
+            EXPECT_FALSE(dialog.AddFolder("/elsewhere/docs/"));
+            EXPECT_FALSE(dialog.AddFolder("/maps/media/img"));
+            EXPECT_FALSE(dialog.AddFolder("/maps/media/clips"));
+            EXPECT_EQ(folderList(hDialog, IDC_FOLDERS_LIST),
+                      (std::vector<std::string>{"/maps/old", "/maps/media", "/maps/docs"}));
+            Shot(hDialog, "additional-folders");
+            // Remove takes the selected line and greys itself.
+            ::SendDlgItemMessageA(hDialog, IDC_FOLDERS_LIST, LB_SETCURSEL, 0, 0);
+            ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDC_FOLDERS_LIST, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDC_FOLDERS_LIST)));
+            press(hDialog, IDC_FOLDERS_REMOVE);
+            EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(hDialog, IDC_FOLDERS_REMOVE)));
+            ::PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_TRUE(step.Ran());
+    }
+    EXPECT_EQ(m_messages,
+              (std::vector<std::string>{"A folder with the name 'docs' already exists.",
+                                        "'img' is a reserved folder name.",
+                                        "You cannot add both a folder and a sub-folder."}));
+    std::vector<std::string> kept;
+    for (CFolderHandle* pFolder : m_pDocument->GetAdditionalFolders()) {
+        CString path = pFolder->GetFolderPath();
+        path.MakeLower();
+        kept.emplace_back(path.GetString());
+        EXPECT_EQ(pFolder->GetOwner(), static_cast<COwner*>(m_pDocument));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"/maps/media", "/maps/docs"}));
+    // Its place on the screen is kept for the next time.
+    int values[4] = {};
+    EXPECT_EQ(std::sscanf(
+                  m_app->GetProfileString("Dialog Positions", "AdditionalFolders", "").GetString(),
+                  "%i %i %i %i", &values[0], &values[1], &values[2], &values[3]),
+              4);
+
+    // Cancel leaves the map's list as it was.
+    CAdditionalFoldersDlg dialog(&m_parent);
+    dialog.SetDocument(m_pDocument);
+    WebDialogStep step("Additional Folders", [&](HWND hDialog) {
+        EXPECT_TRUE(dialog.AddFolder("/maps/more"));
+        ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_pDocument->GetAdditionalFolders().size(), 2u);
+}
+
+TEST_F(WebExportDialogsTest, TheRootPickKeepsItsChoiceAndSettlesItAfterATimer)
+{
+    BuildMap(1);
+    CBaseNode* pSecond = AddNode(Root(), "Second map");
+    m_pDocument->UpdateDirtyObjects();
+    CDialogRootPick page(&m_parent);
+    ASSERT_TRUE(page.Create(IDD_ROOT_PICK, &m_parent));
+    page.Fill(Root());
+    ASSERT_EQ(page.GetList().GetItemCount(), 2);
+    EXPECT_STREQ(page.GetList().GetItemText(1, 0).GetString(), " Second map");
+    EXPECT_EQ(page.GetSelectedRoot(), nullptr);
+
+    CBinStorageManager manager{m_pDocument};
+    CBinStorage stored{&manager, "CDialogRootPick", ID_NULL_OBJECT};
+    stored.Save("ExportRoot", static_cast<LONG>(7)); // beyond the list: the first map
+    ASSERT_TRUE(page.Load(&stored));
+    EXPECT_EQ(page.GetSelectedRoot(), Main());
+    EXPECT_EQ(page.GetSelectedIndex(), 0);
+
+    // A person's choice becomes the page's after the list settles.
+    platform::UseTestClock(1000);
+    page.GetList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(page.GetSelectedRoot(), pSecond);
+    platform::PumpMessages();
+    EXPECT_EQ(page.GetSelectedIndex(), 0);
+    platform::AdvanceTestClock(150);
+    platform::PumpMessages();
+    platform::UseRealClock();
+    EXPECT_EQ(page.GetSelectedIndex(), 1);
+    CBinStorage saved{&manager, "CDialogRootPick", ID_NULL_OBJECT};
+    ASSERT_TRUE(page.Save(&saved));
+    LONG nSaved = -1;
+    EXPECT_TRUE(saved.Load("ExportRoot", nSaved));
+    EXPECT_EQ(nSaved, 1);
+    page.DestroyWindow();
 }
 
 } // namespace
