@@ -14,6 +14,7 @@
 #include "web/DialogRootPick.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlExportPageContainer.h"
+#include "web/HtmlIncludeDlg.h"
 #include "web/HtmlQuickExportDlg.h"
 
 #include <NdBase/BaseNode.h>
@@ -493,6 +494,61 @@ TEST_F(WebExportDialogsTest, TheRootPickKeepsItsChoiceAndSettlesItAfterATimer)
     LONG nSaved = -1;
     EXPECT_TRUE(saved.Load("ExportRoot", nSaved));
     EXPECT_EQ(nSaved, 1);
+    page.DestroyWindow();
+}
+
+// A kind switched off on the include page leaves every layout below the root when the page is
+// hidden; switched on again it comes back unplaced, for the next export to place.
+TEST_F(WebExportDialogsTest, TheIncludePagePushesAKindIntoEveryLayoutWhenHidden)
+{
+    BuildMap(2);
+    CBaseNode* pSub = AddNode(Child(Main(), 1), "Sub topic");
+    const std::vector<CBaseNode*> nodes = {Main(), Child(Main(), 0), pSub};
+    std::vector<CObjectRes*> pictures;
+    for (CBaseNode* pNode : nodes) {
+        pictures.push_back(Attach(pNode, "CImageObjectRes", "Picture"));
+        Attach(pNode, "CTextObjectRes", "Link");
+    }
+    m_pDocument->UpdateDirtyObjects();
+    CHtmlExport* pExport = Export();
+    pExport->SetRootNode(Main());
+    for (CBaseNode* pNode : nodes) {
+        Page(pNode)->AutoPlaceObjects(pExport, 1);
+        Page(pNode)->SetContainerDirty(false);
+    }
+    CHtmlIncludeDlg page(&m_parent, pExport);
+    ASSERT_TRUE(page.Create(IDD_HTML_INCLUDE, &m_parent));
+    page.ShowWindow(SW_SHOW);
+    // Hidden without a change: no layout is touched.
+    page.ShowWindow(SW_HIDE);
+    for (CBaseNode* pNode : nodes)
+        EXPECT_FALSE(Page(pNode)->IsContainerDirty());
+
+    page.ShowWindow(SW_SHOW);
+    Shot(page.GetSafeHwnd(), "include-page");
+    page.CheckDlgButton(IDC_INCLUDE_PICTURES, BST_UNCHECKED);
+    page.ShowWindow(SW_HIDE);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        CExportObjectStruct* pEntry = Page(nodes[i])->FindExportObject(pictures[i]);
+        ASSERT_NE(pEntry, nullptr);
+        EXPECT_FALSE(pEntry->m_bIncluded);
+        EXPECT_EQ(pEntry->m_nYPos, -1);
+        EXPECT_TRUE(Page(nodes[i])->IsContainerDirty());
+        // The other kinds stay where they were.
+        EXPECT_TRUE(Page(nodes[i])->GetExportObjects().back()->m_bIncluded);
+    }
+    EXPECT_FALSE(page.m_kinds[6]); // pictures
+
+    page.ShowWindow(SW_SHOW);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_INCLUDE_PICTURES), BST_UNCHECKED);
+    page.CheckDlgButton(IDC_INCLUDE_PICTURES, BST_CHECKED);
+    page.ShowWindow(SW_HIDE);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        CExportObjectStruct* pEntry = Page(nodes[i])->FindExportObject(pictures[i]);
+        EXPECT_TRUE(pEntry->m_bIncluded);
+        EXPECT_EQ(pEntry->m_nXPos, -1);
+    }
     page.DestroyWindow();
 }
 
