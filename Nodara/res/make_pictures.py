@@ -450,6 +450,36 @@ OBJECT_ICONS = ["button", "picture", "sound", "hyperlink", "document", "video", 
                 "connection"]
 
 
+# The placement dialog's pictures of the kinds of exported object: a 30-pixel picture for a cell
+# and a 16-pixel icon for the list, both on white, which the dialog masks out.
+HTML_KIND_PICTURES = {"image": "picture", "button": "button", "textlink": "hyperlink",
+                      "branchconnection": "connection", "textobject": "document", "flash": "flash",
+                      "sound": "sound", "movie": "video", "comment": "note", "textnote": "note",
+                      "floatingcomment": "note"}
+
+
+def on_white(canvas):
+    for row in canvas.px:
+        for x, c in enumerate(row):
+            if c == KEY:
+                row[x] = PAPER
+    return canvas
+
+
+def write_html_kind_pictures(out):
+    os.makedirs(out, exist_ok=True)
+    for keyword, kind in HTML_KIND_PICTURES.items():
+        icon = object_icon(kind)
+        write_bmp(on_white(object_icon(kind)), os.path.join(out, keyword + "_t.bmp"))
+        big = Canvas(30, 30, PAPER)
+        for y in range(15):
+            for x in range(15):
+                c = icon.px[y][x]
+                if c != KEY:
+                    big.rect(2 * x, 2 * y, 2 * x + 1, 2 * y + 1, c, c)
+        write_bmp(big, os.path.join(out, keyword + ".bmp"))
+
+
 # A 3 x 5 pixel font for the numbering styles' samples.
 TINY_FONT = {
     "4": ["1.1", "1.1", "111", "..1", "..1"], "5": ["111", "1..", "111", "..1", "111"],
@@ -719,6 +749,8 @@ def main():
     write_bmp(marker("textnote"), os.path.join(out, "textnote.bmp"))
     for kind in OBJECT_ICONS:
         write_ico(object_icon(kind), os.path.join(out, "object-" + kind + ".ico"))
+    write_html_kind_pictures(os.path.join(here, "html", "img"))
+    write_bmp(on_white(folder_icon(False)), os.path.join(out, "folder.bmp"))
     icons = os.path.join(out, "icons")
     os.makedirs(icons, exist_ok=True)
     for kind in LIBRARY_ICONS:

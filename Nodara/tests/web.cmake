@@ -12,5 +12,7 @@ list(APPEND NODARA_TEST_SOURCES
     web/IconListTest.cpp
     web/ImageExportTest.cpp
     web/ImageOptimizerTest.cpp
+    web/PlacementGridTest.cpp
+    web/WebExportDialogsTest.cpp
     web/RtfHtmlConverterTest.cpp
 )

@@ -26,8 +26,11 @@ list(APPEND NODARA_SOURCES
     web/ImageOptimizer.cpp
     web/RTF_HTMLConverter.cpp
     # The dialogs that start a web export and report it.
+    web/AdditionalFoldersDlg.cpp
     web/DialogHtmlExportCompleteDlg.cpp
+    web/DialogObjectPlacement.cpp
     web/DialogSelectPlacement.cpp
+    web/PlacementGrid.cpp
     web/HtmlIncludeDlg.cpp
     web/HtmlQuickExportDlg.cpp
     web/HtmlQuickOptionsDlg.cpp
