@@ -1,8 +1,8 @@
 #include "NormalEffect.h"
 
-#include <Px8ImpExp/HResultExcept.h>
-#include <Px8ImpExp/JInStreamWrapper.h>
-#include <Px8ImpExp/JOutStreamWrapper.h>
+#include "EffectStream.h"
+
+#include <Px8ImpExp/AdvSurface.h>
 
 namespace {
 
@@ -19,20 +19,17 @@ GUID CNormalEffect::GetClassID()
 
 int CNormalEffect::LoadM7(CJInStream* pStream, WORD)
 {
-    try {
-        CJInStreamWrapper(pStream) >> m_value;
-    } catch (const CHResultExcept& e) {
-        return e.m_hr;
-    }
-    return 1;
+    return EffectStreamCall([&] { CJInStreamWrapper(pStream) >> m_value; });
 }
 
 int CNormalEffect::SaveM7(CJOutStream* pStream)
 {
-    try {
-        CJOutStreamWrapper(pStream) << m_value;
-    } catch (const CHResultExcept& e) {
-        return e.m_hr;
-    }
+    return EffectStreamCall([&] { CJOutStreamWrapper(pStream) << m_value; });
+}
+
+int CNormalEffect::EffectShowPage(CAdvSurface& target, CAdvSurface&, double, RECT*)
+{
+    if (m_pSource)
+        target.Blt(0, 0, m_pSource, nullptr, nullptr);
     return 1;
 }

@@ -17,6 +17,13 @@ public:
     int LoadM7(CJInStream* pStream, WORD version) override;
     int SaveM7(CJOutStream* pStream) override;
 
+    /// The whole new page at once; the changed rectangle is left as it was.
+    int EffectShowPage(CAdvSurface& target, CAdvSurface& from, double progress,
+                       RECT* pChanged) override;
+    /// Objects appear and vanish without drawing here.
+    int EffectShowObject(CAdvSurface&, POINT*, double, RECT*) override { return 1; }
+    int EffectHideObject(CAdvSurface&, POINT*, double, RECT*) override { return 1; }
+
 private:
     unsigned short m_value = 1;
 };

@@ -1,8 +1,14 @@
+#include <Px8ImpExp/EffectBase.h>
 #include <Px8ImpExp/HResultExcept.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
+#include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/JPersist.h>
+#include <Px8ImpExp/PolygonData.h>
+#include <Px8ImpExp/PropertyTrackList.h>
+#include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/StringEx.h>
+#include <Vault/POM.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -94,10 +100,81 @@ private:
     int m_depth;
 };
 
+CPx8Factory& RecordFuzzerFactory()
+{
+    static CPx8Factory* pFactory = [] {
+        auto* p = new CPx8Factory;
+        InitializeFactory(*p);
+        return p;
+    }();
+    return *pFactory;
+}
+
+const char* const kRecordFuzzerEffects[] = {
+    "NormalEffect",     "BlindEffect",         "InterlaceEffect",  "CurtainEffect",
+    "ZoomLinesEffect",  "CollapseEffect",      "ExpandEffect",     "ZoomEffect",
+    "Zoom4TilesEffect", "WarpLineEffect",      "StretchEffect",    "RunnerEffect",
+    "ScrollEffect",     "StretchScrollEffect", "SpiralZoomEffect", "ZoomFlipEffect",
+    "PanInOutEffect",   "TwistEffect",         "FadeEffect",       "PixelizeEffect",
+    "PictureEffect",    "SoftPictureEffect",   "ShapeZoomEffect",  "TileEffect",
+    "RotateEffect",     "FlytOutEffect",       "ExplodeEffect",    "WaveEffect",
+    "RollEffect",       "PageFlipEffect",      "RandomEffect"};
+constexpr unsigned kRecordFuzzerEffectCount = 31;
+
+/// The payloads of effects, property-track lists and polygon paths: the first byte picks
+/// the kind and the stored version; what reads back writes itself again.
+void RecordFuzzerTypedPayload(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return;
+    const unsigned kind = data[0] % (kRecordFuzzerEffectCount + 2);
+    const WORD version = static_cast<WORD>(1 + (data[0] >> 7));
+    std::vector<BYTE> block(size, 0); // form byte 0: stored
+    if (size > 1)
+        std::memcpy(block.data() + 1, data + 1, size - 1);
+    CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
+    if (!in.IsValid())
+        return;
+    CPOM pom(&RecordFuzzerFactory());
+    if (kind < kRecordFuzzerEffectCount) {
+        auto* pEffect =
+            pom.CreateTypedObject<CEffectBase>(kRecordFuzzerEffects[kind], ID_NULL_OBJECT);
+        if (!pEffect)
+            return;
+        if (pEffect->LoadM7(&in, version) == 1) {
+            CJOutStream out;
+            pEffect->SaveM7(&out);
+        }
+        pEffect->Delete();
+    } else if (kind == kRecordFuzzerEffectCount) {
+        auto* pList =
+            pom.CreateTypedObject<CPropertyTrackList>("PropertyTrackList", ID_NULL_OBJECT);
+        if (!pList)
+            return;
+        if (pList->LoadM7(&in, version) == 1) {
+            CJOutStream out;
+            pList->SaveM7(&out);
+        }
+        pList->Delete();
+    } else {
+        CPolygonData polygon;
+        try {
+            polygon.LoadM7(&in, version);
+            BezierPoints outline;
+            polygon.GetOutline(outline);
+            polygon.GetBounds();
+            CJOutStream out;
+            polygon.SaveM7(&out);
+        } catch (const CHResultExcept&) {
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    RecordFuzzerTypedPayload(data, size);
     // The input is a data block: form byte first, compressed or stored.
     std::vector<BYTE> block(data, data + size);
     CJInStream stream(block.data(), static_cast<DWORD>(block.size()), false);

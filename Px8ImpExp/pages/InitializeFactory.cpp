@@ -10,22 +10,30 @@
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/AniGifObject.h>
 #include <Px8ImpExp/AssignAction.h>
+#include <Px8ImpExp/BlindEffect.h>
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
 #include <Px8ImpExp/CDAudioAction.h>
+#include <Px8ImpExp/CollapseEffect.h>
+#include <Px8ImpExp/ColorTrack.h>
+#include <Px8ImpExp/CurtainEffect.h>
 #include <Px8ImpExp/DataBaseResource.h>
 #include <Px8ImpExp/DbMoveAction.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
 #include <Px8ImpExp/ExitAction.h>
+#include <Px8ImpExp/ExpandEffect.h>
+#include <Px8ImpExp/ExplodeEffect.h>
 #include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/FadeEffect.h>
 #include <Px8ImpExp/FileAssignAction.h>
 #include <Px8ImpExp/FileDelAction.h>
 #include <Px8ImpExp/FileReadAction.h>
 #include <Px8ImpExp/FileWriteAction.h>
 #include <Px8ImpExp/FloatVariable.h>
+#include <Px8ImpExp/FlyOutEffect.h>
 #include <Px8ImpExp/HideAction.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/HttpRequestAction.h>
@@ -34,6 +42,8 @@
 #include <Px8ImpExp/IfAction.h>
 #include <Px8ImpExp/IniAction.h>
 #include <Px8ImpExp/IntVariable.h>
+#include <Px8ImpExp/IntegerTrack.h>
+#include <Px8ImpExp/InterlaceEffect.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/ListboxAction.h>
 #include <Px8ImpExp/LogDataAction.h>
@@ -48,28 +58,51 @@
 #include <Px8ImpExp/ObjectVariable.h>
 #include <Px8ImpExp/OpenDocAction.h>
 #include <Px8ImpExp/PageAction.h>
+#include <Px8ImpExp/PageFlipEffect.h>
+#include <Px8ImpExp/PanInOut.h>
 #include <Px8ImpExp/PauseAction.h>
+#include <Px8ImpExp/PictureEffect.h>
+#include <Px8ImpExp/PixelizeEffect.h>
+#include <Px8ImpExp/PropertyTrackList.h>
 #include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/RandomEffect.h>
 #include <Px8ImpExp/ReportAction.h>
+#include <Px8ImpExp/RollEffect.h>
+#include <Px8ImpExp/RotateEffect.h>
+#include <Px8ImpExp/RunnerEffect.h>
 #include <Px8ImpExp/SQLAction.h>
 #include <Px8ImpExp/ScriptAction.h>
 #include <Px8ImpExp/Scripts.h>
+#include <Px8ImpExp/ScrollEffect.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
+#include <Px8ImpExp/ShapeZoomEffect.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/ShowAction.h>
+#include <Px8ImpExp/SoftPictureEffect.h>
 #include <Px8ImpExp/SoundVolAction.h>
+#include <Px8ImpExp/SpiralZoomEffect.h>
 #include <Px8ImpExp/StartAction.h>
 #include <Px8ImpExp/StopAction.h>
+#include <Px8ImpExp/StretchEffect.h>
+#include <Px8ImpExp/StretchScrollEffect.h>
 #include <Px8ImpExp/StringTable.h>
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/Text.h>
 #include <Px8ImpExp/TextTabElement.h>
+#include <Px8ImpExp/TileEffect.h>
 #include <Px8ImpExp/TimeLine.h>
+#include <Px8ImpExp/TwistEffect.h>
 #include <Px8ImpExp/VarList.h>
 #include <Px8ImpExp/VideoObject.h>
+#include <Px8ImpExp/WarpLineEffect.h>
 #include <Px8ImpExp/WaveAction.h>
+#include <Px8ImpExp/WaveEffect.h>
+#include <Px8ImpExp/Zoom4TilesEffect.h>
+#include <Px8ImpExp/ZoomEffect.h>
+#include <Px8ImpExp/ZoomFlipEffect.h>
+#include <Px8ImpExp/ZoomLinesEffect.h>
 
 // Type names and class ids are stored in files: the order and the texts are part of the
 // formats. Each kind of object joins this table where its own code lands.
@@ -187,7 +220,72 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CDataBaseResource>(GUID_NULL);
     factory.RegisterComFactoryClass<CDbMoveAction>(GUID_NULL);
     factory.RegisterComFactoryClass<CSQLAction>(GUID_NULL);
-    // The only effect read back from records by its id, which heads its own records.
+    // Effects are read back from records by the id that heads them; the stretch and the
+    // stretch-scroll share one, which reads back as the stretch, registered first.
     factory.RegisterPlainFactoryClass<CNormalEffect>(
         {0x6E17E740, 0x0FB2, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CBlindEffect>(
+        {0x628C8C60, 0x0D4F, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CInterlaceEffect>(
+        {0x404CDDE4, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CCurtainEffect>(
+        {0x404CDDE6, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CZoomLinesEffect>(
+        {0x404CDDE3, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CCollapseEffect>(
+        {0x404CDDE2, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CExpandEffect>(
+        {0x404CDDE1, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CZoomEffect>(
+        {0x7EBCC7E0, 0x0FDB, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CZoom4TilesEffect>(
+        {0x404CDDE5, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CWarpLineEffect>(
+        {0x48D23202, 0xC32B, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x66, 0xF1}});
+    factory.RegisterPlainFactoryClass<CStretchEffect>(
+        {0x786C9E83, 0xEFF7, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CRunnerEffect>(
+        {0xFDBAED42, 0xE59C, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CScrollEffect>(
+        {0x32203EC0, 0x16DA, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CStretchScrollEffect>(
+        {0x786C9E83, 0xEFF7, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CSpiralZoomEffect>(
+        {0x0CEBAFB0, 0xA5F8, 0x11D1, {0xB7, 0x6F, 0x58, 0xBB, 0x04, 0xC1, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CPanInOut>(
+        {0x1F58A888, 0x380D, 0x11D2, {0xA3, 0x99, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CZoomFlipEffect>(
+        {0xEAB9EF02, 0xD46E, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CTwistEffect>(
+        {0xB5BCABE3, 0xC671, 0x11D1, {0xB7, 0x6F, 0x58, 0xBB, 0x04, 0xC1, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CFadeEffect>(
+        {0x48D23204, 0xC32B, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x66, 0xF1}});
+    factory.RegisterPlainFactoryClass<CPixelizeEffect>(
+        {0x48303282, 0xD2CA, 0x11D1, {0xAB, 0x61, 0xED, 0x35, 0x0E, 0x4C, 0x9E, 0x91}});
+    factory.RegisterPlainFactoryClass<CPictureEffect>(
+        {0x48866263, 0xBB1C, 0x11D1, {0xB7, 0x6F, 0x58, 0xBB, 0x04, 0xC1, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CSoftPictureEffect>(
+        {0x36F13AE7, 0x74C3, 0x11D3, {0xA9, 0xDF, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterPlainFactoryClass<CShapeZoomEffect>(
+        {0x404CDDE0, 0x9D20, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterPlainFactoryClass<CTileEffect>(
+        {0xC1AB1E60, 0x0D7B, 0x11D0, {0xA7, 0x99, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CRotateEffect>(
+        {0x8CC97883, 0x593C, 0x11D3, {0x85, 0x51, 0x00, 0xC0, 0x26, 0x8E, 0x60, 0x7F}});
+    factory.RegisterPlainFactoryClass<CFlyOutEffect>(
+        {0x716024A4, 0x5AD0, 0x11D3, {0xA9, 0xDE, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterPlainFactoryClass<CExplodeEffect>(
+        {0x716024A6, 0x5AD0, 0x11D3, {0xA9, 0xDE, 0x00, 0xC0, 0x26, 0x8E, 0x5C, 0x48}});
+    factory.RegisterPlainFactoryClass<CWaveEffect>(
+        {0xB5BCABE5, 0xC671, 0x11D1, {0xB7, 0x6F, 0x58, 0xBB, 0x04, 0xC1, 0x00, 0x00}});
+    factory.RegisterPlainFactoryClass<CRollEffect>(
+        {0x9AB8A502, 0xC96F, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CPageFlipEffect>(
+        {0x8303B7A2, 0xDA9B, 0x11D1, {0xA8, 0x8D, 0x08, 0x00, 0x09, 0xAB, 0x96, 0x2E}});
+    factory.RegisterPlainFactoryClass<CRandomEffect>(
+        {0x1FEFAEE2, 0x807B, 0x11D2, {0xA9, 0xDE, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    // The property tracks of animations, written by type name only.
+    factory.RegisterPlainFactoryClass<CIntegerTrack>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CColorTrack>(GUID_NULL);
+    factory.RegisterPlainFactoryClass<CPropertyTrackList>(GUID_NULL);
 }
