@@ -2,8 +2,8 @@
 
 #include "../document/TestMap.h"
 #include "exchange/XMLExport.h"
-#include "exchange/XMLMapImport.h"
 #include "exchange/XMLImportJob.h"
+#include "exchange/XMLMapImport.h"
 #include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
