@@ -218,7 +218,7 @@ protected:
     fs::path m_shots;
 };
 
-const char kHarbour[] = NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour.tdf";
+const char kWizardHarbour[] = NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour.tdf";
 
 TEST_F(TemplateGeneratorTest, StartsOnThePageTheModeAndTheMapCountGive)
 {
@@ -266,21 +266,21 @@ TEST_F(TemplateGeneratorTest, WithoutCallerPagesThePreviewFinishesAndWritesTheTe
         // Nothing chosen: the page says so and stays.
         Press(shown, IDC_WIZ_NEXT);
         EXPECT_EQ(shown.GetPageIndex(), 3);
-        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kHarbour));
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
         Press(shown, IDC_WIZ_NEXT);
         EXPECT_EQ(shown.GetPageIndex(), 4);
         EXPECT_EQ(Shown(shown), Only(4, 4));
         Shot(shown, "wizard-preview-page");
         EXPECT_EQ(Text(shown.GetDlgItem(IDC_WIZ_NEXT)), "Finish");
         EXPECT_TRUE(BackEnabled(shown));
-        EXPECT_EQ(std::string(shown.GetChosenTemplate()), kHarbour);
+        EXPECT_EQ(std::string(shown.GetChosenTemplate()), kWizardHarbour);
         EXPECT_EQ(std::string(shown.GetPage4().GetMapTitle()), "First");
         // Back shows the template page again with the template still picked.
         Press(shown, IDC_WIZ_BACK);
         EXPECT_EQ(shown.GetPageIndex(), 3);
         EXPECT_FALSE(BackEnabled(shown));
         EXPECT_EQ(Text(shown.GetDlgItem(IDC_WIZ_NEXT)), "Next>>");
-        EXPECT_EQ(std::string(shown.GetPage3().GetSelectedTemplatePath()), kHarbour);
+        EXPECT_EQ(std::string(shown.GetPage3().GetSelectedTemplatePath()), kWizardHarbour);
         Press(shown, IDC_WIZ_NEXT);
         Press(shown, IDC_WIZ_NEXT);
     });
@@ -301,7 +301,7 @@ TEST_F(TemplateGeneratorTest, CallerPagesRunAfterThePreviewAndAFalseApplyKeepsTh
     last.m_bAccept = false;
     CTemplateGeneratorDlg wizard(m_pRoot, 0);
     const INT_PTR nResult = Run(wizard, [&](CTemplateGeneratorDlg& shown) {
-        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kHarbour));
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
         Press(shown, IDC_WIZ_NEXT);
         EXPECT_EQ(Text(shown.GetDlgItem(IDC_WIZ_NEXT)), "Next>>");
         Press(shown, IDC_WIZ_NEXT);
@@ -442,10 +442,10 @@ TEST_F(TemplateGeneratorTest, ATemplateWithoutAPageIsRefusedOnThePreviewPage)
 
 /// A previous template as a caller keeps it: a root with a page (and a top bar whose picture
 /// is `picture`, when given), or a bare root.
-class PreviousTemplate
+class WizardPreviousTemplate
 {
 public:
-    PreviousTemplate(bool bWithPage, const std::string& picture)
+    WizardPreviousTemplate(bool bWithPage, const std::string& picture)
     {
         RegisterPageDefinitionClasses<CNdFileHandle>(m_factory);
         auto* pRoot =
@@ -488,7 +488,7 @@ TEST_F(TemplateGeneratorTest, APreviousTemplateIsOfferedOnlyWhenItIsWhole)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_messages.clear();
-        PreviousTemplate previous(c.bWithPage, c.picture);
+        WizardPreviousTemplate previous(c.bWithPage, c.picture);
         CTemplateGeneratorDlg wizard(m_pRoot, 0);
         EXPECT_EQ(wizard.ValidatePreviousTemplate(previous.Storage()), c.bOffered);
         EXPECT_EQ(wizard.GetPreviousTemplate() != nullptr, c.bOffered);
