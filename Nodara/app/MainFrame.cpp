@@ -40,6 +40,7 @@
 #include "tasks/TaskInfoDlg.h"
 #include "tasks/TimeTypeTaskManagement.h"
 #include "timeline/TimeLineDocumentNode.h"
+#include "web/HtmlExportWizard.h"
 
 #include <Barkit/Popup.h>
 #include <Inspector/PropertyChangeRequest.h>
@@ -1213,8 +1214,7 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
             state.nEngines = kPictureEngine;
-            // The web export's quick run has joined; its wizard comes later.
-            if (nID == ID_HTML_QUICK_EXPORT)
+            if (nID == ID_HTML_QUICK_EXPORT || nID == ID_HTML_EXPORT_WIZARD)
                 state.nEngines |= kHtmlEngine;
             if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT
                 || nID == ID_WORD_IMPORT) {
@@ -1318,6 +1318,10 @@ void CMainFrame::StartExport(UINT nID)
     }
     if (nID == ID_HTML_QUICK_EXPORT) {
         CExportStarter::QuickHtmlExport(this, pDoc);
+        return;
+    }
+    if (nID == ID_HTML_EXPORT_WIZARD) {
+        CHtmlExportWizard::Run(this, pDoc);
         return;
     }
     const char* pszModule = nullptr;

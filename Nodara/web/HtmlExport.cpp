@@ -1,6 +1,7 @@
 #include "web/HtmlExport.h"
 
 #include "app/NdFileHandle.h"
+#include "designer/PageDisplayGenerator.h"
 #include "res/WebRes.h"
 #include "web/ImageExport.h"
 
@@ -129,8 +130,8 @@ CHtmlExport::~CHtmlExport()
 
 void CHtmlExport::RegisterDisplayClasses()
 {
-    // Until templates have classes that draw themselves, previews read the plain ones.
-    RegisterPageDefinitionClasses<CNdFileHandle>(m_displayFactory);
+    // The stored template is read as classes that draw themselves, for its previews.
+    CPageDisplayGenerator::RegisterDisplayClasses(m_displayFactory);
 }
 
 bool CHtmlExport::Save(CStorage* pStorage, bool bDeep)

@@ -21,6 +21,11 @@ list(APPEND NODARA_SOURCES
     web/HtmlObjectExport.cpp
     web/ImageExport.cpp
     web/ObjectsPageDlg.cpp
+    # The web export's pages of the export wizard, and the command that runs it.
+    web/ExportDesitantionWizPage.cpp
+    web/HtmlExportWizard.cpp
+    web/ObjectPlacementWizPage.cpp
+    web/ObjectsToExportWizPage.cpp
     # Converters and helpers the page writers call.
     web/IconList.cpp
     web/ImageOptimizer.cpp

@@ -36,6 +36,7 @@
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
 #include "res/WebRes.h"
+#include "res/WizardRes.h"
 #include "res/WordRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -4008,6 +4009,151 @@ TEST_F(WebExportRoad, AQuickExportIsASiteTheBrowserShowsAndTheSavedMapExportsAga
     fs::create_directories(again);
     QuickExport(again, "quick-export-reopened");
     EXPECT_EQ(Pages(again / "NDHtmlExport"), pages);
+}
+
+// A person exports a new map as a web site through File > Export > HTML > Export Wizard: the
+// template picked from its thumbnail, the preview, the objects, placement and destination
+// pages, Finish, the completion dialog; the browser shows the start page without a script
+// error, and the next wizard offers the template as the last one used.
+TEST_F(WebExportRoad, TheExportWizardWritesTheSiteOfThePickedTemplate)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Budget");
+    AddTopic(VK_RETURN, "Team");
+    ClickTopic(central);
+
+    const fs::path folder = road::Home() / "Documents" / "wizard web";
+    fs::create_directories(folder);
+    std::vector<platform::ShellExecuteRequest> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request);
+        return true;
+    });
+    MessageBoxes boxes;
+    bool bCompleted = false;
+    std::vector<std::string> captions;
+    const auto press = [this](HWND hWizard, int nID) {
+        HWND hButton = ::GetDlgItem(hWizard, nID);
+        ASSERT_NE(hButton, nullptr);
+        m_person.Click(hButton, Middle(hButton));
+        CPerson::Settle();
+    };
+    const auto pageShown = [](HWND hWizard, int nDialogControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nDialogControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+        },
+        [&](HWND hWizard) {
+            char title[64] = {};
+            ::GetWindowTextA(hWizard, title, sizeof title);
+            EXPECT_STREQ(title, "Export Wizard");
+            // One map: the wizard starts on the templates, the first category's thumbnails.
+            HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            ASSERT_NE(hTemplates, nullptr) << "the wizard did not start on its template page";
+            HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+            ASSERT_GT(ListView_GetItemCount(hList), 0) << "no thumbnails";
+            RECT item{};
+            item.left = LVIR_ICON;
+            ::SendMessage(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            m_person.Click(hList,
+                           POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            CPerson::Settle();
+            EXPECT_EQ(ListView_GetNextItem(hList, -1, LVNI_SELECTED), 0);
+            m_person.Picture("wizard-templates", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            ASSERT_NE(pageShown(hWizard, IDC_WIZ_PREVIEW), nullptr) << "no preview page";
+            m_person.Picture("wizard-preview", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            ASSERT_NE(pageShown(hWizard, IDC_WEB_WIZ_TEXT_NOTES), nullptr) << "no objects page";
+            m_person.Picture("wizard-objects", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            ASSERT_NE(pageShown(hWizard, IDC_WEB_WIZ_LEFT), nullptr) << "no placement page";
+            m_person.Picture("wizard-placement", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDestination = pageShown(hWizard, IDC_WEB_WIZ_PATH);
+            ASSERT_NE(hDestination, nullptr) << "no destination page";
+            char next[32] = {};
+            ::GetDlgItemTextA(hWizard, IDC_WIZ_NEXT, next, sizeof next);
+            EXPECT_STREQ(next, "Finish");
+            HWND hPath = ::GetDlgItem(hDestination, IDC_WEB_WIZ_PATH);
+            m_person.Click(hPath, Middle(hPath));
+            ::SendMessage(hPath, EM_SETSEL, 0, -1);
+            m_person.Type(folder.string().c_str());
+            m_person.Picture("wizard-destination", hWizard);
+            s_pCompletion = [&](HWND hComplete) {
+                bCompleted = true;
+                m_person.Picture("wizard-complete", hComplete);
+                HWND hOpen = ::GetDlgItem(hComplete, IDC_HTML_COMPLETE_OPEN);
+                HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+                m_person.Click(hOpen, Middle(hOpen));
+                m_person.Click(hClose, Middle(hClose));
+            };
+            const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+            HWND hFinish = ::GetDlgItem(hWizard, IDC_WIZ_NEXT);
+            m_person.Click(hFinish, Middle(hFinish));
+            ::KillTimer(nullptr, timer);
+            s_pCompletion = nullptr;
+        });
+    EXPECT_TRUE(bShown) << "File > Export > HTML > Export Wizard... showed no dialog";
+    EXPECT_TRUE(bCompleted) << "no completion dialog";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+    platform::SetShellExecuteHook({});
+
+    const fs::path site = folder / "NDHtmlExport";
+    ASSERT_TRUE(fs::exists(site / "index.htm")) << "no start page";
+    const std::set<std::string> pages = Pages(site);
+    for (const char* page : {"Budget.htm", "Team.htm", "sitemap.htm"})
+        EXPECT_TRUE(pages.count(page)) << page;
+    ASSERT_EQ(opened.size(), 1u) << "Open in Browser opened nothing";
+    EXPECT_EQ(opened[0].file, (site / "index.htm").string());
+    if (fs::exists("/usr/bin/chromium")) {
+        const fs::path png = m_person.Pictures() / "wizard-site.png";
+        EXPECT_EQ(Browse(site / "index.htm", png), "");
+        EXPECT_TRUE(fs::exists(png));
+    }
+
+    // The next run offers what was designed as the last used template, and Cancel asks first.
+    boxes.m_texts.clear();
+    platform::SetMessageBoxHook([&boxes](HWND, const char* text, const char*, UINT) {
+        boxes.m_texts.emplace_back(text ? text : "");
+        return IDYES;
+    });
+    const bool bAgain = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+        },
+        [&](HWND hWizard) {
+            HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            ASSERT_NE(hTemplates, nullptr);
+            HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+            char name[64] = {};
+            LVITEMA text{};
+            text.pszText = name;
+            text.cchTextMax = sizeof name;
+            ::SendMessage(hList, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&text));
+            EXPECT_STREQ(name, "Last Used Template");
+            m_person.Picture("wizard-last-used", hWizard);
+            press(hWizard, IDC_WIZ_CANCEL);
+        });
+    EXPECT_TRUE(bAgain);
+    EXPECT_EQ(boxes.m_texts,
+              std::vector<std::string>{
+                  "The export is not complete. Do you really want to quit the Export Wizard?"});
 }
 
 class ResourcesRoad : public MapRoad

@@ -1,0 +1,23 @@
+# The web-template generator: the export wizard, its own pages and the template files.
+list(APPEND NODARA_SOURCES
+    # Template classes that paint themselves, for previews and thumbnails.
+    designer/BarDisp.cpp
+    designer/ButtonDisp.cpp
+    designer/ContentAreaDisp.cpp
+    designer/LevelListDisp.cpp
+    designer/PageDisp.cpp
+    designer/PageDisplayGenerator.cpp
+    designer/PageItemDisp.cpp
+    designer/PageItemGroupDisp.cpp
+    designer/TextDisp.cpp
+    designer/TreeListDisp.cpp
+    # The export wizard.
+    designer/TemplateGeneratorDlg.cpp
+    designer/ThumbnailListCtrl.cpp
+    designer/WizPage1.cpp
+    designer/WizPage2.cpp
+    designer/WizPage3.cpp
+    designer/WizPage4.cpp
+    designer/WizPageBase.cpp
+    designer/internal/TemplateCatalog.cpp
+)

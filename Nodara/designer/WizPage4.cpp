@@ -1,0 +1,298 @@
+#include "WizPage4.h"
+
+#include "app/NdFileHandle.h"
+#include "designer/PageDisplayGenerator.h"
+#include "designer/internal/TemplateCatalog.h"
+#include "res/WebRes.h"
+#include "res/WizardRes.h"
+#include "web/HtmlTemplateConversion.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/Node.h>
+#include <Pagedefs/PageDefinitionClasses.h>
+#include <Pagedefs/StringTree.h>
+#include <Vault/FileHandler.h>
+#include <Vault/POM.h>
+#include <Vault/XMLStorageManager.h>
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+BEGIN_MESSAGE_MAP(CWizPage4, CWizPageBase)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+CWizPage4::CWizPage4()
+    : CWizPageBase(IDD_WIZ_PAGE_PREVIEW)
+{
+    RegisterPageDefinitionClasses<CNdFileHandle>(m_plainFactory);
+    CPageDisplayGenerator::RegisterDisplayClasses(m_displayFactory);
+}
+
+CWizPage4::~CWizPage4()
+{
+    DropTemplate();
+}
+
+BOOL CWizPage4::OnInitDialog()
+{
+    CWizPageBase::OnInitDialog();
+    InitPageHeader(IDS_WIZ_PAGE_PREVIEW);
+    EnableBarButtons();
+    return TRUE;
+}
+
+void CWizPage4::DropTemplate()
+{
+    // The table owns the template's objects and deletes them with itself.
+    m_pTemplate = nullptr;
+    m_pDrawable = nullptr;
+    m_pTable.reset();
+}
+
+CPageDefinitionGenerator* CWizPage4::UsableTemplate(CStorageManager* pStorage)
+{
+    CPageDefinitionGenerator* pTemplate = CHtmlTemplateConversion::FindGenerator(pStorage);
+    // A root without a page has no bars to show or export: it is no template.
+    return pTemplate && pTemplate->GetPage() ? pTemplate : nullptr;
+}
+
+CWizPage4::FileRead CWizPage4::ReadTemplateFile(const CString& path, CPOM& table,
+                                                CPageDefinitionGenerator*& pTemplate)
+{
+    pTemplate = nullptr;
+    CStorageManager* pManager = nullptr;
+    CFileHandler handler;
+    const int nLoaded = handler.LoadFile(path, &table, pManager, false, false);
+    // The storage goes; the objects it read stay in the table.
+    std::unique_ptr<CStorageManager> pStorage(pManager);
+    if (nLoaded == -1 || !pStorage)
+        return FileRead::NotOpened;
+    pTemplate = UsableTemplate(pStorage.get());
+    return pTemplate ? FileRead::Read : FileRead::NoTemplate;
+}
+
+bool CWizPage4::LoadTemplateFromFile(const CString& path)
+{
+    DropTemplate();
+    m_pTable = std::make_unique<CPOM>(&m_plainFactory);
+    const FileRead read = ReadTemplateFile(path, *m_pTable, m_pTemplate);
+    if (read != FileRead::Read) {
+        DropTemplate();
+        MessageBox(read == FileRead::NotOpened ? "TDF file could not be opened"
+                                               : "TDF file could not be read",
+                   "", MB_OK);
+        return false;
+    }
+    const int nSeparator = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    if (nSeparator > 0)
+        m_pTemplate->SetImageRootFolder(path.Left(nSeparator + 1));
+    EnableBarButtons();
+    return true;
+}
+
+bool CWizPage4::LoadTemplateFromStorage(CStorageManager* pStorage)
+{
+    if (!pStorage)
+        return false;
+    DropTemplate();
+    m_pTable = std::make_unique<CPOM>(&m_plainFactory);
+    CXMLStorageManager copy(m_pTable.get());
+    void* pData = nullptr;
+    LONG nLength = 0;
+    const bool bRead = pStorage->Save(pData, nLength) && copy.Load(pData, nLength, false);
+    std::free(pData);
+    m_pTemplate = bRead ? UsableTemplate(&copy) : nullptr;
+    if (!m_pTemplate) {
+        DropTemplate();
+        MessageBox("TDF data storage could not be read", "", MB_OK);
+        return false;
+    }
+    EnableBarButtons();
+    return true;
+}
+
+void CWizPage4::SetRootNode(CNode* pNode)
+{
+    CWizPageBase::SetRootNode(pNode);
+    m_subNodes.clear();
+    m_mapTitle.Empty();
+    if (!pNode)
+        return;
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        m_subNodes.push_back(pSub);
+    m_mapTitle = pNode->GetName();
+    for (const char* pszBreak : {" \r\n", "\r\n", " \n", "\n"})
+        m_mapTitle.Replace(pszBreak, " ");
+    MakeDrawableCopy();
+}
+
+CPageDisplayGenerator* CWizPage4::CloneDrawable()
+{
+    auto* pObject = dynamic_cast<CPersistentObject*>(m_pTemplate);
+    if (!pObject || !m_pTable)
+        return nullptr;
+    // Every object of the clone is made by the table's creator under its stored type name, and
+    // so are the links the map's names add to it afterwards.
+    CCreator* pCreator = m_pTable->GetCreator();
+    m_pTable->SetCreator(&m_displayFactory);
+    CPersistentObject* pClone = pObject->CloneObject(nullptr);
+    auto* pDrawable = dynamic_cast<CPageDisplayGenerator*>(pClone);
+    if (pClone && !pDrawable)
+        pClone->Delete();
+    if (pDrawable)
+        FillPreviewContent(pDrawable);
+    m_pTable->SetCreator(pCreator);
+    return pDrawable;
+}
+
+void CWizPage4::MakeDrawableCopy()
+{
+    if (auto* pOld = dynamic_cast<CPersistentObject*>(m_pDrawable))
+        pOld->Delete();
+    m_pDrawable = CloneDrawable();
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CWizPage4::FillPreviewContent(CPageDisplayGenerator* pCopy)
+{
+    CPageDef* pPage = pCopy ? pCopy->GetPage() : nullptr;
+    if (!pPage)
+        return;
+    pPage->SetWidth(m_nPageWidth);
+    pPage->SetHeight(m_nPageWidth * 3 / 4);
+    auto text = [](UINT nID) {
+        CString loaded;
+        loaded.LoadString(nID);
+        return loaded;
+    };
+    const bool bSiteMapMode = m_nMode != MODE_OUTLINE;
+    const CString siteMapText = m_nMode == MODE_MAP        ? text(IDS_WEB_SITE_MAP)
+                                : m_nMode == MODE_TIMELINE ? text(IDS_WEB_TIMELINE)
+                                                           : CString();
+    for (CBarDef* pBar : {pPage->GetTopBar(), pPage->GetLeftBar()}) {
+        if (!pBar)
+            continue;
+        const bool bLeft = pBar == pPage->GetLeftBar();
+        if (auto* pTitle = dynamic_cast<CTextDef*>(pBar->GetChildItem(0)))
+            if (!pTitle->GetTextIsFixed())
+                pTitle->SetText(m_mapTitle, FALSE);
+        CPageItemDef* pSecond = pBar->GetChildItem(1);
+        const bool bHome = pBar->GetBarCanHaveHomeLink() && pPage->GetShowHomeButton();
+        const bool bSiteMap =
+            bSiteMapMode && pBar->GetBarCanHaveSiteMapLink() && pPage->GetShowSiteMapButton();
+        const bool bLinks = pBar->GetBarCanHaveRegularLinks() != 0;
+        if (auto* pGroup = dynamic_cast<CPageItemGroupDef*>(pSecond)) {
+            if (bHome)
+                pGroup->CreateNewChildItem(GUID_NULL, text(IDS_WEB_TIMELINE_HOME));
+            if (bSiteMap)
+                pGroup->CreateNewChildItem(GUID_NULL, siteMapText);
+            if (bLinks)
+                for (CBaseNode* pSub : m_subNodes)
+                    if (pSub->IncludeInExport())
+                        pGroup->CreateNewChildItem(GUID_NULL, GetOneLineNodeName(pSub));
+        } else if (auto* pTree = bLeft ? dynamic_cast<CTreeListDef*>(pSecond) : nullptr) {
+            CStringTree tree;
+            if (bSiteMap)
+                tree.AddChild(siteMapText);
+            if (bLinks && m_pRootNode)
+                BuildStringTree(m_pRootNode, *tree.AddChild(""), -1);
+            pTree->SetTreeStrings(tree);
+        } else if (auto* pLevels = bLeft ? dynamic_cast<CLevelListDef*>(pSecond) : nullptr) {
+            CStringTree tree;
+            if (bHome)
+                tree.AddChild(text(IDS_WEB_TIMELINE_HOME));
+            if (bSiteMap)
+                tree.AddChild(siteMapText);
+            if (bLinks && m_pRootNode) {
+                CStringTree levels;
+                BuildLevelListStyleStringTree(m_pRootNode, levels);
+                for (const CStringTree& entry : levels.m_children)
+                    tree.m_children.push_back(entry);
+            }
+            pLevels->SetTreeStrings(tree);
+        }
+    }
+    CContentAreaDef* pArea = pPage->GetContentArea();
+    if (!pArea && m_pTemplate && m_pTemplate->GetPage())
+        pArea = m_pTemplate->GetPage()->CreateNewContentAreaDef();
+    if (pArea)
+        if (CLinkDef* pLink = pArea->GetLinkDefinitionObject())
+            pLink->SetText(m_mapTitle, FALSE);
+    pPage->AutoPositionChildItems();
+    if (pArea && m_nMode == MODE_PRESENTATION)
+        pArea->SetShowWhereAmILocator(FALSE);
+}
+
+bool CWizPage4::CommitTemplate()
+{
+    if (!m_pTemplate || !m_pTable || !m_pStorageManager)
+        return false;
+    if (CPageDef* pPage = m_pTemplate->GetPage()) {
+        pPage->SetWidth(m_nPageWidth);
+        pPage->SetHeight(m_nPageWidth * 3 / 4);
+    }
+    if (m_pDrawable && !m_userFolder.IsEmpty()) {
+        const CString thumbnail = m_userFolder + nodara::internal::kPrevExportThumbnail;
+        m_pDrawable->SaveThumbnail(thumbnail, 296, 222);
+        m_pTemplate->SetPreviewThumbnailPath(thumbnail);
+    }
+    auto* pObject = dynamic_cast<CPersistentObject*>(m_pTemplate);
+    if (!pObject)
+        return false;
+    CXMLStorageManager writer(m_pTable.get());
+    CStorage* pStorage = writer.CreateStorage(pObject);
+    void* pData = nullptr;
+    LONG nLength = 0;
+    if (!pStorage || !pObject->Save(pStorage, true) || !writer.Save(pData, nLength)) {
+        std::free(pData);
+        return false;
+    }
+    const bool bLoaded = m_pStorageManager->Load(pData, nLength, true);
+    std::free(pData);
+    return bLoaded;
+}
+
+void CWizPage4::EnableBarButtons()
+{
+    if (!GetSafeHwnd())
+        return;
+    CPageDef* pPage = m_pTemplate ? m_pTemplate->GetPage() : nullptr;
+    if (CWnd* pTop = GetDlgItem(IDC_WIZ_TOP_BAR))
+        pTop->EnableWindow(pPage && pPage->GetTopBar());
+    if (CWnd* pSide = GetDlgItem(IDC_WIZ_SIDE_BAR))
+        pSide->EnableWindow(pPage && pPage->GetLeftBar());
+}
+
+void CWizPage4::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (nIDCtl != IDC_WIZ_PREVIEW) {
+        CWizPageBase::OnDrawItem(nIDCtl, lpDrawItemStruct);
+        return;
+    }
+    CPageDef* pPage = m_pDrawable ? m_pDrawable->GetPage() : nullptr;
+    if (!pPage)
+        return;
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    const CRect area(lpDrawItemStruct->rcItem);
+    const int nWidth = pPage->GetWidth();
+    const int nHeight = nWidth / 4 * 3;
+    if (nWidth <= 0)
+        return;
+    CDC memory;
+    CBitmap picture;
+    memory.CreateCompatibleDC(pDC);
+    picture.CreateCompatibleBitmap(pDC, nWidth, nHeight);
+    CBitmap* pOld = memory.SelectObject(&picture);
+    memory.FillSolidRect(0, 0, nWidth, nHeight, RGB(255, 255, 255));
+    m_pDrawable->Draw(&memory);
+    memory.SelectObject(pOld);
+    Gdiplus::Bitmap source(static_cast<HBITMAP>(picture.GetSafeHandle()), nullptr);
+    Gdiplus::Graphics graphics(lpDrawItemStruct->hDC);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.DrawImage(&source, Gdiplus::Rect(area.left, area.top, area.Width(), area.Height()), 0,
+                       0, nWidth, nHeight, Gdiplus::UnitPixel);
+}

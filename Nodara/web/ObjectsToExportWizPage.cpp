@@ -1,0 +1,79 @@
+#include "ObjectsToExportWizPage.h"
+
+#include "document/MindMapBaseDoc.h"
+#include "res/WizardRes.h"
+#include "web/HtmlExport.h"
+
+namespace {
+
+/// A box of the page and the export's setting it shows.
+struct ObjectsPageBox
+{
+    int nID;
+    bool CHtmlExport::*pSetting;
+};
+
+constexpr ObjectsPageBox kObjectsPageBoxes[] = {
+    {IDC_WEB_WIZ_TEXT_NOTES, &CHtmlExport::m_bIncludeTextNotes},
+    {IDC_WEB_WIZ_BRANCH_PICTURES, &CHtmlExport::m_bIncludeBranchPictures},
+    {IDC_WEB_WIZ_FLOATING_PICTURES, &CHtmlExport::m_bIncludeFloatingPictures},
+    {IDC_WEB_WIZ_FLOATING_COMMENTS, &CHtmlExport::m_bIncludeFloatingComments},
+    {IDC_WEB_WIZ_COMMENTS, &CHtmlExport::m_bIncludeComments},
+    {IDC_WEB_WIZ_BRANCH_RELATIONS, &CHtmlExport::m_bIncludeBranchRelations},
+    {IDC_WEB_WIZ_PICTURES, &CHtmlExport::m_bIncludePictures},
+    {IDC_WEB_WIZ_VIDEOS, &CHtmlExport::m_bIncludeVideos},
+    {IDC_WEB_WIZ_SOUNDS, &CHtmlExport::m_bIncludeSounds},
+    {IDC_WEB_WIZ_FLASH, &CHtmlExport::m_bIncludeFlashFiles},
+    {IDC_WEB_WIZ_BUTTONS, &CHtmlExport::m_bIncludeButtons},
+    {IDC_WEB_WIZ_HYPERLINKS, &CHtmlExport::m_bIncludeHypertext},
+    {IDC_WEB_WIZ_TEXT_DOCUMENTS, &CHtmlExport::m_bIncludeTextDocuments},
+};
+
+CHtmlExport* ObjectsPageExport(CMindMapBaseDoc* pDocument)
+{
+    return pDocument ? dynamic_cast<CHtmlExport*>(pDocument->GetExportModule("CHtmlExport", true))
+                     : nullptr;
+}
+
+} // namespace
+
+CObjectsToExportWizPage::CObjectsToExportWizPage(CWnd* pParent)
+    : CWizPageBase(IDD_WEB_WIZ_OBJECTS, pParent)
+{}
+
+BOOL CObjectsToExportWizPage::OnInitDialog()
+{
+    CWizPageBase::OnInitDialog();
+    InitPageHeader(IDS_WEB_WIZ_OBJECTS);
+    return TRUE;
+}
+
+void CObjectsToExportWizPage::SetMode(int nMode)
+{
+    CWizPageBase::SetMode(nMode);
+    // The presentation export keeps its own settings, in a module this program does not have.
+    if (nMode < MODE_MAP || nMode > MODE_OUTLINE || !GetSafeHwnd())
+        return;
+    CHtmlExport* pExport = ObjectsPageExport(m_pDocument);
+    if (!pExport)
+        return;
+    for (const ObjectsPageBox& box : kObjectsPageBoxes)
+        CheckDlgButton(box.nID, pExport->*box.pSetting ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool CObjectsToExportWizPage::Apply()
+{
+    if (m_nMode < MODE_MAP || m_nMode > MODE_OUTLINE)
+        return true;
+    CHtmlExport* pExport = ObjectsPageExport(m_pDocument);
+    if (!pExport)
+        return false;
+    for (const ObjectsPageBox& box : kObjectsPageBoxes) {
+        const bool bChecked = IsDlgButtonChecked(box.nID) == BST_CHECKED;
+        if (pExport->*box.pSetting != bChecked) {
+            pExport->*box.pSetting = bChecked;
+            pExport->SetDirty();
+        }
+    }
+    return true;
+}
