@@ -535,7 +535,7 @@ TEST_F(XMLImportTest, AnImportShowsItsProgressToTheEndOrLeavesAtACancel)
     EXPECT_EQ(whole.m_nTics, 2 + 125);
 
     const auto pTarget = NewDocument();
-    ASSERT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", 0));
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pTarget, "Central Topic", IDocumentView::VIEW_MAP));
     CCancellingProgress cancelled(12);
     EXPECT_THROW(CXMLMapImport::Import(*pTarget, Path("in.xml").c_str(), "", &cancelled),
                  CProgressHandler::XCancel);
