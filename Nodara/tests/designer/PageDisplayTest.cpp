@@ -77,7 +77,7 @@ protected:
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
         m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "Garden\nplan", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "Garden\nplan", IDocumentView::VIEW_MAP));
         auto* pRoot = dynamic_cast<CDocumentNode*>(m_doc.GetDocumentNode());
         ASSERT_NE(pRoot, nullptr);
         m_pMap = dynamic_cast<CNode*>(pRoot->GetSubNodes().front());

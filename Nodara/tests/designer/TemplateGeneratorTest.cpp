@@ -88,7 +88,7 @@ protected:
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
         m_doc.m_bAutoDelete = FALSE;
-        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", 0));
+        ASSERT_TRUE(stockmaps::BuildMindMap(m_doc, "First", IDocumentView::VIEW_MAP));
         m_pRoot = dynamic_cast<CDocumentNode*>(m_doc.GetDocumentNode());
         ASSERT_NE(m_pRoot, nullptr);
         m_host.CreateEx(0, AfxRegisterWndClass(0), "caller", WS_POPUP, 0, 0, 200, 200, nullptr,
