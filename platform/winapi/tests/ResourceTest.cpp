@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<BYTE> Bytes(HMODULE module, HRSRC resource)
+std::vector<BYTE> ResourceBytes(HMODULE module, HRSRC resource)
 {
     const DWORD size = SizeofResource(module, resource);
     const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
@@ -76,20 +76,20 @@ TEST(FindResource, FindsByOrdinalNumberTextAndName)
     const std::vector<BYTE> data = {1, 0, 2, 0, 3, 0};
     HRSRC r = FindResource(nullptr, MAKEINTRESOURCE(IDR_DATA), RT_RCDATA);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(Bytes(nullptr, r), data);
+    EXPECT_EQ(ResourceBytes(nullptr, r), data);
     EXPECT_EQ(FindResource(nullptr, "#201", RT_RCDATA), r);
     EXPECT_EQ(FindResource(nullptr, "#201", "#10"), r);
 
     HRSRC named = FindResource(GetModuleHandle(nullptr), "named", RT_RCDATA);
     ASSERT_NE(named, nullptr);
-    EXPECT_EQ(Bytes(GetModuleHandle(nullptr), named), (std::vector<BYTE>{'x', 'y', 'z'}));
+    EXPECT_EQ(ResourceBytes(GetModuleHandle(nullptr), named), (std::vector<BYTE>{'x', 'y', 'z'}));
 }
 
 TEST(FindResource, LanguagesAndFailures)
 {
     HRSRC german = FindResourceEx(nullptr, RT_RCDATA, MAKEINTRESOURCE(IDR_DATA), 0x0407);
     ASSERT_NE(german, nullptr);
-    EXPECT_EQ(Bytes(nullptr, german), (std::vector<BYTE>{4, 0}));
+    EXPECT_EQ(ResourceBytes(nullptr, german), (std::vector<BYTE>{4, 0}));
     EXPECT_EQ(FindResourceEx(nullptr, RT_RCDATA, MAKEINTRESOURCE(IDR_DATA), 0x040C), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
 
