@@ -2,6 +2,7 @@
 
 #include "BoxTypeLibrary.h"
 #include "KernelTypeLibrary.h"
+#include "PictureTypeLibrary.h"
 #include "TextTypeLibrary.h"
 #include "VideoTypeLibrary.h"
 
@@ -30,5 +31,6 @@ void Px8EnsureTypeLibraries()
         Px8RegisterVideoTypeLibrary();
         Px8RegisterTextTypeLibrary();
         Px8RegisterBoxTypeLibrary();
+        Px8RegisterPictureTypeLibrary();
     });
 }
