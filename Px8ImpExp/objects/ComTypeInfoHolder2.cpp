@@ -1,6 +1,7 @@
 #include "ComTypeInfoHolder2.h"
 
 #include "BoxTypeLibrary.h"
+#include "ButtonTypeLibrary.h"
 #include "KernelTypeLibrary.h"
 #include "PictureTypeLibrary.h"
 #include "TextTypeLibrary.h"
@@ -32,5 +33,6 @@ void Px8EnsureTypeLibraries()
         Px8RegisterTextTypeLibrary();
         Px8RegisterBoxTypeLibrary();
         Px8RegisterPictureTypeLibrary();
+        Px8RegisterButtonTypeLibrary();
     });
 }

@@ -431,6 +431,12 @@ void CPictureObject::PlaceHotSpots()
     --m_placingDepth;
 }
 
+BOOL CPictureObject::NeedAlpha()
+{
+    return !m_alphaPlane.empty() || !m_alphaPath.IsEmpty()
+           || (m_pPicture && m_pPicture->GetAlphaChannel());
+}
+
 BOOL CPictureObject::CanRotate()
 {
     return !(m_pHotSpots && m_pHotSpots->GetFirstObject()) && !IsScrollMode();

@@ -79,6 +79,9 @@ public:
     void StopAnimation(void* pPlug, CPx8View* pView) override;
     BOOL OpacitySupport() override { return TRUE; }
     BOOL ResizeSupport() override { return TRUE; }
+    /// An alpha plane in the picture or an alpha mask; public for the buttons that hold
+    /// pictures.
+    BOOL NeedAlpha() override;
     int ShadowSupport() override { return m_rotation == 0.0 ? 1 : 512; }
 
     bool Save(CStorage* pStorage, bool bDeep) override;

@@ -14,6 +14,7 @@
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
+#include <Px8ImpExp/ButtonObject.h>
 #include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/CollapseEffect.h>
 #include <Px8ImpExp/ColorTrack.h>
@@ -123,6 +124,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CHyperTextObject>(CHyperTextObject::kKindId);
     factory.RegisterComFactoryClass<CBoxObject>(CBoxObject::kKindId);
     factory.RegisterComFactoryClass<CPictureObject>(CPictureObject::kKindId);
+    factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
