@@ -1,7 +1,9 @@
 #include "ComTypeInfoHolder2.h"
 
 #include "BoxTypeLibrary.h"
+#include "ButtonTypeLibrary.h"
 #include "KernelTypeLibrary.h"
+#include "PictureTypeLibrary.h"
 #include "TextTypeLibrary.h"
 #include "VideoTypeLibrary.h"
 
@@ -30,5 +32,7 @@ void Px8EnsureTypeLibraries()
         Px8RegisterVideoTypeLibrary();
         Px8RegisterTextTypeLibrary();
         Px8RegisterBoxTypeLibrary();
+        Px8RegisterPictureTypeLibrary();
+        Px8RegisterButtonTypeLibrary();
     });
 }

@@ -14,6 +14,7 @@
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
+#include <Px8ImpExp/ButtonObject.h>
 #include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/CollapseEffect.h>
 #include <Px8ImpExp/ColorTrack.h>
@@ -62,6 +63,7 @@
 #include <Px8ImpExp/PanInOut.h>
 #include <Px8ImpExp/PauseAction.h>
 #include <Px8ImpExp/PictureEffect.h>
+#include <Px8ImpExp/PictureObject.h>
 #include <Px8ImpExp/PixelizeEffect.h>
 #include <Px8ImpExp/PropertyTrackList.h>
 #include <Px8ImpExp/Px8Event.h>
@@ -121,6 +123,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CAniGifObject>(CAniGifObject::kKindId);
     factory.RegisterComFactoryClass<CHyperTextObject>(CHyperTextObject::kKindId);
     factory.RegisterComFactoryClass<CBoxObject>(CBoxObject::kKindId);
+    factory.RegisterComFactoryClass<CPictureObject>(CPictureObject::kKindId);
+    factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
