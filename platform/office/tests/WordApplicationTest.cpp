@@ -868,8 +868,9 @@ TEST_F(WordWalkTest, ParagraphsCarryTheirStylesAndFollowTheDeletions)
 
     // A paragraph whose text is deleted is the one that followed it; one fetched before keeps
     // its own text.
+    // The heading itself, not its line in the table of contents ("Goals", a tab, its page).
     WordRef<Word::Paragraph> goals;
-    goals.p = Find("Goals");
+    goals.p = Find("Goals\r");
     ASSERT_NE(goals.p, nullptr);
     WordRef<Word::Paragraph> next;
     ASSERT_EQ(goals->Next(1, &next), S_OK);
