@@ -36,7 +36,7 @@ OSVERSIONINFOA Version(DWORD platform, DWORD major, DWORD minor)
     return version;
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadPageFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -293,7 +293,7 @@ TEST(ReportDialog, ShowsTheReportOnceCollectedAndPreparesThePage)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], expected);
     EXPECT_EQ(expected, std::string(folder) + "/BugReport.htm");
-    const std::string page = ReadFile(opened[0]);
+    const std::string page = ReadPageFile(opened[0]);
     EXPECT_NE(page.find("VALUE=\"EXCEPTION_ACCESS_VIOLATION\""), std::string::npos);
     EXPECT_NE(page.find("RIP=0000000000401000"), std::string::npos);
     // The page is sound HTML where the tool is there to say so.

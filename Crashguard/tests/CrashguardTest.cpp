@@ -22,7 +22,7 @@ std::string TempFolder()
     return folder;
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadReportFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -96,7 +96,7 @@ TEST(CrashguardDeathTest, ACrashEndsInTheReportAndAFailedExit)
 
     unsetenv("NODARA_CRASHGUARD_PRESS");
     setenv("PATH", before.c_str(), 1);
-    const std::string report = ReadFile(page);
+    const std::string report = ReadReportFile(page);
     EXPECT_NE(report.find("VALUE=\"EXCEPTION_ACCESS_VIOLATION\""), std::string::npos);
     EXPECT_NE(report.find("VALUE=\"Nodara\""), std::string::npos);
     EXPECT_NE(report.find("VALUE=\"190\""), std::string::npos);
@@ -109,7 +109,7 @@ TEST(CrashguardDeathTest, ACrashEndsInTheReportAndAFailedExit)
               std::string::npos);
     EXPECT_NE(report.find("CrashguardTest.cpp, line "), std::string::npos);
     EXPECT_NE(report.find("libwinbase.so  /"), std::string::npos);
-    EXPECT_EQ(ReadFile(opened), page);
+    EXPECT_EQ(ReadReportFile(opened), page);
     unsetenv("TMPDIR");
     unsetenv("CRASHGUARD_TEST_FOLDER");
     std::filesystem::remove_all(own);
