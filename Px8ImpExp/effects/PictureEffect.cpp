@@ -54,5 +54,6 @@ int CPictureEffect::Init(CAdvSurface& target, CAdvSurface& source, DWORD mode)
 {
     CEffectBase::Init(target, source, mode);
     const CStringEx path = AdjustPath(m_path.GetString());
-    return m_engine.Init(GetDocument(), path.GetString(), &target, &source, static_cast<int>(mode));
+    return m_pEngine->Init(GetDocument(), path.GetString(), &target, &source,
+                           static_cast<int>(mode));
 }
