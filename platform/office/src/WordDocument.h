@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// Exported for the layer's fuzz target, which reads packages without the automation object.
+#pragma GCC visibility push(default)
+
 namespace platform::office::word {
 
 /// Character formatting of a run; zero means "as the paragraph's style".
@@ -154,3 +157,5 @@ int StyleByName(const std::string& name);
 int HeadingLevel(int style);
 
 } // namespace platform::office::word
+
+#pragma GCC visibility pop

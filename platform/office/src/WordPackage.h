@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 
+// Exported for the layer's fuzz target, which reads packages without the automation object.
+#pragma GCC visibility push(default)
+
 namespace platform::office::word {
 
 /// What a document takes from its template package.
@@ -57,3 +60,5 @@ bool ReadRtfCells(const std::string& path, DocumentModel& model, std::vector<Cel
                   std::string& error);
 
 } // namespace platform::office::word
+
+#pragma GCC visibility pop
