@@ -11,6 +11,8 @@ list(APPEND NODARA_SOURCES
     designer/PageItemGroupDisp.cpp
     designer/TextDisp.cpp
     designer/TreeListDisp.cpp
+    # The designer dialogs: which bars a page has, each bar and the content area in detail.
+    designer/ColorPickerButton.cpp
     # The export wizard.
     designer/TemplateGeneratorDlg.cpp
     designer/ThumbnailListCtrl.cpp

@@ -1,5 +1,6 @@
 # Tests of the web-template generator.
 list(APPEND NODARA_TEST_SOURCES
+    designer/ColorPickerButtonTest.cpp
     designer/PageDisplayTest.cpp
     designer/TemplateCatalogTest.cpp
     designer/TemplateGeneratorTest.cpp
