@@ -23,6 +23,12 @@ long PolygonRound(double v)
     return static_cast<long>(v + 0.5);
 }
 
+// Stored points keep the 32-bit coordinates of the file format.
+POINT PolygonStoredPoint(double x, double y)
+{
+    return POINT{static_cast<LONG>(PolygonTrunc(x)), static_cast<LONG>(PolygonTrunc(y))};
+}
+
 const int kPolygonCurveSteps = 25;
 
 void SamplePolygonSegment(const CPolygonNode& a, const CPolygonNode& b, BezierPoints& points)
@@ -468,7 +474,8 @@ void CPolygonData::GetPoints(POINT*& pPoints, int& count)
     count = static_cast<int>(outline.size());
     pPoints = count ? new POINT[outline.size()] : nullptr;
     for (size_t i = 0; i < outline.size(); ++i)
-        pPoints[i] = POINT{PolygonRound(outline[i].first), PolygonRound(outline[i].second)};
+        pPoints[i] = POINT{static_cast<LONG>(PolygonRound(outline[i].first)),
+                           static_cast<LONG>(PolygonRound(outline[i].second))};
 }
 
 void CPolygonData::GetPointsF(PolygonPointF*& pPoints, int& count)
@@ -529,7 +536,8 @@ RECT CPolygonData::GetBounds()
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
     }
-    return RECT{minX, minY, maxX + 1, maxY + 1};
+    return RECT{static_cast<LONG>(minX), static_cast<LONG>(minY), static_cast<LONG>(maxX + 1),
+                static_cast<LONG>(maxY + 1)};
 }
 
 bool CPolygonData::IsInside(POINT point)
@@ -682,15 +690,15 @@ bool CPolygonData::Save(CStorage* pStorage)
     char name[32];
     for (const CPolygonNode* p : m_nodes) {
         std::snprintf(name, sizeof name, "Point%i", i);
-        pStorage->Save(name, POINT{PolygonTrunc(p->m_x), PolygonTrunc(p->m_y)});
+        pStorage->Save(name, PolygonStoredPoint(p->m_x, p->m_y));
         std::snprintf(name, sizeof name, "Symmetric%i", i);
         pStorage->Save(name, p->m_bSymmetric);
         std::snprintf(name, sizeof name, "BezierNext%i", i);
         pStorage->Save(name, p->m_bBezierNext);
         std::snprintf(name, sizeof name, "CPNext%i", i);
-        pStorage->Save(name, POINT{PolygonTrunc(p->m_cpNextX), PolygonTrunc(p->m_cpNextY)});
+        pStorage->Save(name, PolygonStoredPoint(p->m_cpNextX, p->m_cpNextY));
         std::snprintf(name, sizeof name, "CPPrev%i", i);
-        pStorage->Save(name, POINT{PolygonTrunc(p->m_cpPrevX), PolygonTrunc(p->m_cpPrevY)});
+        pStorage->Save(name, PolygonStoredPoint(p->m_cpPrevX, p->m_cpPrevY));
         ++i;
     }
     return true;
