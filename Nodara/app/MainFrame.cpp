@@ -201,14 +201,14 @@ const PanelInfo kPanels[] = {
 const DWORD kHolderTabStyle = 0x20;
 const DWORD kHolderBarStyle = 0x4B;
 
-CString LoadText(UINT nID)
+} // namespace
+
+CString CMainFrame::LoadText(UINT nID)
 {
     CString text;
     text.LoadString(nID);
     return text;
 }
-
-} // namespace
 
 namespace {
 

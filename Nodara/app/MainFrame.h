@@ -248,6 +248,8 @@ protected:
     void SendPropertyChange(LPCTSTR key, const CString& value);
     /// Sends the font-size box's size, when it is one from 5 to 99, to the selection.
     void ApplyFontSizeCombo();
+    /// A text of the program's string table.
+    static CString LoadText(UINT nID);
     /// A text of the kit's own: its language library's, else its built-in English one.
     CString LoadKitText(UINT nID) const;
     bool CreateFullScreenToolbar();
