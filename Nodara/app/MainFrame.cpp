@@ -87,6 +87,7 @@ ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
 ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
+ON_MESSAGE(WM_NODARA_TIMELINE_NOTICE, OnTimeLineNotice)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
@@ -498,6 +499,13 @@ void CMainFrame::OnNotify(unsigned int code)
          || code == CMindMapBaseDoc::NOTICE_AFTER_REDO)
         && m_wndTimeInfo.GetSafeHwnd() && m_wndTimeInfo.IsWindowVisible())
         m_wndTimeInfo.PostMessage(CSelectSet::WM_SELECTION_NOTICE, CSelectSet::SELECTION_SET_NOW);
+    // The time line notes its notice while it is notified too, maybe after this frame.
+    if (m_hWnd
+        && (code == CMindMapBaseDoc::NOTICE_BEFORE_STEP
+            || code == CMindMapBaseDoc::NOTICE_AFTER_UNDO
+            || code == CMindMapBaseDoc::NOTICE_AFTER_REDO || code == CMindMapBaseDoc::NOTICE_OPENED
+            || code == CMindMapBaseDoc::NOTICE_ACTIVATED))
+        PostMessage(WM_NODARA_TIMELINE_NOTICE);
     switch (code) {
     case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
     case CMindMapBaseDoc::NOTICE_AFTER_REDO:

@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "res/resource.h"
 #include "timeline/TimeLineDocumentNode.h"
@@ -210,6 +211,15 @@ void CMainFrame::ShowTimelinePanels(UINT code)
     }
     if (m_wndOutlinePanel.GetSafeHwnd())
         m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
+}
+
+LRESULT CMainFrame::OnTimeLineNotice(WPARAM, LPARAM)
+{
+    CTimeLineDocumentNode* pLine = m_pCurrentDoc ? GetTimeLineDocumentNode(m_pCurrentDoc) : nullptr;
+    const CString notice = pLine ? pLine->TakeNotice() : CString();
+    if (!notice.IsEmpty())
+        GetDocumentApp().ShowMessage(notice, MB_OK | MB_ICONINFORMATION);
+    return 0;
 }
 
 BOOL CMainFrame::IsDockedPanelVisible(CWnd* pPanel)
