@@ -155,6 +155,7 @@ ON_COMMAND(30082, OnStopRefresh)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_DELETED, OnResourceDeleted)
 ON_MESSAGE(CShelfCWnd::WM_RESOURCE_ADDED, OnResourceAdded)
 ON_MESSAGE(CShelfCWnd::WM_CATEGORY_DELETED, OnCategoryDeleted)
+ON_MESSAGE(CShelfTreeNode::WM_NODE_FAILURE, OnNodeFailure)
 ON_MESSAGE(CShelfCWnd::WM_CATEGORY_ADDED, OnCategoryAdded)
 ON_MESSAGE(CShelfCWnd::WM_ADD_TO_RECENT, OnAddToRecent)
 ON_MESSAGE(CShelfCWnd::WM_START_REFRESH, OnStartRefresh)
@@ -692,6 +693,15 @@ LRESULT CShelfCWnd::OnCategoryDeleted(WPARAM wParam, LPARAM)
     } catch (...) {
         platform::ReportFailure("CShelfCWnd: deleting a category");
     }
+    return 0;
+}
+
+LRESULT CShelfCWnd::OnNodeFailure(WPARAM wParam, LPARAM)
+{
+    auto* pNode = reinterpret_cast<CShelfTreeNode*>(wParam);
+    const CString failure = pNode ? pNode->TakeFailure() : CString();
+    if (!failure.IsEmpty())
+        ::MessageBoxA(GetSafeHwnd(), failure, "", MB_OK);
     return 0;
 }
 

@@ -189,6 +189,7 @@ protected:
     afx_msg LRESULT OnResourceDeleted(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnResourceAdded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCategoryDeleted(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNodeFailure(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCategoryAdded(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnAddToRecent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartRefresh(WPARAM wParam, LPARAM lParam);

@@ -29,9 +29,12 @@ public:
     virtual bool DeleteResourceItem(CResourceItem* pItem);
     /// Takes the item off the list without deleting it.
     virtual bool RemoveResourceItem(CResourceItem* pItem);
-    /// Why the last RemoveResourceItem failed, for the window to tell the user; empty when it
-    /// did not fail or has nothing to say. Reading it clears it.
+    /// Why the last RemoveResourceItem or rename failed, for the window to tell the user; empty
+    /// when it did not fail or has nothing to say. Reading it clears it.
     CString TakeFailure();
+    /// Sent to the tree's parent window, the node in wParam, when a node that was asked from
+    /// the tree itself (a key, a click) keeps a failure for the window to show.
+    static constexpr UINT WM_NODE_FAILURE = WM_APP + 4017;
     /// Adds a child node of type `nodeType` per subfolder of `folder`, further down when
     /// `bIncludeSubfolders`.
     virtual void LoadDirectory(CString folder, bool bIncludeSubfolders, CString nodeType);

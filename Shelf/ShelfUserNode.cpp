@@ -60,7 +60,11 @@ void CShelfUserNode::ActivateEditPopup()
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
     if (attributes & FILE_ATTRIBUTE_READONLY) {
-        MessageBoxA(GetListBox() ? GetListBox()->GetSafeHwnd() : nullptr, "Read Only", "", MB_OK);
+        // The rename may come from the tree's keys or clicks: the window it sits in says why.
+        m_failure = "Read Only";
+        CListBox* pList = GetListBox();
+        if (CWnd* pWindow = pList ? pList->GetParent() : nullptr)
+            pWindow->SendMessage(WM_NODE_FAILURE, reinterpret_cast<WPARAM>(this));
         return;
     }
     CArborNode::ActivateEditPopup();

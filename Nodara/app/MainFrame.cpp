@@ -1,28 +1,17 @@
 #include "app/MainFrame.h"
 
 #include "app/BCGFullScreenToolbar.h"
-#include "app/ExportStarter.h"
 #include "app/MindMapApp.h"
 #include "app/OptionsDlg.h"
 #include "app/PackNGoDlg.h"
-#include "app/ProgressDialog.h"
 #include "app/SaveAsTemplateDlg.h"
-#include "app/UndoButton.h"
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/FindReplaceDlg.h"
 #include "exchange/PowerPoint.h"
-#include "exchange/PowerPointExportDlg.h"
 #include "exchange/PowerPointImport.h"
-#include "exchange/RtfExport.h"
-#include "exchange/RtfExportDlg.h"
 #include "exchange/Word.h"
-#include "exchange/WordExport.h"
-#include "exchange/WordExportDialog.h"
 #include "exchange/WordImport.h"
-#include "exchange/XMLFileBrowser.h"
-#include "exchange/XMLFilterEntry.h"
-#include "exchange/XMLImportJob.h"
 #include "res/EditingRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
@@ -31,33 +20,15 @@
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateIcons.h"
-#include "tasks/CalendarDlg.h"
-#include "tasks/CalendarOptionsDlg.h"
-#include "tasks/MSProject.h"
-#include "tasks/Outlook.h"
-#include "tasks/PmGeneralPropertiesDlg.h"
 #include "tasks/ResourcesDlg.h"
-#include "tasks/TaskInfoDlg.h"
-#include "tasks/TimeTypeTaskManagement.h"
-#include "timeline/TimeLineDocumentNode.h"
-#include "web/HtmlExportWizard.h"
 
-#include <Barkit/Popup.h>
-#include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/DisplayableObject.h>
-#include <NdBase/ExportModule.h>
-#include <NdBase/Node.h>
 #include <NdBase/ObjectDot.h>
-#include <NdBase/ProjectBase.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/TextNote.h>
-#include <NdBase/TimeType.h>
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
-#include <Vault/GuidText.h>
-#include <Vault/UndoManager.h>
 
-#include <comdef.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -116,6 +87,7 @@ ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
 ON_COMMAND(ID_EDIT_UNDO_LIST, OnUndoList)
 ON_COMMAND(ID_EDIT_REDO_LIST, OnRedoList)
 ON_MESSAGE(WM_NODARA_CHILD_ACTIVATED, OnChildActivated)
+ON_MESSAGE(WM_NODARA_TIMELINE_NOTICE, OnTimeLineNotice)
 ON_COMMAND(ID_FULL_SCREEN, OnFullScreen)
 ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
 ON_COMMAND(ID_XML_IMPORT, OnXmlImport)
@@ -140,75 +112,12 @@ ON_UPDATE_COMMAND_UI(ID_TASK_INFORMATION, OnUpdateTaskInformation)
 ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-namespace {
-
-struct ToolBarInfo
-{
-    CMainFrame::ToolBar bar;
-    UINT id;
-    UINT name;
-};
-
-// In the order they are created.
-const ToolBarInfo kToolBars[] = {
-    {CMainFrame::kDisplay, IDR_TB_DISPLAY, IDS_TB_DISPLAY},
-    {CMainFrame::kStandard, IDR_TB_STANDARD, IDS_TB_STANDARD},
-    {CMainFrame::kFormatting, IDR_TB_FORMATTING, IDS_TB_FORMATTING},
-    {CMainFrame::kObject, IDR_TB_OBJECT, IDS_TB_OBJECT},
-    {CMainFrame::kTimeline, IDR_TB_TIMELINE, IDS_TB_TIMELINE},
-    {CMainFrame::kFilter, IDR_TB_FILTER, IDS_TB_FILTER},
-    {CMainFrame::kGantt, IDR_TB_GANTT, IDS_TB_GANTT},
-};
-
-// The toolbar each switch of the toolbar list shows and hides.
-const struct
-{
-    UINT nID;
-    CMainFrame::ToolBar bar;
-} kToolBarSwitches[] = {
-    {ID_VIEW_TB_STANDARD, CMainFrame::kStandard},     {ID_VIEW_TB_DISPLAY, CMainFrame::kDisplay},
-    {ID_VIEW_TB_FORMATTING, CMainFrame::kFormatting}, {ID_VIEW_TB_OBJECT, CMainFrame::kObject},
-    {ID_VIEW_TB_FILTER, CMainFrame::kFilter},         {ID_VIEW_TB_TIMELINE, CMainFrame::kTimeline},
-    {ID_VIEW_TB_GANTT, CMainFrame::kGantt},
-};
-
-int SwitchedToolBar(UINT nID)
-{
-    for (const auto& entry : kToolBarSwitches)
-        if (entry.nID == nID)
-            return entry.bar;
-    return -1;
-}
-
-struct PanelInfo
-{
-    UINT caption;
-    UINT barId;
-};
-
-// By CMainFrame::Panel.
-const PanelInfo kPanels[] = {
-    {IDS_PANEL_TIMELINE_OUTLINE, ID_VIEW_TIMELINE_OUTLINE},
-    {IDS_PANEL_PROPERTIES, ID_BAR_PROPERTIES},
-    {IDS_PANEL_OBJECTLIST, ID_BAR_OBJECTLIST},
-    {IDS_PANEL_TASKINFO, ID_VIEW_TASKINFO},
-    {IDS_PANEL_MULTIMEDIA, ID_BAR_MULTIMEDIA},
-    {IDS_PANEL_ICONS, ID_BAR_ICONS},
-    {IDS_PANEL_OVERVIEW, ID_VIEW_OVERVIEW},
-    {IDS_PANEL_TEXTNOTE, ID_VIEW_TEXTNOTE},
-};
-
-const DWORD kHolderTabStyle = 0x20;
-const DWORD kHolderBarStyle = 0x4B;
-
-CString LoadText(UINT nID)
+CString CMainFrame::LoadText(UINT nID)
 {
     CString text;
     text.LoadString(nID);
     return text;
 }
-
-} // namespace
 
 namespace {
 
@@ -355,289 +264,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
-CWnd& CMainFrame::PanelWnd(int nPanel)
-{
-    if (nPanel == kMultimedia)
-        return m_wndShelf;
-    if (nPanel == kObjectList)
-        return m_wndObjects;
-    if (nPanel == kTimelineOutline)
-        return m_wndOutlinePanel;
-    if (nPanel == kIcons)
-        return m_wndIcons;
-    if (nPanel == kTaskInfo)
-        return m_wndTimeInfo;
-    return nPanel == kProperties ? m_wndProperties : m_wndPanels[nPanel];
-}
-
-CWnd* CMainFrame::GetPanelWindow(int nPanel)
-{
-    if (nPanel < 0 || nPanel >= kHolderCount || !PanelWnd(nPanel).GetSafeHwnd())
-        return nullptr;
-    return &PanelWnd(nPanel);
-}
-
-void CMainFrame::SetPropertyTarget(CView* pView)
-{
-    m_pPropertyTarget = pView;
-    m_wndProperties.SetTarget(pView);
-}
-
-void CMainFrame::ClearPropertiesPanel()
-{
-    m_wndProperties.SetPropertiesDocument(nullptr);
-    m_wndProperties.RebuildTabs();
-}
-
-bool CMainFrame::CreatePanelWindow(int nPanel, CWnd* pParent)
-{
-    const CString windowClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW),
-                                                    reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-    // The icon library scrolls when its grid is taller than the panel.
-    const DWORD style = WS_CHILD | WS_VISIBLE | (nPanel == kIcons ? WS_VSCROLL : 0);
-    return PanelWnd(nPanel).CreateEx(0, windowClass, LoadText(kPanels[nPanel].caption), style,
-                                     CRect(0, 0, 200, 200), pParent, kPanels[nPanel].barId)
-           != FALSE;
-}
-
-bool CMainFrame::CreateAdvancedPanels()
-{
-    for (int i = 0; i < kHolderCount; ++i) {
-        CAdvancedPanelHolder& holder = m_wndHolders[i];
-        if (!holder.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
-                           kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
-                           kHolderBarStyle)
-            || !CreatePanelWindow(i, &holder))
-            return false;
-        holder.EnableDocking(CBRS_ALIGN_ANY);
-        holder.m_pPanel = &PanelWnd(i);
-    }
-    for (int i = kOverview; i < kPanelCount; ++i) {
-        CBCGPDockingControlBar& bar =
-            i == kOverview ? static_cast<CBCGPDockingControlBar&>(m_wndOverview) : m_wndTextNote;
-        if (!bar.Create(LoadText(kPanels[i].caption), this, CRect(0, 0, 200, 200), TRUE,
-                        kPanels[i].barId, WS_CHILD | WS_VISIBLE | CBRS_LEFT, kHolderTabStyle,
-                        kHolderBarStyle))
-            return false;
-        bar.EnableDocking(CBRS_ALIGN_ANY);
-    }
-    return true;
-}
-
-bool CMainFrame::CreateSimplePanels()
-{
-    if (!m_wndOutlineGroup.Create(LoadText(IDS_PANEL_TIMELINE_OUTLINE), this, CSize(200, 200),
-                                  FALSE, ID_BAR_OUTLINE_GROUP, WS_CHILD | CBRS_LEFT)
-        || !m_wndPanelGroup.Create(LoadText(IDS_PANEL_GENERAL), this, CSize(200, 200), FALSE,
-                                   ID_BAR_PANEL_GROUP, WS_CHILD | WS_VISIBLE | CBRS_RIGHT))
-        return false;
-    m_wndOutlineGroup.EnableDocking(CBRS_ALIGN_LEFT);
-    m_wndPanelGroup.EnableDocking(CBRS_ALIGN_RIGHT);
-
-    const int outline = m_wndOutlineGroup.AddTab(IDS_PANEL_TIMELINE_OUTLINE);
-    const int general = m_wndPanelGroup.AddTab(IDS_PANEL_GENERAL);
-    const int multimedia = m_wndPanelGroup.AddTab(IDS_PANEL_MULTIMEDIA);
-    const int taskInfo = m_wndPanelGroup.AddTab(IDS_PANEL_TASKINFO);
-    const struct
-    {
-        Panel panel;
-        CTabToolbar* pGroup;
-        int tab;
-        UINT title;
-    } panels[] = {
-        {kTimelineOutline, &m_wndOutlineGroup, outline, IDS_PANEL_TIMELINE_OUTLINE},
-        {kObjectList, &m_wndPanelGroup, general, IDS_PANEL_OBJECTLIST},
-        {kProperties, &m_wndPanelGroup, general, IDS_PANEL_PROPERTIES},
-        {kMultimedia, &m_wndPanelGroup, multimedia, IDS_PANEL_CATALOGUE},
-        {kIcons, &m_wndPanelGroup, multimedia, IDS_PANEL_ICONS},
-        {kTaskInfo, &m_wndPanelGroup, taskInfo, IDS_PANEL_TASKINFO},
-    };
-    for (const auto& entry : panels) {
-        if (!CreatePanelWindow(entry.panel, entry.pGroup))
-            return false;
-        PanelWnd(entry.panel).ShowWindow(SW_HIDE);
-        entry.pGroup->AddPanel(entry.tab, &PanelWnd(entry.panel), entry.title);
-    }
-    const CString base = RegistryBase();
-    m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, base);
-    m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, base);
-
-    if (!m_wndOverview.Create(LoadText(IDS_PANEL_OVERVIEW), this, CRect(500, 500, 700, 700), TRUE,
-                              ID_VIEW_OVERVIEW, WS_CHILD | WS_VISIBLE | CBRS_LEFT)
-        || !m_wndTextNote.Create(LoadText(IDS_PANEL_TEXTNOTE), this, CRect(0, 0, 200, 200), TRUE,
-                                 ID_VIEW_TEXTNOTE, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM))
-        return false;
-    m_wndOverview.EnableDocking(CBRS_ALIGN_ANY);
-    m_wndTextNote.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    return true;
-}
-
-CString CMainFrame::RegistryBase()
-{
-    CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent();
-    return pWorkspace ? CString(pWorkspace->GetRegistryBase()) : CString();
-}
-
-bool CMainFrame::CreateToolBars()
-{
-    for (const ToolBarInfo& info : kToolBars) {
-        CBCGPToolBar& bar = m_wndToolBars[info.bar];
-        if (!bar.CreateEx(this, TBSTYLE_FLAT,
-                          WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
-                          CRect(1, 1, 1, 1), info.id)
-            || !bar.LoadToolBar(info.id))
-            return false;
-        bar.SetWindowText(LoadText(info.name));
-        bar.EnableDocking(CBRS_ALIGN_TOP);
-    }
-    return true;
-}
-
-LRESULT CMainFrame::OnToolbarMenu(WPARAM, LPARAM lParam)
-{
-    HMENU hMenus = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_STATE_POPUPS));
-    if (!hMenus)
-        hMenus = ::LoadMenu(::GetModuleHandleA(nullptr), MAKEINTRESOURCE(IDR_STATE_POPUPS));
-    HMENU hList = hMenus ? ::GetSubMenu(hMenus, IDR_STATE_POPUP_TOOLBARS) : nullptr;
-    if (hList) {
-        // The kit's customisation dialog is not offered.
-        ::DeleteMenu(hList, ID_VIEW_TB_CUSTOMIZE, MF_BYCOMMAND);
-        const int nLast = ::GetMenuItemCount(hList) - 1;
-        if (nLast >= 0
-            && (::GetMenuState(hList, static_cast<UINT>(nLast), MF_BYPOSITION) & MF_SEPARATOR))
-            ::DeleteMenu(hList, static_cast<UINT>(nLast), MF_BYPOSITION);
-        auto* pPopup = new CBCGPPopupMenu;
-        pPopup->Create(this, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)),
-                       hList, FALSE, FALSE);
-    }
-    if (hMenus)
-        ::DestroyMenu(hMenus);
-    return 0;
-}
-
-BOOL CMainFrame::OnToolbarSwitch(UINT nID)
-{
-    const int nBar = SwitchedToolBar(nID);
-    if (nBar < 0 || !m_wndToolBars[nBar].GetSafeHwnd())
-        return FALSE;
-    CBCGPToolBar& bar = m_wndToolBars[nBar];
-    ShowControlBar(&bar, !bar.IsVisible(), FALSE, FALSE);
-    // The time-line switch lets the command go on to whoever else takes it.
-    return nID == ID_VIEW_TB_TIMELINE ? FALSE : TRUE;
-}
-
-void CMainFrame::OnUpdateToolbarSwitch(CCmdUI* pCmdUI)
-{
-    const int nBar = SwitchedToolBar(pCmdUI->m_nID);
-    if (nBar < 0 || !m_wndToolBars[nBar].GetSafeHwnd()) {
-        pCmdUI->Enable(FALSE);
-        return;
-    }
-    BOOL bEnable = TRUE;
-    if (nBar == kTimeline) {
-        bEnable = FALSE; // time-line maps come with the map styles
-    } else if (nBar == kGantt) {
-        CMindMapDoc* pDoc = GetActiveMindMapDoc();
-        bEnable = pDoc && pDoc->GetCurrentView() == IDocumentView::VIEW_GANTT;
-    }
-    pCmdUI->Enable(bEnable);
-    pCmdUI->SetCheck(m_wndToolBars[nBar].IsVisible() ? 1 : 0);
-}
-
-LRESULT CMainFrame::OnResetToolbar(WPARAM wParam, LPARAM)
-{
-    switch (static_cast<UINT>(wParam)) {
-    case IDR_TB_STANDARD:
-        m_wndToolBars[kStandard].ReplaceButton(ID_EDIT_UNDO_STEP,
-                                               CUndoButton(ID_EDIT_UNDO_STEP, LoadText(IDS_UNDO)));
-        m_wndToolBars[kStandard].ReplaceButton(ID_EDIT_REDO_STEP,
-                                               CUndoButton(ID_EDIT_REDO_STEP, LoadText(IDS_REDO)));
-        break;
-    case IDR_TB_FORMATTING: {
-        CBCGPToolbarFontCombo font(ID_FONT_COMBO, -1, TRUETYPE_FONTTYPE, DEFAULT_CHARSET,
-                                   CBS_DROPDOWN);
-        m_wndToolBars[kFormatting].ReplaceButton(ID_FONT_COMBO, font);
-        m_fontNames.clear();
-        for (int i = 0; i < font.GetCount(); ++i)
-            m_fontNames.emplace_back(font.GetItem(i));
-        CBCGPToolbarFontSizeCombo size(ID_FONT_SIZE_COMBO, -1, CBS_DROPDOWN, 50);
-        for (const char* item : {"6", "8", "10", "12", "14", "16", "24", "36", "48"})
-            size.AddItem(item);
-        m_wndToolBars[kFormatting].ReplaceButton(ID_FONT_SIZE_COMBO, size);
-        break;
-    }
-    case IDR_TB_DISPLAY: {
-        CBCGPToolbarComboBoxButton zoom(ID_ZOOM_COMBO, -1, CBS_DROPDOWN, 60);
-        for (const char* item :
-             {"10%", "25%", "50%", "75%", "100%", "150%", "200%", "300%", "400%"})
-            zoom.AddItem(item);
-        m_wndToolBars[kDisplay].ReplaceButton(ID_ZOOM_COMBO, zoom);
-        break;
-    }
-    default:
-        break;
-    }
-    return 0;
-}
-
 LRESULT CMainFrame::OnThemeChanged(WPARAM, LPARAM)
 {
     if (m_pColors)
         m_pColors->Refresh(this);
     return 1;
-}
-
-void CMainFrame::OnUndoList()
-{
-    ShowUndoList(false);
-}
-
-void CMainFrame::OnRedoList()
-{
-    ShowUndoList(true);
-}
-
-void CMainFrame::ShowUndoList(bool bRedo)
-{
-    CBCGPToolBar& bar = m_wndToolBars[kStandard];
-    const int index = bar.CommandToIndex(bRedo ? ID_EDIT_REDO_STEP : ID_EDIT_UNDO_STEP);
-    CFrameWnd* pChild = GetActiveFrame();
-    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
-    if (index < 0 || !pView)
-        return;
-    CRect anchor = bar.GetButton(index)->Rect();
-    bar.ClientToScreen(&anchor);
-    anchor.OffsetRect(0, anchor.Height() - 2);
-    CUndoView& list = bRedo ? m_wndRedoList : m_wndUndoList;
-    if (!list.GetSafeHwnd()
-        && !list.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 10, 10), this,
-                          bRedo ? ID_EDIT_REDO_LIST : ID_EDIT_UNDO_LIST))
-        return;
-    list.SetTarget(pView, bRedo ? WM_NODARA_REDO_STEPS : WM_NODARA_UNDO_STEPS);
-    list.DeleteAllItems();
-    CStringArray descriptions;
-    if (auto* pUndo = dynamic_cast<CUndoManager*>(pView->GetDocument())) {
-        if (bRedo)
-            pUndo->GetRedoDescription(descriptions);
-        else
-            pUndo->GetUndoDescription(descriptions);
-    }
-    for (INT_PTR i = 0; i < descriptions.GetSize(); ++i)
-        list.InsertItem(static_cast<int>(i), descriptions[i]);
-    list.SetText(LoadText(bRedo ? IDS_REDO_ACTIONS : IDS_UNDO_ACTIONS));
-    list.UpdateSize();
-    auto* pPopup = new CPopup;
-    pPopup->Display(&list, pView, anchor, list.GetSink(), 0, 0);
-}
-
-CBCGPToolbarComboBoxButton* CMainFrame::FindCombo(UINT nID)
-{
-    CObList buttons;
-    CBCGPToolBar::GetCommandButtons(nID, buttons);
-    for (POSITION pos = buttons.GetHeadPosition(); pos;)
-        if (auto* pCombo = dynamic_cast<CBCGPToolbarComboBoxButton*>(buttons.GetNext(pos)))
-            return pCombo;
-    return nullptr;
 }
 
 void CMainFrame::OnDestroy()
@@ -738,22 +369,6 @@ void CMainFrame::OnEndSession(BOOL bEnding)
     pApp->ExitInstance();
 }
 
-void CMainFrame::UpdatePanels(UINT nFlags)
-{
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    if (!pDocument)
-        return;
-    if ((nFlags & kUpdateOverview) && m_wndOverview.GetSafeHwnd()
-        && m_wndOverview.GetDocument() == pDocument)
-        m_wndOverview.RedrawMap();
-    if ((nFlags & kUpdateProperties) && m_pCurrentMapView && m_wndProperties.GetSafeHwnd())
-        m_wndProperties.RebuildTabs();
-    if ((nFlags & kUpdateObjects) && m_wndObjects.GetSafeHwnd()) {
-        m_wndObjects.SetDocument(pDocument);
-        m_wndObjects.UpdateObjectList(pDocument);
-    }
-}
-
 CMindMapDoc* CMainFrame::GetActiveMindMapDoc()
 {
     CMDIChildWnd* pChild = MDIGetActive();
@@ -833,90 +448,6 @@ CView* CMainFrame::FindEnabledView(CRuntimeClass* pClass)
     return nullptr;
 }
 
-void CMainFrame::SetZoomComboText(LPCTSTR text)
-{
-    m_strZoomText = text;
-    // Every copy of the box shows it: the Display toolbar's and any other bar's.
-    CObList buttons;
-    CBCGPToolBar::GetCommandButtons(ID_ZOOM_COMBO, buttons);
-    for (POSITION pos = buttons.GetHeadPosition(); pos;)
-        if (auto* pZoom = dynamic_cast<CBCGPToolbarComboBoxButton*>(buttons.GetNext(pos)))
-            pZoom->SetText(text);
-}
-
-int CMainFrame::ClampZoom(int value)
-{
-    if (value == 0)
-        return 1;
-    if (value > 400 || value < 0)
-        return 400;
-    return value;
-}
-
-int CMainFrame::GetZoomComboValue()
-{
-    const CBCGPToolbarComboBoxButton* pZoom = FindCombo(ID_ZOOM_COMBO);
-    return ClampZoom(static_cast<int>(StringToLong(pZoom ? pZoom->GetText() : m_strZoomText)));
-}
-
-void CMainFrame::SaveBarState()
-{
-    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
-        pWorkspace->SaveState(this);
-    if (!m_bAdvancedDocking) {
-        m_wndOutlineGroup.SavePanelLayout(RegistryBase());
-        m_wndPanelGroup.SavePanelLayout(RegistryBase());
-    }
-}
-
-void CMainFrame::ShowTimelinePanels(UINT code)
-{
-    if (m_pCurrentDoc && GetTimeLineDocumentNode(m_pCurrentDoc)) {
-        // Only a change of map, view, style, time type or undo step brings them back, so a
-        // person who closed them keeps them closed while editing.
-        switch (code) {
-        case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
-        case CMindMapBaseDoc::NOTICE_AFTER_REDO:
-        case CMindMapBaseDoc::NOTICE_AFTER_DOCUMENT_NODE:
-        case CMindMapBaseDoc::NOTICE_OPENED:
-        case CMindMapBaseDoc::NOTICE_ACTIVATED:
-        case CMindMapBaseDoc::NOTICE_AFTER_TIME_TYPE:
-        case CMindMapBaseDoc::NOTICE_AFTER_VIEW_SWITCH:
-            break;
-        default:
-            return;
-        }
-        if (m_bAdvancedDocking)
-            ShowPanel(&PanelWnd(kTimelineOutline), TRUE);
-        else if (m_wndOutlineGroup.GetSafeHwnd() && !m_wndOutlineGroup.IsWindowVisible())
-            ShowControlBar(&m_wndOutlineGroup, TRUE, FALSE, FALSE);
-        if (m_wndToolBars[kTimeline].GetSafeHwnd())
-            ShowControlBar(&m_wndToolBars[kTimeline], TRUE, FALSE, FALSE);
-    } else {
-        if (m_bAdvancedDocking)
-            ShowPanel(&PanelWnd(kTimelineOutline), FALSE);
-        else if (m_wndOutlineGroup.GetSafeHwnd() && m_wndOutlineGroup.IsWindowVisible())
-            ShowControlBar(&m_wndOutlineGroup, FALSE, FALSE, FALSE);
-        if (m_wndToolBars[kTimeline].GetSafeHwnd() && m_wndToolBars[kTimeline].IsWindowVisible())
-            ShowControlBar(&m_wndToolBars[kTimeline], FALSE, FALSE, FALSE);
-    }
-    if (m_wndOutlinePanel.GetSafeHwnd())
-        m_wndOutlinePanel.PostMessage(WM_NODARA_REFRESH_OUTLINE_PANEL);
-}
-
-BOOL CMainFrame::IsDockedPanelVisible(CWnd* pPanel)
-{
-    CWnd* pParent = pPanel ? pPanel->GetParent() : nullptr;
-    return pParent && pParent->IsWindowVisible();
-}
-
-void CMainFrame::ShowPanel(CWnd* pPanel, BOOL show)
-{
-    CWnd* pParent = pPanel ? pPanel->GetParent() : nullptr;
-    if (pParent)
-        pParent->SendMessage(WM_NODARA_SHOW_PANEL, reinterpret_cast<WPARAM>(pPanel), show);
-}
-
 LRESULT CMainFrame::OnZoomRequest(WPARAM wParam, LPARAM lParam)
 {
     CFrameWnd* pFrame = GetActiveFrame();
@@ -968,6 +499,13 @@ void CMainFrame::OnNotify(unsigned int code)
          || code == CMindMapBaseDoc::NOTICE_AFTER_REDO)
         && m_wndTimeInfo.GetSafeHwnd() && m_wndTimeInfo.IsWindowVisible())
         m_wndTimeInfo.PostMessage(CSelectSet::WM_SELECTION_NOTICE, CSelectSet::SELECTION_SET_NOW);
+    // The time line notes its notice while it is notified too, maybe after this frame.
+    if (m_hWnd
+        && (code == CMindMapBaseDoc::NOTICE_BEFORE_STEP
+            || code == CMindMapBaseDoc::NOTICE_AFTER_UNDO
+            || code == CMindMapBaseDoc::NOTICE_AFTER_REDO || code == CMindMapBaseDoc::NOTICE_OPENED
+            || code == CMindMapBaseDoc::NOTICE_ACTIVATED))
+        PostMessage(WM_NODARA_TIMELINE_NOTICE);
     switch (code) {
     case CMindMapBaseDoc::NOTICE_AFTER_UNDO:
     case CMindMapBaseDoc::NOTICE_AFTER_REDO:
@@ -1004,136 +542,6 @@ void CMainFrame::OnNotify(unsigned int code)
     default:
         break;
     }
-}
-
-BOOL CMainFrame::OpenHandOverText(const CString& text)
-{
-    CString path;
-    CString objectId;
-    SplitHandOverText(text, path, objectId);
-    CWinApp* pApp = AfxGetApp();
-    auto* pDoc = dynamic_cast<CMindMapDoc*>(pApp ? pApp->OpenDocumentFile(path) : nullptr);
-    GUID id{};
-    if (pDoc && !objectId.IsEmpty() && vault::GuidFromString(objectId, id)) {
-        if (auto* pObject = dynamic_cast<CDisplayableObject*>(pDoc->GetObjectA(id))) {
-            pDoc->CSelectSet::Clear(false);
-            pDoc->ToggleSelect(pObject, true);
-        }
-    }
-    return TRUE;
-}
-
-BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pData)
-{
-    const CString text = ReadCopyDataText(pData);
-    if (text.IsEmpty())
-        return static_cast<BOOL>(Default());
-    return OpenHandOverText(text);
-}
-
-void CMainFrame::OnDropFiles(HDROP)
-{
-    // Files arrive through the drop target instead.
-}
-
-bool CMainFrame::IsOpenableFile(const CString& path)
-{
-    const int dot = path.ReverseFind('.');
-    if (dot < 0)
-        return false;
-    const CString extension = path.Mid(dot);
-    return extension.CompareNoCase(".ndp") == 0 || extension.CompareNoCase(".ndt") == 0;
-}
-
-std::vector<CString> CMainFrame::OpenableFiles(COleDataObject* pDataObject)
-{
-    std::vector<CString> files;
-    if (!pDataObject || !pDataObject->IsDataAvailable(CF_HDROP))
-        return files;
-    HGLOBAL hData = pDataObject->GetGlobalData(CF_HDROP);
-    if (!hData)
-        return files;
-    // The drop handle is the block itself, not its locked bytes.
-    auto hDrop = static_cast<HDROP>(hData);
-    const UINT count = DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFile(hDrop, i, nullptr, 0);
-        CString name;
-        DragQueryFile(hDrop, i, name.GetBuffer(static_cast<int>(length) + 1), length + 1);
-        name.ReleaseBuffer();
-        if (IsOpenableFile(name))
-            files.push_back(name);
-    }
-    GlobalFree(hData);
-    return files;
-}
-
-DROPEFFECT CMainFrame::OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD, CPoint)
-{
-    m_bAcceptDrop = !OpenableFiles(pDataObject).empty();
-    return m_bAcceptDrop ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-void CMainFrame::OnDragLeave(CWnd*)
-{
-    m_bAcceptDrop = false;
-}
-
-DROPEFFECT CMainFrame::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
-{
-    return m_bAcceptDrop ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-BOOL CMainFrame::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint)
-{
-    const std::vector<CString> files = OpenableFiles(pDataObject);
-    m_bAcceptDrop = false;
-    CWinApp* pApp = AfxGetApp();
-    for (const CString& file : files)
-        pApp->OpenDocumentFile(file);
-    return !files.empty();
-}
-
-void CMainFrame::SetFontComboText(LPCTSTR face)
-{
-    auto* pFont = dynamic_cast<CBCGPToolbarFontCombo*>(FindCombo(ID_FONT_COMBO));
-    // Setting the box's text, even to what it shows, takes the keyboard from the map's editor.
-    if (!pFont || pFont->IsDroppedDown() || pFont->GetText() == (face ? face : ""))
-        return;
-    if (!face || !*face)
-        pFont->SetText("");
-    else if (!pFont->SetFont(face, DEFAULT_CHARSET))
-        pFont->SetText(face); // a face this machine lacks is still the topic's font
-}
-
-void CMainFrame::SetFontSizeComboText(LPCTSTR text)
-{
-    CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO);
-    // What a person types into the box stays there until Enter applies it.
-    if (pSize && !pSize->IsDroppedDown() && !pSize->IsOwnerOf(::GetFocus())
-        && pSize->GetText() != (text ? text : ""))
-        pSize->SetText(text);
-}
-
-void CMainFrame::ApplyFontSizeCombo()
-{
-    if (const CBCGPToolbarComboBoxButton* pSize = FindCombo(ID_FONT_SIZE_COMBO)) {
-        const long size = StringToLong(pSize->GetText());
-        if (size >= 5 && size <= 99)
-            SendPropertyChange(PROP_FONT_SIZE, FormatDecimal(static_cast<int>(size)));
-    }
-}
-
-void CMainFrame::SendPropertyChange(LPCTSTR key, const CString& value)
-{
-    CFrameWnd* pChild = GetActiveFrame();
-    CView* pView = pChild && pChild != this ? pChild->GetActiveView() : nullptr;
-    if (!pView)
-        return;
-    CPropertyChangeRequest request;
-    request.name = key;
-    request.value = value;
-    pView->SendMessage(WM_NODARA_PROPERTY_CHANGE, reinterpret_cast<WPARAM>(&request), 0);
 }
 
 CView* CMainFrame::GetActiveChildView()
@@ -1299,144 +707,6 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
     }
 }
 
-void CMainFrame::StartExport(UINT nID)
-{
-    CMindMapDoc* pDoc = GetActiveChildView() ? GetActiveMindMapDoc() : nullptr;
-    if (!pDoc)
-        return;
-    if (nID == ID_PICTURE_EXPORT) {
-        CExportStarter::PictureExport(pDoc);
-        return;
-    }
-    if (nID == ID_WORD_ADVANCED_EXPORT || nID == ID_RTF_ADVANCED_EXPORT) {
-        StartAdvancedExport(nID, pDoc);
-        return;
-    }
-    if (nID == ID_POWERPOINT_ADVANCED_EXPORT) {
-        CPowerPointExportDlg::AdvancedExport(this, pDoc);
-        return;
-    }
-    if (nID == ID_HTML_QUICK_EXPORT) {
-        CExportStarter::QuickHtmlExport(this, pDoc);
-        return;
-    }
-    if (nID == ID_HTML_EXPORT_WIZARD) {
-        CHtmlExportWizard::Run(this, pDoc);
-        return;
-    }
-    const char* pszModule = nullptr;
-    void (*start)(CWnd*, CMindMapDoc*, CExportStarter::IExportEngine&) = nullptr;
-    switch (nID) {
-    case ID_WORD_QUICK_EXPORT:
-        pszModule = "CWordExport";
-        start = &CExportStarter::QuickWordExport;
-        break;
-    case ID_POWERPOINT_QUICK_EXPORT:
-        pszModule = "CPowerPointExport";
-        start = &CExportStarter::QuickPowerPointExport;
-        break;
-    case ID_RTF_QUICK_EXPORT:
-        pszModule = "CRtfExport";
-        start = &CExportStarter::QuickRtfExport;
-        break;
-    default:
-        return;
-    }
-    // An engine that has not joined the creator gives no module, and its command does nothing.
-    auto* pEngine =
-        dynamic_cast<CExportStarter::IExportEngine*>(pDoc->GetExportModule(pszModule, true));
-    if (pEngine)
-        start(this, pDoc, *pEngine);
-}
-
-void CMainFrame::StartAdvancedExport(UINT nID, CMindMapDoc* pDoc)
-{
-    const bool bWord = nID == ID_WORD_ADVANCED_EXPORT;
-    CExportModule* pModule = pDoc->GetExportModule(bWord ? "CWordExport" : "CRtfExport", true);
-    auto* pWord = bWord ? dynamic_cast<CWordExport*>(pModule) : nullptr;
-    auto* pRtf = bWord ? nullptr : dynamic_cast<CRtfExport*>(pModule);
-    if (!pWord && !pRtf)
-        return;
-    CNode* pNode = CExportStarter::PrepareExport(this, pDoc);
-    if (!pNode)
-        return;
-    // Only a map view can give the map's picture.
-    const bool bMapImage = FindEnabledView(RUNTIME_CLASS(CMindMapView)) != nullptr;
-    if (pWord) {
-        pWord->m_bMapImageAllowed = bMapImage;
-        pWord->SetExportNode(pNode);
-        if (::GetFileAttributesA(pWord->GetTemplateFile()) == INVALID_FILE_ATTRIBUTES)
-            pWord->SetTemplateFile(AfxGetApp()->GetProfileString("Options", "ResourcePath", "")
-                                   + "Word/Template 1_word.dot");
-        CWordExportDialog dialog(pWord, pNode, this);
-        if (dialog.DoModal() != IDOK)
-            return;
-        pDoc->SaveState(pDoc->GetAppString(IDS_WORD_SETTINGS_SAVED));
-        dialog.RunExport(this);
-        return;
-    }
-    pRtf->m_bMapImageAllowed = bMapImage;
-    pRtf->SetExportNode(pNode);
-    CRtfExportDlg dialog(pRtf, pDoc->CDocument::GetTitle(), this);
-    if (dialog.DoModal() == IDOK)
-        dialog.RunExport(this);
-}
-
-bool CMainFrame::IsExportCommand(UINT nID)
-{
-    switch (nID) {
-    case ID_HTML_QUICK_EXPORT:
-    case ID_HTML_EXPORT_WIZARD:
-    case ID_WORD_QUICK_EXPORT:
-    case ID_WORD_ADVANCED_EXPORT:
-    case ID_WORD_EXPORT_BUTTON:
-    case ID_POWERPOINT_QUICK_EXPORT:
-    case ID_POWERPOINT_ADVANCED_EXPORT:
-    case ID_POWERPOINT_EXPORT_BUTTON:
-    case ID_RTF_QUICK_EXPORT:
-    case ID_RTF_ADVANCED_EXPORT:
-    case ID_PICTURE_EXPORT:
-    case ID_WORD_IMPORT:
-    case ID_PRESENTATION_IMPORT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CMainFrame::IsExportCommandEnabled(UINT nID, const ExportCommandState& state)
-{
-    // Word 8 and older cannot take the documents the export writes.
-    constexpr int kFirstOfficeVersion = 9;
-    const auto has = [&state](ExportEngine engine) { return (state.nEngines & engine) != 0; };
-    switch (nID) {
-    case ID_HTML_QUICK_EXPORT:
-    case ID_HTML_EXPORT_WIZARD:
-        return state.bViewActive && has(kHtmlEngine);
-    case ID_WORD_QUICK_EXPORT:
-    case ID_WORD_ADVANCED_EXPORT:
-    case ID_WORD_EXPORT_BUTTON:
-        return !state.bTimeLineMap && state.bViewActive && state.nWordVersion >= kFirstOfficeVersion
-               && has(kWordEngine);
-    case ID_POWERPOINT_QUICK_EXPORT:
-    case ID_POWERPOINT_ADVANCED_EXPORT:
-    case ID_POWERPOINT_EXPORT_BUTTON:
-        return !state.bTimeLineMap && state.bViewActive
-               && state.nPowerPointVersion >= kFirstOfficeVersion && has(kPowerPointEngine);
-    case ID_RTF_QUICK_EXPORT:
-    case ID_RTF_ADVANCED_EXPORT:
-        return !state.bTimeLineMap && has(kRtfEngine);
-    case ID_PICTURE_EXPORT:
-        return state.bMapOrGanttView && has(kPictureEngine);
-    case ID_WORD_IMPORT:
-        return state.nWordVersion >= kFirstOfficeVersion && has(kWordEngine);
-    case ID_PRESENTATION_IMPORT:
-        return has(kPresentationEngine);
-    default:
-        return false;
-    }
-}
-
 void CMainFrame::OnShortcuts()
 {
     AfxGetApp()->WinHelp(8);
@@ -1548,129 +818,6 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
     return CBCGPMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 
-void CMainFrame::OnFullScreen()
-{
-    BeginWaitCursor();
-    SaveBarState();
-    m_bFullScreen = !m_bFullScreen;
-    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent()) {
-        CString base = pWorkspace->GetRegistryBase();
-        if (m_bFullScreen && base.Find("FullScreenState") < 0)
-            base += "\\FullScreenState";
-        else if (!m_bFullScreen)
-            base.Replace("\\FullScreenState", "");
-        pWorkspace->SetRegistryBase(base);
-    }
-    SwitchFullScreen();
-    EndWaitCursor();
-}
-
-void CMainFrame::SwitchFullScreen()
-{
-    if (CBCGPWorkspace* pWorkspace = CBCGPWorkspace::GetCurrent())
-        pWorkspace->LoadState(this);
-    if (!m_bAdvancedDocking) {
-        m_wndPanelGroup.LoadPanelLayout(ID_BAR_PANEL_GROUP, RegistryBase());
-        m_wndOutlineGroup.LoadPanelLayout(ID_BAR_OUTLINE_GROUP, RegistryBase());
-    }
-    if (m_bFullScreen) {
-        HMONITOR hMonitor = MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY);
-        MONITORINFO info = {};
-        info.cbSize = sizeof(info);
-        CRect screen;
-        if (hMonitor && GetMonitorInfo(hMonitor, &info))
-            screen = info.rcMonitor;
-        else
-            SystemParametersInfo(SPI_GETWORKAREA, 0, &screen, 0);
-        const int border = GetSystemMetrics(SM_CXFRAME);
-        CRect status;
-        if (m_wndStatusBar.GetSafeHwnd())
-            m_wndStatusBar.GetWindowRect(&status);
-        screen.InflateRect(border, border + GetSystemMetrics(SM_CYCAPTION), border,
-                           border + status.Height());
-        GetWindowRect(&m_rectSaved);
-        m_nSavedShow = IsZoomed() ? SW_MAXIMIZE : SW_RESTORE;
-        if (IsZoomed()) {
-            ShowWindow(SW_RESTORE);
-            GetWindowRect(&m_rectSaved);
-        }
-        // Without its bar the frame stays where it is; Escape and F9 still switch back.
-        if (!CreateFullScreenToolbar())
-            return;
-        SetWindowPos(nullptr, screen.left, screen.top, screen.Width(), screen.Height(),
-                     SWP_NOZORDER);
-    } else {
-        DestroyFullScreenToolbar();
-        ShowWindow(SW_RESTORE);
-        SetWindowPos(nullptr, m_rectSaved.left, m_rectSaved.top, m_rectSaved.Width(),
-                     m_rectSaved.Height(), SWP_NOZORDER);
-        ShowWindow(m_nSavedShow ? m_nSavedShow : SW_RESTORE);
-    }
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-}
-
-CString CMainFrame::LoadKitText(UINT nID) const
-{
-    CString text;
-    const auto* pApp = GetMindMapApp();
-    HINSTANCE hKit = pApp ? pApp->GetKitLanguage() : nullptr;
-    char buffer[256] = {};
-    if (hKit && ::LoadStringA(hKit, nID, buffer, sizeof buffer) > 0)
-        text = buffer;
-    else
-        text.LoadString(nID);
-    return text;
-}
-
-bool CMainFrame::CreateFullScreenToolbar()
-{
-    DestroyFullScreenToolbar();
-    m_pFullScreenToolbar = new CBCGFullScreenToolbar;
-    if (!m_pFullScreenToolbar->Create(
-            this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR)) {
-        delete m_pFullScreenToolbar;
-        m_pFullScreenToolbar = nullptr;
-        return false;
-    }
-    CBCGPToolbarButton button(ID_FULL_SCREEN, -1, LoadKitText(IDS_KIT_FULLSCREEN_CLOSE));
-    button.m_bText = TRUE;
-    button.m_bImage = FALSE;
-    m_pFullScreenToolbar->InsertButton(button);
-    m_pFullScreenToolbar->EnableDocking(0);
-    m_pFullScreenToolbar->SetWindowPos(nullptr, 5, 50, 120, 100, SWP_NOZORDER | SWP_NOACTIVATE);
-    m_pFullScreenToolbar->SetWindowText(LoadKitText(IDS_KIT_FULLSCREEN_TITLE));
-    m_pFullScreenToolbar->FloatControlBar(CRect(5, 50, 120, 100));
-    return true;
-}
-
-void CMainFrame::DestroyFullScreenToolbar()
-{
-    if (!m_pFullScreenToolbar)
-        return;
-    if (CBCGPMiniFrameWnd* pMini = m_pFullScreenToolbar->GetParentMiniFrame())
-        pMini->DestroyWindow();
-    else if (m_pFullScreenToolbar->GetSafeHwnd())
-        m_pFullScreenToolbar->DestroyWindow();
-    delete m_pFullScreenToolbar;
-    m_pFullScreenToolbar = nullptr;
-}
-
-void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* pInfo)
-{
-    if (!m_bFullScreen) {
-        CBCGPMDIFrameWnd::OnGetMinMaxInfo(pInfo);
-        return;
-    }
-    HMONITOR hMonitor = MonitorFromPoint(CPoint(0, 0), MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);
-    CRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (hMonitor && GetMonitorInfo(hMonitor, &info))
-        screen = info.rcMonitor;
-    pInfo->ptMaxSize.x = pInfo->ptMaxTrackSize.x = screen.Width() + 20;
-    pInfo->ptMaxSize.y = pInfo->ptMaxTrackSize.y = 8888;
-}
-
 void CMainFrame::OnHelpFinder()
 {
     AfxGetApp()->WinHelp(0, 0x000B /* HELP_FINDER */);
@@ -1691,64 +838,6 @@ void CMainFrame::OnToolsOptions()
         m_pOptions->LoadSettings();
 }
 
-void CMainFrame::OnDefaultCalendar()
-{
-    CCalendarDlg dialog(nullptr, this);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnProjectCalendar()
-{
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
-    if (!pProject)
-        return;
-    CCalendarOptionsDlg dialog(pDocument->GetFirstEnabledView(), IDD_CALENDAR_OPTIONS);
-    dialog.m_pProject = pProject;
-    dialog.m_strDocumentTitle = pDocument->CDocument::GetTitle();
-    if (dialog.DoModal() == IDOK && pDocument->IsUndoEnabled())
-        pDocument->SaveState(pDocument->GetAppString(IDS_CAL_CHANGED));
-}
-
-void CMainFrame::OnUpdateProjectCalendar(CCmdUI* pCmdUI)
-{
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    pCmdUI->Enable(pDocument && pDocument->GetProject());
-}
-
-void CMainFrame::OnProjectInformation()
-{
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    CProjectBase* pProject = pDocument ? pDocument->GetProject() : nullptr;
-    if (!pProject)
-        return;
-    CPmGeneralPropertiesDlg dialog(pProject);
-    if (dialog.DoModal() == IDOK && pDocument->HasPendingChanges()) {
-        pDocument->UpdateDirtyObjects();
-        pDocument->SaveState(pDocument->GetAppString(IDS_PMPROP_CHANGED));
-    }
-}
-
-bool CMainFrame::CanEditTaskInformation(CMindMapDoc* pDocument)
-{
-    return pDocument && pDocument->GetCount() > 0
-           && dynamic_cast<CTimeTypeTaskManagement*>(pDocument->GetTimeType());
-}
-
-void CMainFrame::OnTaskInformation()
-{
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    if (!CanEditTaskInformation(pDocument))
-        return;
-    CTaskInfoDlg dialog(nullptr, pDocument);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnUpdateTaskInformation(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanEditTaskInformation(GetActiveMindMapDoc()));
-}
-
 void CMainFrame::OnSpellingOptions()
 {
     // The dialog and its texts are the spelling library's; they are looked up there first.
@@ -1765,125 +854,4 @@ void CMainFrame::OnSpellingOptions()
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
-}
-
-void CMainFrame::OnUpdateMSProjectImport(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CMSProject::IsProjectAvailable());
-}
-
-void CMainFrame::OnMSProjectImport()
-{
-    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
-    if (!pApp || !pApp->m_pDocManager)
-        return;
-    CString filter;
-    filter.LoadString(IDS_MSPROJECT_FILTER);
-    CFileDialog dialog(TRUE, ".mpp", nullptr, OFN_HIDEREADONLY, filter, this);
-    dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
-    if (dialog.DoModal() != IDOK)
-        return;
-    BeginWaitCursor();
-    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
-                                 + "Clean Mindmap.ndt");
-    pApp->m_pDocManager->OnFileNew();
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    int result = 0;
-    bool bFailed = false;
-    if (pDocument) {
-        pDocument->EnableUndo(false);
-        try {
-            result = CMapCommands::ImportMSProject(*pDocument, dialog.GetPathName());
-        } catch (const _com_error&) {
-            bFailed = true;
-        }
-    }
-    EndWaitCursor();
-    if (!pDocument)
-        return;
-    if (bFailed)
-        AfxMessageBox(IDS_MSPROJECT_IMPORT_FAILED, MB_ICONERROR);
-    if (bFailed || !result) {
-        pDocument->OnCloseDocument();
-        return;
-    }
-    pDocument->UpdateAllViews(nullptr);
-    pDocument->EnableUndo(pApp->GetProfileInt("Options", "UndoEnabled", 1) != 0);
-    CFrameWnd* pFrame = GetActiveFrame();
-    if (CView* pView = pFrame ? pFrame->GetActiveView() : nullptr)
-        pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
-    SetForegroundWindow();
-    AfxMessageBox(IDS_MSPROJECT_IMPORT_COMPLETE, MB_ICONINFORMATION);
-}
-
-void CMainFrame::OnUpdateOutlookImport(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(COutlook::IsOutlookAvailable());
-}
-
-void CMainFrame::OnOutlookImport()
-{
-    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
-    if (!pApp || !pApp->m_pDocManager)
-        return;
-    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
-                                 + "Clean Mindmap.ndt");
-    pApp->m_pDocManager->OnFileNew();
-    CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    if (!pDocument)
-        return;
-    if (auto* pType =
-            pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement", ID_NULL_OBJECT))
-        pDocument->SetTimeType(pType);
-    if (!CMapCommands::ImportOutlook(*pDocument)) {
-        pDocument->OnCloseDocument();
-        return;
-    }
-    pDocument->UpdateAllViews(nullptr);
-    AfxMessageBox(IDS_OUTLOOK_IMPORT_COMPLETE, MB_ICONINFORMATION);
-}
-
-void CMainFrame::OnXmlImport()
-{
-    auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
-    if (!pApp || !pApp->m_pDocManager)
-        return;
-    CXMLFileBrowser dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, this);
-    if (dialog.DoModal() != IDOK)
-        return;
-    CString path = dialog.GetPathName();
-    const CString converter = dialog.GetSelectedConverter();
-    CString converted;
-    if (!converter.IsEmpty()) {
-        converted = RunXmlConverter(converter, path);
-        if (converted.IsEmpty()) {
-            AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
-            return;
-        }
-        path = converted;
-    }
-    pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
-                                 + "Clean Mindmap.ndt");
-    pApp->m_pDocManager->OnFileNew();
-    if (CMindMapDoc* pDocument = GetActiveMindMapDoc()) {
-        CXMLImportJob job(pDocument, path, dialog.GetSelectedXsl());
-        CString description;
-        description.LoadString(IDS_XML_IMPORTING);
-        job.SetProgressDescription(description);
-        CProgressDialog progress(&job);
-        progress.DoModal();
-        if (progress.GetResult() == 0) {
-            CTimeType* pType = pDocument->GetTimeType();
-            CFrameWnd* pFrame = GetActiveFrame();
-            CView* pView = pFrame ? pFrame->GetActiveView() : nullptr;
-            if (pType && pType->GetType() == "CTimeTypeProjectManagement" && pView)
-                pView->PostMessage(WM_COMMAND, ID_VIEW_AS_GANTT, 0);
-        } else {
-            if (!job.WasCancelled())
-                AfxMessageBox(IDS_XML_IMPORT_FAILED, MB_ICONERROR);
-            pDocument->OnCloseDocument();
-        }
-    }
-    if (!converted.IsEmpty())
-        DeleteFile(converted);
 }

@@ -36,6 +36,10 @@ class CFindReplaceDlg;
 class CMindMapDoc;
 class COptionsDlg;
 
+/// Posted to the frame after a notice of its map: the time line's notice, if any, is shown
+/// once every observer has seen the notice.
+#define WM_NODARA_TIMELINE_NOTICE (WM_APP + 659)
+
 /// The main frame's window class: a later start finds the running instance's frame by it.
 #define NODARA_MAIN_FRAME_CLASS "NodaraMainFrame"
 
@@ -193,6 +197,8 @@ protected:
     afx_msg LRESULT OnZoomRequest(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildMoved(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChildActivated(WPARAM wParam, LPARAM lParam);
+    /// Shows what the current map's time line has to tell, if anything.
+    afx_msg LRESULT OnTimeLineNotice(WPARAM wParam, LPARAM lParam);
     afx_msg void OnFullScreen();
     afx_msg void OnHelp();
     afx_msg void OnHelpFinder();
@@ -248,6 +254,8 @@ protected:
     void SendPropertyChange(LPCTSTR key, const CString& value);
     /// Sends the font-size box's size, when it is one from 5 to 99, to the selection.
     void ApplyFontSizeCombo();
+    /// A text of the program's string table.
+    static CString LoadText(UINT nID);
     /// A text of the kit's own: its language library's, else its built-in English one.
     CString LoadKitText(UINT nID) const;
     bool CreateFullScreenToolbar();

@@ -18,6 +18,12 @@ list(APPEND NODARA_SOURCES
     app/InstanceChecker.cpp
     app/MMSplashScreen.cpp
     app/MainFrame.cpp
+    app/MainFrameExchange.cpp
+    app/MainFrameFiles.cpp
+    app/MainFrameFullScreen.cpp
+    app/MainFramePanels.cpp
+    app/MainFramePlanning.cpp
+    app/MainFrameToolBars.cpp
     app/MapCommands.cpp
     app/MindMapApp.cpp
     app/NdFileHandle.cpp

@@ -1137,8 +1137,7 @@ void CTimeLineDocumentNode::OnNotify(unsigned int code)
         if (m_bWarnNoTimedBranches && !m_bShowFlatStructure && m_timeLineNodes.empty()
             && pDocument->GetMapView()) {
             m_bWarnNoTimedBranches = false;
-            GetDocumentApp().ShowMessage(LoadDocumentString(IDS_TL_NO_TIMED_BRANCHES),
-                                         MB_OK | MB_ICONINFORMATION);
+            m_strNotice = LoadDocumentString(IDS_TL_NO_TIMED_BRANCHES);
         }
         break;
     case 16:
@@ -1149,6 +1148,13 @@ void CTimeLineDocumentNode::OnNotify(unsigned int code)
         break;
     }
     m_bUpdating = false;
+}
+
+CString CTimeLineDocumentNode::TakeNotice()
+{
+    CString notice = m_strNotice;
+    m_strNotice.Empty();
+    return notice;
 }
 
 void CTimeLineDocumentNode::Draw(const DrawInfo& info)

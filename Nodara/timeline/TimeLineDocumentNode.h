@@ -93,6 +93,9 @@ public:
     float GetTimeFromXPos(float x, float x0) override;
 
     void OnNotify(unsigned int code) override;
+    /// What the line has to tell the person since the last call, emptied by it: why a level
+    /// display shows no branch. The line shows no message itself; the frame shows this one.
+    CString TakeNotice();
 
     /// The band of the axis with its scale and break glyphs; the topics draw themselves.
     void Draw(const DrawInfo& info) override;
@@ -178,6 +181,7 @@ protected:
     bool m_bShowTitle = true;
     bool m_bFocusSingleMainPending = false;
     bool m_bWarnNoTimedBranches = false;
+    CString m_strNotice;
     int m_nDurationRows = 0;
     Gdiplus::Color m_identifyColors[3] = {Gdiplus::Color(0xFFB4B7BE), Gdiplus::Color(0xFF9698A4),
                                           Gdiplus::Color(0xFFE9EAEC)};

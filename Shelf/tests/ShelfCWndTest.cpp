@@ -747,6 +747,43 @@ TEST_F(ShelfCWndCommandTest, UserCategoriesAreMadeNumberedAndDeletedAfterTheQues
     EXPECT_EQ(m_boxes.size(), 2u);
 }
 
+// A read-only category keeps its name: the window says so once, from the tree's key and from
+// the rename command alike, and no field opens.
+TEST_F(ShelfCWndCommandTest, RenamingAReadOnlyCategoryTellsWhyAndOpensNoField)
+{
+    const std::string folder = m_dir + "/repo/UserArea/Locked";
+    fs::create_directories(folder);
+    CShelfCWnd& wnd = Open();
+    CArborNode* pLocked = nullptr;
+    for (CArborNode* pChild : wnd.GetMainUserNode()->GetChildList())
+        if (pChild->GetNodeName() == "Locked")
+            pLocked = pChild;
+    ASSERT_NE(pLocked, nullptr);
+    wnd.GetMainUserNode()->Expand(false);
+    int row = 0;
+    wnd.GetTreeCtrl().UpdateList(row);
+    fs::permissions(folder,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::function<void()> asks[] = {
+        [&wnd] { wnd.GetTreeCtrl().SendMessage(WM_KEYDOWN, VK_F2, 0); },
+        [this] { Command(30054); },
+    };
+    for (const auto& ask : asks) {
+        m_boxes.clear();
+        ASSERT_TRUE(wnd.SelectNode(pLocked));
+        wnd.GetTreeCtrl().SetFocus();
+        platform::PumpMessages();
+        ask();
+        platform::PumpMessages();
+        EXPECT_EQ(m_boxes, (std::vector<std::string>{"Read Only"}));
+        EXPECT_NE(GetDlgCtrlID(GetFocus()), 0x9999);
+        EXPECT_TRUE(static_cast<CShelfTreeNode*>(pLocked)->TakeFailure().IsEmpty());
+    }
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(pLocked->GetNodeName(), "Locked");
+}
+
 std::function<void(HWND)> g_shelfCWndTestScript;
 
 void CALLBACK ShelfCWndTestRunScript(HWND, UINT, UINT_PTR id, DWORD)

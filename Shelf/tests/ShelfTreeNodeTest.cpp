@@ -198,6 +198,30 @@ TEST_F(ShelfTreeNodeTest, RenamingAUserCategoryMovesItsFolderAndItsSubcategories
     }
 }
 
+TEST_F(ShelfTreeNodeTest, ARenameOfAReadOnlyCategoryKeepsWhyForItsWindowAndShowsNothing)
+{
+    Write("Area/Cat/a.jpg");
+    auto* pArea = static_cast<CShelfUserNode*>(Node("Area", "CShelfUserNode"));
+    auto* pCat = static_cast<CShelfUserNode*>(Node("Area/Cat", "CShelfUserNode"));
+    pArea->AddChild(pCat);
+    const std::string folder = m_dir + "/Area/Cat";
+    fs::permissions(folder,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    int nBoxes = 0;
+    platform::SetMessageBoxHook([&nBoxes](HWND, const char*, const char*, UINT) {
+        ++nBoxes;
+        return IDOK;
+    });
+
+    pCat->ActivateEditPopup();
+    platform::SetMessageBoxHook(nullptr);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(nBoxes, 0);
+    EXPECT_EQ(std::string(pCat->TakeFailure()), "Read Only");
+    EXPECT_TRUE(pCat->TakeFailure().IsEmpty());
+}
+
 TEST_F(ShelfTreeNodeTest, DeletingACategoryRemovesOnlyItsOwnFolder)
 {
     Write("Area/Cat/a.jpg");

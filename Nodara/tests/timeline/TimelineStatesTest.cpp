@@ -315,5 +315,36 @@ TEST_F(TimelineStatesTest, TheTopicAndBackgroundMenusOfATimeLine)
     Pump();
 }
 
+// The line's notice: a level display with no dated branch has one, kept for the frame and
+// given once; the line shows no message itself. The flat display has none.
+TEST_F(TimelineStatesTest, ALevelDisplayWithNoDatedBranchKeepsItsNoticeForTheFrame)
+{
+    const struct
+    {
+        bool bFlat;
+        const char* notice;
+    } cases[] = {
+        {false, "None of the sub-branches of the current branch have time information. \n"
+                "There is therefore nothing to display on the Timeline.\n"
+                "Either enter time information on the sub-branches or apply filtering to "
+                "another branch."},
+        {true, ""},
+    };
+    BuildLine(true);
+    CTimeLineDocumentNode* pLine = Line();
+    ASSERT_NE(pLine, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bFlat ? "flat" : "level");
+        pLine->SetShowFlatStructure(c.bFlat);
+        pLine->TakeNotice();
+        m_pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_AFTER_DOCUMENT_NODE);
+        m_pDocument->NotifyObservers(CMindMapBaseDoc::NOTICE_BEFORE_STEP);
+        Pump();
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(std::string(pLine->TakeNotice().GetString()), c.notice);
+        EXPECT_TRUE(pLine->TakeNotice().IsEmpty());
+    }
+}
+
 } // namespace
 } // namespace mapviewtest
