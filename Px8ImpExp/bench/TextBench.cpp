@@ -1,6 +1,7 @@
 // The text engine and the concrete objects: a text of many lines built, laid out and drawn
 // antialiased (the time should grow with the lines, so 1,250, 2,500 and 5,000 lines are run
-// and their ratios read), and a 1024 x 768 page of 40 boxes of every look drawn per frame.
+// and their ratios read), a rich text object of as many lines read from a rich-edit control,
+// laid out and drawn, and a 1024 x 768 page of 40 boxes of every look drawn per frame.
 
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/BoxObject.h>
@@ -9,13 +10,18 @@
 #include <Px8ImpExp/HyperTextObject.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Px8ImpExp/TextRender.h>
 #include <Px8ImpExp/TextTabElement.h>
 #include <Vault/POM.h>
 
+#include <afxrichedit.h>
+#include <richedit.h>
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,45 @@ void BM_TextLayoutAndRender(benchmark::State& state)
     state.SetComplexityN(lines);
 }
 BENCHMARK(BM_TextLayoutAndRender)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_RichTextReadLaidOutAndDrawn(benchmark::State& state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    AfxInitRichEdit2();
+    const int lines = static_cast<int>(state.range(0));
+    std::string content;
+    for (int i = 0; i < lines; ++i)
+        content += "Line " + std::to_string(i) + " of a long rich text\r\n";
+    HWND hwnd = CreateWindowExA(0, RICHEDIT_CLASSA, "", WS_POPUP | ES_MULTILINE, 0, 0, 2000, 400,
+                                nullptr, nullptr, nullptr, nullptr);
+    CRichEditCtrl edit;
+    edit.Attach(hwnd);
+    SendMessageA(hwnd, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(content.size() + 1));
+    edit.SetWindowText(content.c_str());
+    CDisplayManager manager;
+    CAdvSurface* pSurface = manager.CreateAdvSurface(400, 300, false);
+    for (auto _ : state) {
+        CPOM pom(&TextBenchFactory());
+        auto* pObject = dynamic_cast<CTextObject*>(pom.CreateObject("Text", ID_NULL_OBJECT));
+        pObject->SetRect({0, 0, 400, 300});
+        pObject->SetFlags(0x131); // framed, with a scroll bar
+        pObject->ReadFromRichEdit(&edit);
+        pObject->Prepare(nullptr);
+        pObject->ScrollTo(lines * 8);
+        pObject->DrawPlug(pSurface, nullptr, nullptr, nullptr, DRAW_BACKBUFFER);
+        benchmark::DoNotOptimize(pSurface);
+        state.counters["lines"] = pObject->GetText()->GetLineCount();
+    }
+    pSurface->Release();
+    DestroyWindow(edit.Detach());
+    state.SetComplexityN(lines);
+}
+BENCHMARK(BM_RichTextReadLaidOutAndDrawn)
     ->Arg(1250)
     ->Arg(2500)
     ->Arg(5000)

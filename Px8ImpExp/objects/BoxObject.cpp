@@ -370,14 +370,15 @@ int CBoxObject::LoadM7Plug(CJInStream* pStream, WORD version)
             short shadow[3] = {};
             in >> shadow[0] >> shadow[1] >> shadow[2];
             // The script properties need a shown page; a page being read is not shown yet,
-            // so a shadow the object already has takes the values directly.
+            // so the shadow takes the values directly, made first when the box has none.
             const bool applied = SUCCEEDED(put_ShadowX(shadow[0]))
                                  && SUCCEEDED(put_ShadowY(shadow[1]))
                                  && SUCCEEDED(put_ShadowOpacity(shadow[2]));
-            if (!applied && GetShadow()) {
-                GetShadow()->SetXdisplacement(shadow[0]);
-                GetShadow()->SetYdisplacement(shadow[1]);
-                GetShadow()->SetOpacity(shadow[2]);
+            if (!applied) {
+                CShadow* pShadow = MakeShadow();
+                pShadow->SetXdisplacement(shadow[0]);
+                pShadow->SetYdisplacement(shadow[1]);
+                pShadow->SetOpacity(shadow[2]);
             }
         }
         if (version > 3) {

@@ -653,6 +653,13 @@ BOOL CLayoutObject::HasVisibleGlow() const
     return m_pGlow && m_pGlow->IsVisible();
 }
 
+CShadow* CLayoutObject::MakeShadow()
+{
+    if (!m_pShadow)
+        m_pShadow = new CShadow;
+    return m_pShadow;
+}
+
 CPx8View* CLayoutObject::GetWindow()
 {
     CPage* pPage = GetPage();

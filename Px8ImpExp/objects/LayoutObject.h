@@ -235,6 +235,8 @@ protected:
     virtual void RenderPlugSurface(CPx8View* pView);
     /// Whether the content surface is made with an alpha channel.
     virtual BOOL NeedAlpha() { return FALSE; }
+    /// The shadow, made when there is none, for readers of older records on pages not shown.
+    CShadow* MakeShadow();
 
 private:
     /// The view of the shown page, or null.

@@ -1,6 +1,7 @@
 #include "TextTypeLibrary.h"
 
 #include "IHyperTextObject.h"
+#include "ITextObject.h"
 
 #include <platform/TypeLibrary.h>
 
@@ -18,8 +19,29 @@ void Px8RegisterTextTypeLibrary()
                                           DispEntry<&H::get_Type>("Type", 102, get),
                                           DispEntry<&H::put_Type>("Type", 102, put),
                                       }};
+    using T = ITextObject;
+    platform::DispInterface text{
+        IID_ITextObject,
+        "ITextObject",
+        {
+            DispEntry<&T::get_BkColor>("BkColor", 101, get),
+            DispEntry<&T::put_BkColor>("BkColor", 101, put),
+            DispEntry<&T::get_FrameColor>("FrameColor", 102, get),
+            DispEntry<&T::put_FrameColor>("FrameColor", 102, put),
+            DispEntry<&T::get_ScrollbarButtonColor>("ScrollbarButtonColor", 103, get),
+            DispEntry<&T::put_ScrollbarButtonColor>("ScrollbarButtonColor", 103, put),
+            DispEntry<&T::get_ScrollbarBarColor>("ScrollbarBarColor", 104, get),
+            DispEntry<&T::put_ScrollbarBarColor>("ScrollbarBarColor", 104, put),
+            DispEntry<&T::get_Transparent>("Transparent", 105, get),
+            DispEntry<&T::put_Transparent>("Transparent", 105, put),
+            DispEntry<&T::get_ScrollPosition>("ScrollPosition", 106, get),
+            DispEntry<&T::put_ScrollPosition>("ScrollPosition", 106, put),
+            DispEntry<&T::get_ScrollRange>("ScrollRange", 107, get),
+            DispEntry<&T::get_Line>("Line", 108, get),
+            DispEntry<&T::put_Line>("Line", 108, put),
+        }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
     platform::RegisterTypeLibrary(module, kTextTypeLibraryIndex,
-                                  {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText}});
+                                  {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText, text}});
 }

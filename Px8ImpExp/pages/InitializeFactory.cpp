@@ -92,6 +92,7 @@
 #include <Px8ImpExp/StringVariable.h>
 #include <Px8ImpExp/SysVarList.h>
 #include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Px8ImpExp/TextTabElement.h>
 #include <Px8ImpExp/TileEffect.h>
 #include <Px8ImpExp/TimeLine.h>
@@ -125,6 +126,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CBoxObject>(CBoxObject::kKindId);
     factory.RegisterComFactoryClass<CPictureObject>(CPictureObject::kKindId);
     factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
+    factory.RegisterComFactoryClass<CTextObject>(CTextObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);

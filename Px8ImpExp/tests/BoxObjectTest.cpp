@@ -8,6 +8,7 @@
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/Dib.h>
 #include <Px8ImpExp/Geometry.h>
+#include <Px8ImpExp/Shadow.h>
 #include <Px8ImpExp/SharedRandom.h>
 
 #include <oleauto.h>
@@ -187,6 +188,15 @@ TEST_F(BoxObjectTest, OlderRecordsDeriveWhatTheyLack)
         EXPECT_EQ(pBox->GetFrameColor(), c.frameAfter);
         EXPECT_EQ(pBox->GetRotation(), c.turn);
         EXPECT_EQ(pBox->GetAntialiasing(), c.version > 5 ? 1 : 0);
+        // Version 2's shadow reaches a box that had none, on a page not shown.
+        if (c.version == 2) {
+            ASSERT_NE(pBox->GetShadow(), nullptr);
+            EXPECT_EQ(pBox->GetShadow()->GetXdisplacement(), 4);
+            EXPECT_EQ(pBox->GetShadow()->GetYdisplacement(), 5);
+            EXPECT_EQ(pBox->GetShadow()->GetOpacity(), 60);
+        } else {
+            EXPECT_EQ(pBox->GetShadow(), nullptr);
+        }
     }
     // A record that ends inside the kind's data fails.
     std::vector<BYTE> cut = WithKindRecord(base, 6, KindData(6, 0, 0, 0));

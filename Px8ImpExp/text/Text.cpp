@@ -8,6 +8,7 @@
 #include <Px8ImpExp/HyperTextObject.h>
 #include <Px8ImpExp/JInStreamWrapper.h>
 #include <Px8ImpExp/JOutStreamWrapper.h>
+#include <Px8ImpExp/LayoutObjectList.h>
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
@@ -271,6 +272,26 @@ DWORD TextSelectionFormat(CRichEditCtrl& edit, long from, long to, CHARFORMAT2& 
 }
 
 } // namespace
+
+void CText::OrderHyperTextObjects(CLayoutObjectList* pList)
+{
+    if (!pList)
+        return;
+    CLayoutObject* pPrevious = nullptr;
+    for (CTextLine* pLine = m_pHead; pLine; pLine = pLine->m_pNext)
+        for (CTextBaseElement* p = pLine->GetFirst(); p; p = p->m_pNext) {
+            auto* pLink = p->GetKind() == CTextBaseElement::kKindHyperText
+                              ? static_cast<CHyperTextElement*>(p)
+                              : nullptr;
+            CLayoutObject* pObject = pLink ? pLink->GetHyperTextObject() : nullptr;
+            if (!pObject)
+                continue;
+            if (pList->IsInList(pObject))
+                pList->UnLink(pObject);
+            pList->Insert(pPrevious, pObject);
+            pPrevious = pObject;
+        }
+}
 
 void CText::ReadFromRichEdit(CRichEditCtrl& edit, int width)
 {

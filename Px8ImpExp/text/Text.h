@@ -8,6 +8,7 @@
 #include <vector>
 
 class CJInStream;
+class CLayoutObjectList;
 class CRichEditCtrl;
 class CJOutStream;
 
@@ -54,6 +55,9 @@ public:
     /// their runs, moved by (dx, dy), and takes the others off the page.
     virtual void PlaceHyperTextObjects(int unused, int dx, int dy, CTextLine* pFirst,
                                        int visibleHeight);
+    /// Puts the hyperlink objects at the head of the list in text order, moving those it holds
+    /// already. The list takes no ownership: the elements keep their objects.
+    virtual void OrderHyperTextObjects(CLayoutObjectList* pList);
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;

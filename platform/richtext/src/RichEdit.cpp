@@ -89,6 +89,12 @@ protected:
 
 class RichEditOle;
 
+struct Line
+{
+    LONG start;
+    LONG length; // without the paragraph end
+};
+
 struct RichEditState : platform::internal::ControlState
 {
     RichEditOle* m_ole = nullptr; // one reference, given up with the window
@@ -116,6 +122,12 @@ struct RichEditState : platform::internal::ControlState
     int m_leftMargin = 0;
     int m_rightMargin = 0;
     std::string m_pendingUtf8; // a multi-byte character arriving one WM_CHAR byte at a time
+    // The display lines as last worked out, kept while the text, the wrapping width and the
+    // font stay: readers walk a long text line by line, and working them out is linear.
+    std::vector<Line> m_lines;
+    bool m_linesValid = false;
+    qreal m_linesWidth = 0;
+    QFont m_linesFont;
 };
 
 DWORD StyleOf(HWND hWnd)
@@ -141,7 +153,22 @@ QString RawText(const RichEditState& s)
 
 QString RangeText(const RichEditState& s, LONG from, LONG to)
 {
-    return RawText(s).mid(from, to - from);
+    // Only the range is taken out of the document: a long text is read in many small pieces.
+    const LONG length = TextLength(s);
+    from = std::clamp<LONG>(from, 0, length);
+    to = std::clamp<LONG>(to, from, length);
+    if (from == to)
+        return {};
+    // A selection across table cells is not a plain range; such texts take the whole text.
+    if (!s.m_doc->rootFrame()->childFrames().isEmpty())
+        return RawText(s).mid(from, to - from);
+    QTextCursor c(s.m_doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\r');
+    text.replace(QChar::LineSeparator, u'\v');
+    return text;
 }
 
 /// "\r\n", '\r' and '\n' as paragraph ends, '\v' as a line break: what QTextCursor inserts.
@@ -456,16 +483,14 @@ void ApplyMargins(HWND hWnd, RichEditState& s)
     ApplyWrap(hWnd, s);
 }
 
-struct Line
-{
-    LONG start;
-    LONG length; // without the paragraph end
-};
-
 /// The display lines of the text, wrapped as the control shows them.
-std::vector<Line> Lines(RichEditState& s)
+const std::vector<Line>& Lines(RichEditState& s)
 {
-    std::vector<Line> lines;
+    if (s.m_linesValid && s.m_linesWidth == s.m_doc->textWidth()
+        && s.m_linesFont == s.m_doc->defaultFont())
+        return s.m_lines;
+    std::vector<Line>& lines = s.m_lines;
+    lines.clear();
     QAbstractTextDocumentLayout* layout = s.m_doc->documentLayout();
     layout->blockBoundingRect(s.m_doc->lastBlock()); // lays out the whole text
     for (QTextBlock b = s.m_doc->begin(); b.isValid(); b = b.next()) {
@@ -481,6 +506,9 @@ std::vector<Line> Lines(RichEditState& s)
             lines.push_back({b.position() + line.textStart(), end - line.textStart()});
         }
     }
+    s.m_linesValid = true;
+    s.m_linesWidth = s.m_doc->textWidth();
+    s.m_linesFont = s.m_doc->defaultFont();
     return lines;
 }
 
@@ -1437,8 +1465,11 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
     }
     s.m_doc->clearUndoRedoStacks(); // setting the control up is no step to undo
     s.m_shadow = RawText(s);
-    QObject::connect(s.m_doc, &QTextDocument::contentsChange, edit,
-                     [hWnd](int, int, int) { OnContentsChange(hWnd); });
+    QObject::connect(s.m_doc, &QTextDocument::contentsChange, edit, [hWnd](int, int, int) {
+        if (auto* st = StateOf<RichEditState>(hWnd))
+            st->m_linesValid = false;
+        OnContentsChange(hWnd);
+    });
     QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit,
                      [hWnd] { OnSelectionChange(hWnd); });
     QObject::connect(edit, &QTextEdit::selectionChanged, edit, [hWnd] { OnSelectionChange(hWnd); });
@@ -1465,6 +1496,8 @@ void Create(HWND hWnd, RichEditState& s, const CREATESTRUCTA& cs)
     QObject::connect(s.m_doc->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
                      edit, [hWnd](const QSizeF&) {
                          auto* st = StateOf<RichEditState>(hWnd);
+                         if (st)
+                             st->m_linesValid = false;
                          if (st && st->m_doc && st->m_silent == 0)
                              RequestResize(hWnd, *st, false);
                      });
@@ -1911,7 +1944,7 @@ std::optional<LRESULT> OnLineMessage(HWND hWnd, RichEditState& s, UINT msg, WPAR
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(Lines(s).size());
     case EM_LINEINDEX: {
-        const std::vector<Line> lines = Lines(s);
+        const std::vector<Line>& lines = Lines(s);
         auto line = static_cast<LONG>(wParam);
         if (line == -1) {
             LONG a = 0;
@@ -1924,7 +1957,7 @@ std::optional<LRESULT> OnLineMessage(HWND hWnd, RichEditState& s, UINT msg, WPAR
         return lines[static_cast<size_t>(line)].start;
     }
     case EM_LINELENGTH: {
-        const std::vector<Line> lines = Lines(s);
+        const std::vector<Line>& lines = Lines(s);
         auto cp = static_cast<LONG>(wParam);
         if (cp < 0) {
             LONG b = 0;
@@ -1947,7 +1980,7 @@ std::optional<LRESULT> OnLineMessage(HWND hWnd, RichEditState& s, UINT msg, WPAR
             return 0;
         WORD size = 0;
         std::memcpy(&size, buffer, sizeof size);
-        const std::vector<Line> lines = Lines(s);
+        const std::vector<Line>& lines = Lines(s);
         const auto line = static_cast<LONG>(wParam);
         if (line < 0 || line >= static_cast<LONG>(lines.size()) || size == 0)
             return 0;

@@ -562,6 +562,34 @@ TEST_F(RichEditTest, LinesPositionsAndTextRanges)
     EXPECT_EQ(SendMessageA(m_edit, EM_GETLINECOUNT, 0, 0), 1);
 }
 
+TEST_F(RichEditTest, LinesAndRangesFollowEditsAndWidthBetweenQueries)
+{
+    const std::string words = "alpha beta gamma delta epsilon zeta eta theta iota kappa";
+    SetWindowTextA(m_edit, words.c_str());
+    const LRESULT wide = SendMessageA(m_edit, EM_GETLINECOUNT, 0, 0);
+    MoveWindow(m_edit, 10, 10, 80, 200, TRUE);
+    const LRESULT narrow = SendMessageA(m_edit, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GT(narrow, wide);
+    MoveWindow(m_edit, 10, 10, 300, 200, TRUE);
+    EXPECT_EQ(SendMessageA(m_edit, EM_GETLINECOUNT, 0, 0), wide);
+
+    // A paragraph added at the end: its line starts after the paragraph end.
+    SendMessageA(m_edit, EM_SETSEL, words.size(), words.size());
+    SendMessageA(m_edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\r\nomega"));
+    const LRESULT last = SendMessageA(m_edit, EM_GETLINECOUNT, 0, 0) - 1;
+    EXPECT_EQ(last, wide);
+    EXPECT_EQ(SendMessageA(m_edit, EM_LINEINDEX, last, 0), static_cast<LRESULT>(words.size() + 1));
+    char buffer[16] = {};
+    const auto end = static_cast<LONG>(words.size());
+    TEXTRANGEA tr{{end - 5, end + 3}, buffer};
+    EXPECT_EQ(SendMessageA(m_edit, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&tr)), 8);
+    EXPECT_STREQ(buffer, "kappa\rom");
+    // Ranges are clipped to the text.
+    TEXTRANGEA past{{end + 3, end + 50}, buffer};
+    EXPECT_EQ(SendMessageA(m_edit, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&past)), 3);
+    EXPECT_STREQ(buffer, "ega");
+}
+
 TEST_F(RichEditTest, FindsTextDownAndUp)
 {
     SetWindowTextA(m_edit, "Cat cat concat CAT");
