@@ -47,6 +47,14 @@ void CTemplateDesignBarDlg::StyleOfIndex(int nIndex, int& nWeight, int& bItalic,
     bUnderline = (nIndex >> 2) & 1;
 }
 
+void CTemplateDesignBarDlg::ShowFace(CFontFaceComboBox& box, const CString& face)
+{
+    box.FillAndSelect(face);
+    if (face.IsEmpty() || box.FindStringExact(-1, face) != CB_ERR)
+        return;
+    box.SetCurSel(box.AddString(face));
+}
+
 BOOL CTemplateDesignBarDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -87,7 +95,7 @@ BOOL CTemplateDesignBarDlg::OnInitDialog()
         SetNumber(IDC_TBD_TITLE_H, title.Height());
         static_cast<CComboBox*>(GetDlgItem(IDC_TBD_TITLE_ALIGN))
             ->SetCurSel(static_cast<int>(m_pTitle->GetTextAlignment()));
-        m_titleFace.FillAndSelect(m_pTitle->GetFontFace());
+        ShowFace(m_titleFace, m_pTitle->GetFontFace());
         m_titleSize.FillAndSelect(m_pTitle->GetFontSize());
         m_titleStyle.FillAndSelect(m_pTitle->GetFontWeight() >= 700, m_pTitle->GetFontItalic(),
                                    m_pTitle->GetFontUnderline());
@@ -165,7 +173,7 @@ void CTemplateDesignBarDlg::WriteGroupLayout(CPageItemGroupDef* pGroup)
 
 void CTemplateDesignBarDlg::ReadDefinition(CLinkDef* pDefinition)
 {
-    m_linkFace.FillAndSelect(pDefinition->GetFontFace());
+    ShowFace(m_linkFace, pDefinition->GetFontFace());
     m_linkSize.FillAndSelect(pDefinition->GetFontSize());
     m_linkStyle.FillAndSelect(pDefinition->GetFontWeight() >= 700, pDefinition->GetFontItalic(),
                               pDefinition->GetFontUnderline());

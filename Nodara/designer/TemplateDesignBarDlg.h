@@ -34,6 +34,9 @@ public:
     static int StyleIndex(int nWeight, int bItalic, int bUnderline);
     /// The font a style box index stands for: weight 700 or 500, italic, underline.
     static void StyleOfIndex(int nIndex, int& nWeight, int& bItalic, int& bUnderline);
+    /// Fills the face box and shows `face`, added to the list when it is not installed, so
+    /// that OK keeps a template's face instead of the list's first.
+    static void ShowFace(CFontFaceComboBox& box, const CString& face);
 
 protected:
     BOOL OnInitDialog() override;

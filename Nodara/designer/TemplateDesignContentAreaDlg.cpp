@@ -47,7 +47,7 @@ BOOL CTemplateDesignContentAreaDlg::OnInitDialog()
     TickPair(IDC_CAD_SOUND_TEXT, IDC_CAD_SOUND_BUTTON, m_pArea->GetPlaceSoundOnButtons() != 0);
     TickPair(IDC_CAD_DOC_TEXT, IDC_CAD_DOC_BUTTON, m_pArea->GetPlaceTextDocumentsOnButtons() != 0);
     if (CLinkDef* pLink = m_pArea->GetLinkDefinitionObject()) {
-        m_linkFace.FillAndSelect(pLink->GetFontFace());
+        CTemplateDesignBarDlg::ShowFace(m_linkFace, pLink->GetFontFace());
         m_linkSize.FillAndSelect(pLink->GetFontSize());
         m_linkStyle.FillAndSelect(pLink->GetFontWeight() >= 700, pLink->GetFontItalic(),
                                   pLink->GetFontUnderline());

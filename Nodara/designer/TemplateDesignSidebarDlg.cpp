@@ -70,7 +70,7 @@ BOOL CTemplateDesignSidebarDlg::OnInitDialog()
         SetNumber(IDC_SBD_AREA_Y, area.top);
         SetNumber(IDC_SBD_AREA_W, area.Width());
         SetNumber(IDC_SBD_AREA_H, area.Height());
-        m_linkFace.FillAndSelect(pTree->GetFontFace());
+        ShowFace(m_linkFace, pTree->GetFontFace());
         m_linkSize.FillAndSelect(pTree->GetFontSize());
         m_linkStyle.FillAndSelect(pTree->GetFontWeight() >= 700, pTree->GetFontItalic(),
                                   pTree->GetFontUnderline());
@@ -91,7 +91,7 @@ BOOL CTemplateDesignSidebarDlg::OnInitDialog()
         SetNumber(IDC_SBD_AREA_W, area.Width());
         SetNumber(IDC_SBD_AREA_H, area.Height());
         SetNumber(IDC_SBD_MAX_LEVELS, pLevels->GetMaxLevels());
-        m_linkFace.FillAndSelect(pLevels->GetFontFace());
+        ShowFace(m_linkFace, pLevels->GetFontFace());
         m_linkSize.FillAndSelect(pLevels->GetFontSize());
         m_linkStyle.FillAndSelect(pLevels->GetFontWeight(0) >= 700, pLevels->GetFontItalic(0),
                                   pLevels->GetFontUnderline(0));

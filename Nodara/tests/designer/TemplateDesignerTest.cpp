@@ -381,6 +381,7 @@ TEST_F(TemplateDesignerTest, TheSideBarDesignerWritesALevelListPerLevel)
     auto* pLevels = NewItem<CLevelListDef>("CLevelListDef");
     pLevels->SetFontWeight(700, 1);
     pLevels->SetIndentPerLevel(12);
+    pLevels->SetFontFace("Verdana"); // a face no installed family is named
     pBar->AddChildItem(pLevels);
     DesignerSteps steps;
     steps.Add(kSidebarCaption, [&](HWND hDialog) {
@@ -401,6 +402,7 @@ TEST_F(TemplateDesignerTest, TheSideBarDesignerWritesALevelListPerLevel)
     EXPECT_EQ(pLevels->GetFontItalic(2), 1);
     EXPECT_EQ(pLevels->GetFontUnderline(2), 1);
     EXPECT_EQ(pLevels->GetVerticalLineSpacing(), 7);
+    EXPECT_EQ(pLevels->GetFontFace(), "Verdana"); // kept, not the list's first family
 }
 
 /// A button folder: styles at the top and in a sub-folder, each naming its preview on its
