@@ -13,6 +13,11 @@ list(APPEND NODARA_SOURCES
     designer/TreeListDisp.cpp
     # The designer dialogs: which bars a page has, each bar and the content area in detail.
     designer/ColorPickerButton.cpp
+    designer/TemplateDesignBarDlg.cpp
+    designer/TemplateDesignContentAreaDlg.cpp
+    designer/TemplateDesignerDlg.cpp
+    designer/TemplateDesignSidebarDlg.cpp
+    designer/TemplateDesignTopbarDlg.cpp
     # The export wizard.
     designer/TemplateGeneratorDlg.cpp
     designer/ThumbnailListCtrl.cpp
@@ -21,5 +26,6 @@ list(APPEND NODARA_SOURCES
     designer/WizPage3.cpp
     designer/WizPage4.cpp
     designer/WizPageBase.cpp
+    designer/internal/ButtonStyles.cpp
     designer/internal/TemplateCatalog.cpp
 )

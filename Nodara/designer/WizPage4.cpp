@@ -2,6 +2,7 @@
 
 #include "app/NdFileHandle.h"
 #include "designer/PageDisplayGenerator.h"
+#include "designer/TemplateDesignerDlg.h"
 #include "designer/internal/TemplateCatalog.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
@@ -22,6 +23,8 @@
 
 BEGIN_MESSAGE_MAP(CWizPage4, CWizPageBase)
 ON_WM_DRAWITEM()
+ON_WM_LBUTTONDBLCLK()
+ON_BN_CLICKED(IDC_WIZ_CUSTOMIZE_ALL, OnCustomizeAll)
 END_MESSAGE_MAP()
 
 CWizPage4::CWizPage4()
@@ -295,4 +298,25 @@ void CWizPage4::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct)
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     graphics.DrawImage(&source, Gdiplus::Rect(area.left, area.top, area.Width(), area.Height()), 0,
                        0, nWidth, nHeight, Gdiplus::UnitPixel);
+}
+
+void CWizPage4::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    // The template designer is for template authors: F9 held on a double click shows it.
+    if (::GetAsyncKeyState(VK_F9) < 0) {
+        if (CWnd* pCustomize = GetDlgItem(IDC_WIZ_CUSTOMIZE_ALL))
+            pCustomize->ShowWindow(SW_SHOW);
+        return;
+    }
+    CWizPageBase::OnLButtonDblClk(nFlags, point);
+}
+
+void CWizPage4::OnCustomizeAll()
+{
+    CTemplateDesignerDlg dialog(m_pTemplate, this);
+    dialog.DoModal();
+    EnableBarButtons();
+    MakeDrawableCopy();
+    if (CWnd* pPreview = GetDlgItem(IDC_WIZ_PREVIEW))
+        pPreview->Invalidate();
 }

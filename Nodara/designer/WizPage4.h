@@ -56,6 +56,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnCustomizeAll();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -3,5 +3,6 @@ list(APPEND NODARA_TEST_SOURCES
     designer/ColorPickerButtonTest.cpp
     designer/PageDisplayTest.cpp
     designer/TemplateCatalogTest.cpp
+    designer/TemplateDesignerTest.cpp
     designer/TemplateGeneratorTest.cpp
 )

@@ -29,6 +29,7 @@
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "outline/OutlineView.h"
+#include "res/DesignerRes.h"
 #include "res/DocumentRes.h"
 #include "res/EditingRes.h"
 #include "res/PowerPointRes.h"
@@ -4154,6 +4155,137 @@ TEST_F(WebExportRoad, TheExportWizardWritesTheSiteOfThePickedTemplate)
     EXPECT_EQ(boxes.m_texts,
               std::vector<std::string>{
                   "The export is not complete. Do you really want to quit the Export Wizard?"});
+}
+
+// A template author's road: F9 held on a double click shows "Customize All" on the preview page;
+// the template designer opens the bar's designer, whose colour swatch turns the bar red; the
+// preview and the written site show the red bar.
+TEST_F(WebExportRoad, ABarDesignedInTheTemplateDesignerIsRedOnTheWrittenSite)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Harbour");
+    ClickTopic(central);
+
+    const fs::path folder = road::Home() / "Documents" / "designed web";
+    fs::create_directories(folder);
+    platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
+    platform::SetCommonDialogHook(
+        [](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            if (request.kind != platform::CommonDialog::Color)
+                return false;
+            answer.color = RGB(200, 30, 40);
+            return true;
+        });
+    MessageBoxes boxes;
+    bool bCompleted = false, bDesigner = false, bBarDesigner = false;
+    const auto press = [this](HWND hWindow, int nID) {
+        HWND hButton = ::GetDlgItem(hWindow, nID);
+        ASSERT_NE(hButton, nullptr) << nID;
+        m_person.Click(hButton, Middle(hButton));
+        CPerson::Settle();
+    };
+    const auto pageShown = [](HWND hWizard, int nDialogControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nDialogControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+        },
+        [&](HWND hWizard) {
+            HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            ASSERT_NE(hTemplates, nullptr);
+            HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+            RECT item{};
+            item.left = LVIR_ICON;
+            ::SendMessage(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            m_person.Click(hList,
+                           POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            CPerson::Settle();
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hPreview = pageShown(hWizard, IDC_WIZ_PREVIEW);
+            ASSERT_NE(hPreview, nullptr);
+            HWND hCustomize = ::GetDlgItem(hPreview, IDC_WIZ_CUSTOMIZE_ALL);
+            EXPECT_FALSE(::IsWindowVisible(hCustomize));
+            // A double click below the buttons, with F9 held.
+            RECT buttons;
+            ::GetWindowRect(::GetDlgItem(hPreview, IDC_WIZ_SAVE_TEMPLATE), &buttons);
+            ::MapWindowPoints(nullptr, hPreview, reinterpret_cast<POINT*>(&buttons), 2);
+            const POINT spot{buttons.left - 4, buttons.bottom + 6};
+            platform::SetTestKeyState(VK_F9, true);
+            platform::SendTestClick(hPreview, platform::TestButton::Left, spot.x, spot.y);
+            platform::SendTestClick(hPreview, platform::TestButton::Left, spot.x, spot.y);
+            CPerson::Settle();
+            platform::SetTestKeyState(VK_F9, false);
+            ASSERT_TRUE(::IsWindowVisible(hCustomize)) << "F9 and a double click showed nothing";
+            bDesigner = m_person.WithDialog(
+                [&] { press(hPreview, IDC_WIZ_CUSTOMIZE_ALL); },
+                [&](HWND hDesigner) {
+                    char title[64] = {};
+                    ::GetWindowTextA(hDesigner, title, sizeof title);
+                    EXPECT_STREQ(title, "Template Designer (for internal use)");
+                    m_person.Picture("designer-template", hDesigner);
+                    const int nBar = ::IsWindowEnabled(::GetDlgItem(hDesigner, IDC_TD_TOP_BAR))
+                                         ? IDC_TD_TOP_BAR
+                                         : IDC_TD_SIDE_BAR;
+                    bBarDesigner = m_person.WithDialog([&] { press(hDesigner, nBar); },
+                                                       [&](HWND hBar) {
+                                                           press(hBar, IDC_TBD_BKG_COLOR);
+                                                           m_person.Picture("designer-bar", hBar);
+                                                           press(hBar, IDOK);
+                                                       });
+                    press(hDesigner, IDOK);
+                });
+            m_person.Picture("designer-preview", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDestination = pageShown(hWizard, IDC_WEB_WIZ_PATH);
+            ASSERT_NE(hDestination, nullptr) << "no destination page";
+            HWND hPath = ::GetDlgItem(hDestination, IDC_WEB_WIZ_PATH);
+            m_person.Click(hPath, Middle(hPath));
+            ::SendMessage(hPath, EM_SETSEL, 0, -1);
+            m_person.Type(folder.string().c_str());
+            s_pCompletion = [&](HWND hComplete) {
+                bCompleted = true;
+                HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+                m_person.Click(hClose, Middle(hClose));
+            };
+            const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+            HWND hFinish = ::GetDlgItem(hWizard, IDC_WIZ_NEXT);
+            m_person.Click(hFinish, Middle(hFinish));
+            ::KillTimer(nullptr, timer);
+            s_pCompletion = nullptr;
+        });
+    platform::SetCommonDialogHook({});
+    EXPECT_TRUE(bShown);
+    EXPECT_TRUE(bDesigner) << "Customize All opened no designer";
+    EXPECT_TRUE(bBarDesigner) << "the bar button opened no designer";
+    EXPECT_TRUE(bCompleted) << "no completion dialog";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+
+    const fs::path site = folder / "NDHtmlExport";
+    ASSERT_TRUE(fs::exists(site / "index.htm")) << "no start page";
+    std::ifstream in(site / "index.htm");
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string lower(html);
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    EXPECT_NE(lower.find("#c81e28"), std::string::npos) << "the bar's colour is not on the page";
+    if (fs::exists("/usr/bin/chromium")) {
+        const fs::path png = m_person.Pictures() / "designer-site.png";
+        EXPECT_EQ(Browse(site / "index.htm", png), "");
+        EXPECT_TRUE(fs::exists(png));
+    }
 }
 
 class ResourcesRoad : public MapRoad
