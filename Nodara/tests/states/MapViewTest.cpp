@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace mapviewtest {
 namespace {
@@ -378,6 +379,80 @@ TEST_F(MapViewWindowTest, AShorterTextLeavesNothingOfTheLongerOneOnScreen)
                 if (*it++ != PixelAt(x, y))
                     ++nStale;
         EXPECT_EQ(nStale, 0);
+    }
+}
+
+// FIXME: fails: inside the repainted area, anti-aliased branch lines come out two or three grey
+// levels off what a whole repaint draws (the clipped paint blends their edges differently), at
+// full size and zoomed. Enable once the local paint draws unclipped into the area it replaces.
+TEST_F(MapViewWindowTest, DISABLED_TypingRepaintsOnlyItsAreaAndShowsWhatAWholeRepaintShows)
+{
+    // Branch lines fan out across the window and cross the area a typed character repaints:
+    // their anti-aliased edges, the clip's own edges and the culled list must all come out as
+    // a whole repaint draws them, at full size and at a zoom that puts the clip between pixels.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 6; ++j)
+            AddNode(Child(Main(), i), "Topic " + std::to_string(j + 1));
+    m_pDocument->UpdateDirtyObjects();
+    CRect client;
+    m_pView->GetClientRect(&client);
+    auto screen = [&] {
+        std::vector<DWORD> pixels;
+        pixels.reserve(static_cast<size_t>(client.Width()) * client.Height());
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                pixels.push_back(PixelAt(x, y));
+        return pixels;
+    };
+    for (const int nZoom : {100, 73}) {
+        SCOPED_TRACE("zoom " + std::to_string(nZoom));
+        m_pView->SendMessage(CMindMapView::WM_SET_ZOOM, static_cast<WPARAM>(nZoom), 0);
+        CBaseNode* pTopic = Child(Child(Main(), nZoom == 100 ? 0 : 3), 2);
+        m_pView->CenterOnObject(pTopic);
+        m_pView->Invalidate();
+        Pump();
+        std::string text = TextOf(pTopic);
+        SetText(pTopic, text); // its first change since the last undo step repaints all
+        m_pView->InvalidateDirtyRegion();
+        Pump();
+        for (int i = 0; i < 4; ++i) {
+            text += i % 2 ? "w" : "i";
+            SetText(pTopic, text);
+            ASSERT_EQ(m_pView->InvalidateDirtyRegion(), 1);
+            CRect update;
+            m_pView->GetUpdateRect(&update);
+            EXPECT_LT(update.Width() * update.Height(), client.Width() * client.Height() / 3)
+                << text;
+            Pump();
+            const std::vector<DWORD> local = screen();
+            const std::string localPicture =
+                ViewOutputFolder() + "/nodara-typed-local-" + std::to_string(nZoom) + ".png";
+            platform::SaveWindowImage(m_pView->GetSafeHwnd(), localPicture.c_str());
+            m_pView->Invalidate();
+            Pump();
+            const std::vector<DWORD> whole = screen();
+            int nDiffering = 0;
+            CRect differing;
+            std::pair<DWORD, DWORD> first;
+            for (size_t n = 0; n < local.size(); ++n) {
+                if (local[n] == whole[n])
+                    continue;
+                const int x = static_cast<int>(n % static_cast<size_t>(client.Width()));
+                const int y = static_cast<int>(n / static_cast<size_t>(client.Width()));
+                const CRect pixel(x, y, x + 1, y + 1);
+                if (nDiffering++ == 0) {
+                    differing = pixel;
+                    first = {local[n], whole[n]};
+                } else
+                    differing.UnionRect(&differing, &pixel);
+            }
+            EXPECT_EQ(nDiffering, 0)
+                << text << ": within " << differing.left << "," << differing.top << " - "
+                << differing.right << "," << differing.bottom << ", update " << update.left << ","
+                << update.top << " - " << update.right << "," << update.bottom << "; first "
+                << std::hex << first.first << " against " << first.second << std::dec << "; see "
+                << localPicture;
+        }
     }
 }
 
