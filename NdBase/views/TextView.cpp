@@ -31,8 +31,9 @@ bool CTextView::Create(CString text, Gdiplus::Point centre, CFontInfo* pFont,
         m_bgColor.SetValue(0x00000000);
     m_textColor.SetID(nTextColorID);
     m_pFont = pFont ? std::make_unique<CFontInfo>(*pFont) : std::make_unique<CFontInfo>();
-    SetCenterPoint(centre);
     SetText(text);
+    // Sizing to the text grows the box from its corner: the centre is set once the size is known.
+    SetCenterPoint(centre);
     Update(DIRTY_APPEARANCE);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <NdBase/DocumentNode.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/RelationLinkBezier.h>
@@ -400,7 +401,7 @@ TEST_F(PowerPointImportTest, AMapOfThatNameIsNotReplacedWithoutAsking)
 // A branch's rich-text note is placed on its slide as a text box and comes back as a note of
 // that branch with its words. Disabled: the note does not come back yet (the text box's text
 // is lost between the export's paste and the import's copy).
-TEST_F(PowerPointImportTest, DISABLED_ARichTextNoteComesBackToItsBranch)
+TEST_F(PowerPointImportTest, ARichTextNoteComesBackToItsBranch)
 {
     CBaseNode* pFirst = m_pMain->GetSubNodes().front();
     auto* pNote = m_pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
@@ -419,6 +420,42 @@ TEST_F(PowerPointImportTest, DISABLED_ARichTextNoteComesBackToItsBranch)
             rtf = pBack->GetInternalTextRTF().GetString();
     EXPECT_NE(rtf.find("First step"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("Second step"), std::string::npos) << rtf;
+}
+
+// A floating comment keeps its place beside its branch: its centre comes back at the offset
+// it had from the branch's centre, whatever size its text gives it.
+TEST_F(PowerPointImportTest, AFloatingCommentComesBackAtItsOffset)
+{
+    CBaseNode* pSecond = *std::next(m_pMain->GetSubNodes().begin());
+    const Gdiplus::Point origin = pSecond->GetFixedPosition(Gdiplus::Point(0, 0));
+    auto* pComment = m_pSource->CreateTypedObject<CNoteTextView>("CNoteTextView");
+    ASSERT_NE(pComment, nullptr);
+    CFontInfo font("Arial", 10, 0);
+    pComment->Create("Two people\r\nand a desk", Gdiplus::Point(origin.X + 60, origin.Y - 45),
+                     &font, 3, 0);
+    pSecond->AddExternalObject(pComment);
+    m_pSource->UpdateDirtyObjects();
+    const Gdiplus::Point made = pComment->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(made.X - origin.X, 60);
+    EXPECT_EQ(made.Y - origin.Y, -45);
+
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    m_pTarget->UpdateDirtyObjects();
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    CBaseNode* pBack = *std::next(pMain->GetSubNodes().begin());
+    CNoteTextView* pBackComment = nullptr;
+    for (CDisplayableObject* pObject : pBack->GetExternalObjectList())
+        if (auto* pFound = dynamic_cast<CNoteTextView*>(pObject))
+            pBackComment = pFound;
+    ASSERT_NE(pBackComment, nullptr);
+    EXPECT_EQ(std::string(pBackComment->GetText().GetString()), "Two people\r\nand a desk");
+    const Gdiplus::Point branch = pBack->GetFixedPosition(Gdiplus::Point(0, 0));
+    const Gdiplus::Point at = pBackComment->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(at.X - branch.X, 60);
+    EXPECT_EQ(at.Y - branch.Y, -45);
 }
 
 // The new map comes from a template with a central topic of its own: the imported tree takes

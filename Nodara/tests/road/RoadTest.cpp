@@ -6418,6 +6418,22 @@ protected:
         return carried;
     }
 
+    /// Where each floating comment sits from the centre of its topic.
+    static std::vector<std::string> CommentOffsets(CMindMapDoc& map)
+    {
+        std::vector<std::string> offsets;
+        for (const Topic& topic : road::Topics(map)) {
+            const Gdiplus::Point topicAt = topic.pNode->GetFixedPosition(Gdiplus::Point(0, 0));
+            for (CDisplayableObject* pObject : topic.pNode->GetExternalObjectList())
+                if (dynamic_cast<CNoteTextView*>(pObject)) {
+                    const Gdiplus::Point at = pObject->GetFixedPosition(Gdiplus::Point(0, 0));
+                    offsets.push_back(topic.path + ": " + std::to_string(at.X - topicAt.X) + ", "
+                                      + std::to_string(at.Y - topicAt.Y));
+                }
+        }
+        return offsets;
+    }
+
     /// Whether every topic is drawn inside the view's window, as after a zoom to fit.
     bool AllTopicsInSight()
     {
@@ -6551,13 +6567,12 @@ TEST_F(PowerPointImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     CPerson::Settle();
     LookAtMap();
     m_person.Picture("imported");
-    // The rich-text note does not come back yet (PowerPointImportTest's disabled
-    // ARichTextNoteComesBackToItsBranch): everything else does.
-    std::vector<std::string> expected;
-    for (const std::string& line : made)
-        if (line.rfind("note ", 0) != 0)
-            expected.push_back(line);
+    const std::vector<std::string>& expected = made;
     EXPECT_EQ(Carried(*pImported), expected);
+    // The floating comment stands where it stood beside "Hiring", not on top of it.
+    const std::vector<std::string> offsets = CommentOffsets(*pMap);
+    EXPECT_EQ(offsets.size(), 1U);
+    EXPECT_EQ(CommentOffsets(*pImported), offsets);
     ExpectLaidOut("imported");
     EXPECT_LE(pImported->GetZoomFactor(), 100);
     EXPECT_TRUE(AllTopicsInSight()) << "the imported map is not all in sight";
@@ -6577,6 +6592,7 @@ TEST_F(PowerPointImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     LookAtMap();
     m_person.Picture("reopened");
     EXPECT_EQ(Carried(*pReopened), expected);
+    EXPECT_EQ(CommentOffsets(*pReopened), offsets);
     ExpectLaidOut("reopened");
     platform::SetShellExecuteHook({});
 }

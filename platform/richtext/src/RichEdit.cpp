@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QUrl>
@@ -649,7 +650,7 @@ void OnChar(HWND hWnd, RichEditState& s, WPARAM ch)
         SetSel(s, 0, TextLength(s));
         return;
     case 0x03:
-        s.m_edit->copy();
+        SendMessageA(hWnd, WM_COPY, 0, 0);
         return;
     case 0x16:
         if (!readOnly)
@@ -1050,6 +1051,33 @@ LRESULT StreamOut(RichEditState& s, WPARAM format, EDITSTREAM* es)
         done += std::min(written, n);
     }
     return static_cast<LRESULT>(done);
+}
+
+/// Copies the selection as the system's rich edit does: its RTF goes beside Qt's text and HTML,
+/// so that another program's paste keeps the formats.
+void RichEditCopyWithRtf(RichEditState& s)
+{
+    LONG from = 0, to = 0;
+    GetSel(s, from, to);
+    if (from == to)
+        return;
+    const QTextDocumentFragment fragment = s.m_edit->textCursor().selection();
+    auto* mime = new QMimeData;
+    mime->setText(fragment.toPlainText());
+    mime->setHtml(fragment.toHtml());
+    mime->setData(QStringLiteral("text/rtf"), RtfWriter::Write(*s.m_doc, from, to));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+/// Pastes RTF from the clipboard when it holds some, as the system's rich edit prefers it; false
+/// when there is none or the reader refused it.
+bool RichEditPasteRtf(HWND hWnd, RichEditState& s)
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(QStringLiteral("text/rtf")))
+        return false;
+    const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
+    return !rtf.isEmpty() && Insert(hWnd, s, rtf, true, false, true) >= 0;
 }
 
 /// Draws [cpMin, cpMax) of the text into fr->hdc in fr->rc, from the line holding cpMin down as
@@ -1660,18 +1688,24 @@ std::optional<LRESULT> OnEditingMessage(HWND hWnd, RichEditState& s, UINT msg, W
     case WM_CUT:
         if (!s.m_edit->isReadOnly()) {
             Batch batch(hWnd, s);
-            s.m_edit->cut();
+            RichEditCopyWithRtf(s);
+            QTextCursor c = s.m_edit->textCursor();
+            c.removeSelectedText();
+            s.m_edit->setTextCursor(c);
         }
         return 0;
     case WM_COPY:
-        s.m_edit->copy();
+        RichEditCopyWithRtf(s);
         return 0;
     case WM_PASTE:
     case EM_PASTESPECIAL:
         if (!s.m_edit->isReadOnly()) {
+            const bool bTextOnly = msg == EM_PASTESPECIAL && wParam == 1 /* CF_TEXT */;
+            if (!bTextOnly && RichEditPasteRtf(hWnd, s))
+                return 0;
             Batch batch(hWnd, s);
             const QMimeData* mime = QApplication::clipboard()->mimeData();
-            if (msg == EM_PASTESPECIAL && wParam == 1 /* CF_TEXT */) {
+            if (bTextOnly) {
                 if (mime && mime->hasText())
                     ReplaceSel(hWnd, s, mime->text(), true);
             } else {

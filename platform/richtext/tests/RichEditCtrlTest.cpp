@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,6 +153,73 @@ TEST_F(RichEditCtrlTest, TextOutsideAsciiIsCopiedWhole)
     EXPECT_EQ(std::string(range), text.substr(0, 9));
     EXPECT_EQ(m_edit.GetTextRange(4, -1, range), 2);
     EXPECT_EQ(std::string(range), "\xC3\xA9");
+}
+
+/// The clipboard's data in a format, as another program reads it.
+std::string RichEditClipboard(UINT format)
+{
+    std::string data;
+    if (!OpenClipboard(nullptr))
+        return data;
+    if (HANDLE hData = GetClipboardData(format)) {
+        if (const char* pData = static_cast<const char*>(GlobalLock(hData)))
+            data.assign(pData, strnlen(pData, GlobalSize(hData)));
+        GlobalUnlock(hData);
+    }
+    CloseClipboard();
+    return data;
+}
+
+void RichEditPutClipboard(const std::vector<std::pair<UINT, std::string>>& items)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    for (const auto& [format, data] : items) {
+        HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, data.size() + 1);
+        std::memcpy(GlobalLock(hData), data.c_str(), data.size() + 1);
+        GlobalUnlock(hData);
+        SetClipboardData(format, hData);
+    }
+    CloseClipboard();
+}
+
+// Copy and cut put the selection's RTF beside its text, and a paste prefers RTF, so formats
+// survive the way through the clipboard; RTF the reader refuses leaves the paste to the text.
+TEST_F(RichEditCtrlTest, TheClipboardCarriesRtfBothWays)
+{
+    const UINT rtfFormat = RegisterClipboardFormatA("Rich Text Format");
+    SetRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard \\b First\\b0  step\\par Second "
+           "step\\par}",
+           true);
+    m_edit.SetSel(0, -1);
+    m_edit.Copy();
+    const std::string copied = RichEditClipboard(rtfFormat);
+    EXPECT_EQ(copied.rfind("{\\rtf", 0), 0U) << copied;
+    EXPECT_NE(RichEditClipboard(CF_TEXT).find("Second step"), std::string::npos);
+
+    m_edit.SetWindowText("");
+    RichEditPutClipboard({{rtfFormat, copied}});
+    m_edit.Paste();
+    CString all;
+    m_edit.GetWindowText(all);
+    EXPECT_NE(std::string(all).find("First step"), std::string::npos) << all.GetString();
+    EXPECT_NE(std::string(all).find("Second step"), std::string::npos) << all.GetString();
+    m_edit.SetSel(0, 5);
+    EXPECT_TRUE(SelectionHas(CFE_BOLD)) << "the paste lost the bold run";
+    m_edit.SetSel(6, 10);
+    EXPECT_FALSE(SelectionHas(CFE_BOLD));
+
+    m_edit.SetSel(0, 5);
+    m_edit.Cut();
+    EXPECT_NE(RichEditClipboard(rtfFormat).find("First"), std::string::npos);
+    m_edit.GetWindowText(all);
+    EXPECT_EQ(std::string(all).find("First"), std::string::npos) << all.GetString();
+
+    m_edit.SetWindowText("");
+    RichEditPutClipboard({{rtfFormat, "{\\rtf1 broken"}, {CF_TEXT, "plain words"}});
+    m_edit.Paste();
+    m_edit.GetWindowText(all);
+    EXPECT_EQ(std::string(all), "plain words");
 }
 
 TEST_F(RichEditCtrlTest, TogglingAnEffectOfAMixedSelection)
