@@ -669,7 +669,6 @@ TEST(GdiText, GlyphCoverageBitmapsAndOutlineMetrics)
               GDI_ERROR);
     EXPECT_EQ(GetGlyphOutline(dc, ' ', GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity), 0u);
     EXPECT_GT(gm.gmCellIncX, 0);
-    EXPECT_EQ(GetGlyphOutline(dc, 'H', GGO_NATIVE, &gm, 0, nullptr, &identity), GDI_ERROR);
 
     const UINT needed = GetOutlineTextMetrics(dc, 0, nullptr);
     ASSERT_GT(needed, sizeof(OUTLINETEXTMETRIC));

@@ -521,6 +521,18 @@ BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt)
         r->Sync(*dc);
         r->AddPoints(EMR_POLYBEZIERTO, apt, cpt);
     }
+    if (dc->m_s.m_pathOpen) {
+        // The curves continue the open figure, as LineTo's lines do.
+        QPainterPath& path = dc->m_s.m_path;
+        if (path.elementCount() == 0)
+            path.moveTo(ToDevice(*dc, dc->m_s.m_pos.x, dc->m_s.m_pos.y));
+        for (DWORD i = 0; i + 2 < cpt; i += 3)
+            path.cubicTo(ToDevice(*dc, apt[i].x, apt[i].y),
+                         ToDevice(*dc, apt[i + 1].x, apt[i + 1].y),
+                         ToDevice(*dc, apt[i + 2].x, apt[i + 2].y));
+        dc->m_s.m_pos = apt[cpt - 1];
+        return TRUE;
+    }
     std::vector<POINT> points{dc->m_s.m_pos};
     points.insert(points.end(), apt, apt + cpt);
     dc->m_s.m_pos = apt[cpt - 1];
@@ -562,6 +574,23 @@ BOOL WINAPI PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt)
         if (aj[i] & PT_CLOSEFIGURE)
             path.lineTo(figureStart);
         dc->m_s.m_pos = apt[i];
+    }
+    if (dc->m_s.m_pathOpen && dc->m_s.m_path.elementCount() > 0) {
+        // The points continue the open figure from the current position.
+        QPainterPath& open = dc->m_s.m_path;
+        for (int i = 1; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                open.moveTo(e.x, e.y);
+            } else if (e.isLineTo()) {
+                open.lineTo(e.x, e.y);
+            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                open.cubicTo(e.x, e.y, path.elementAt(i + 1).x, path.elementAt(i + 1).y,
+                             path.elementAt(i + 2).x, path.elementAt(i + 2).y);
+                i += 2;
+            }
+        }
+        return TRUE;
     }
     StrokeAndFill(*dc, path, false, true);
     return TRUE;

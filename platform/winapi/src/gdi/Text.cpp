@@ -3,12 +3,14 @@
 #include "EmfRecorder.h"
 #include "Gdi.h"
 
+#include <wingdi_outline.h>
 #include <wingdi_text.h>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <climits>
@@ -542,6 +544,43 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
                      QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
     }
     const double angle = -s.m_font->m_lf.lfEscapement / 10.0;
+    if (s.m_pathOpen) {
+        // Inside a path bracket the text adds its glyphs' outlines and draws nothing.
+        QPainterPath outlines;
+        double pen = left;
+        for (size_t i = 0; i < d.m_chars.size(); ++i) {
+            const char32_t ch = d.m_chars[i];
+            if (ch >= 0x20 && ch != 0x7F) {
+                const QString one = QString::fromUcs4(&ch, 1);
+                const QList<quint32> g =
+                    info.m_raw.isValid() ? info.m_raw.glyphIndexesForString(one) : QList<quint32>();
+                if (g.size() == 1 && g[0] != 0)
+                    outlines.addPath(info.m_raw.pathForGlyph(g[0]).translated(pen, baseline));
+                else
+                    outlines.addText(QPointF(pen, baseline), info.m_font, one);
+            }
+            pen += advances[i];
+        }
+        const double thickness =
+            info.m_raw.isValid() ? std::max(1.0, std::round(info.m_raw.lineThickness())) : 1.0;
+        if (s.m_font && s.m_font->m_lf.lfUnderline && width > 0) {
+            const double under = info.m_raw.isValid() ? info.m_raw.underlinePosition() : 1.0;
+            outlines.addRect(
+                QRectF(left, baseline + std::max(1.0, std::round(under)), width, thickness));
+        }
+        if (s.m_font && s.m_font->m_lf.lfStrikeOut && width > 0)
+            outlines.addRect(
+                QRectF(left, baseline - std::round(info.m_ascent * 0.3), width, thickness));
+        if (angle != 0) {
+            QTransform turn;
+            turn.translate(origin.x(), origin.y());
+            turn.rotate(angle);
+            turn.translate(-origin.x(), -origin.y());
+            outlines = turn.map(outlines);
+        }
+        s.m_path.addPath(outlines);
+        return TRUE;
+    }
     const QColor text = ToQColor(s.m_textColor);
     const QColor back = ToQColor(s.m_bkColor);
     PaintOn(
@@ -721,13 +760,93 @@ int WINAPI EnumFontFamiliesA(HDC hdc, LPCSTR lpLogfont, FONTENUMPROCA lpProc, LP
 
 namespace {
 
+double GlyphFixedValue(FIXED f)
+{
+    return f.value + f.fract / 65536.0;
+}
+
+FIXED GlyphFixed(double v)
+{
+    const auto raw = static_cast<long long>(std::llround(v * 65536.0));
+    FIXED f;
+    f.fract = static_cast<WORD>(raw & 0xFFFF);
+    f.value = static_cast<short>(raw >> 16);
+    return f;
+}
+
 bool IsIdentity(const MAT2* m)
 {
     if (!m)
         return true;
-    auto value = [](FIXED f) { return f.value + f.fract / 65536.0; };
-    return value(m->eM11) == 1.0 && value(m->eM12) == 0.0 && value(m->eM21) == 0.0
-           && value(m->eM22) == 1.0;
+    return GlyphFixedValue(m->eM11) == 1.0 && GlyphFixedValue(m->eM12) == 0.0
+           && GlyphFixedValue(m->eM21) == 0.0 && GlyphFixedValue(m->eM22) == 1.0;
+}
+
+// The matrix works in the glyph's y-up space; outlines here are y-down.
+QTransform GlyphTransform(const MAT2* m)
+{
+    if (!m)
+        return {};
+    return QTransform(GlyphFixedValue(m->eM11), -GlyphFixedValue(m->eM12),
+                      -GlyphFixedValue(m->eM21), GlyphFixedValue(m->eM22), 0, 0);
+}
+
+void AppendGlyphBytes(std::vector<BYTE>& out, const void* p, size_t n)
+{
+    const auto* b = static_cast<const BYTE*>(p);
+    out.insert(out.end(), b, b + n);
+}
+
+// The outline as polygon headers and curve records. A figure's last line back to its start
+// is left out: the contour closes itself.
+std::vector<BYTE> GlyphOutlineRecords(const QPainterPath& path)
+{
+    std::vector<BYTE> out;
+    const auto point = [](const QPainterPath::Element& e) {
+        return POINTFX{GlyphFixed(e.x), GlyphFixed(-e.y)};
+    };
+    const int n = path.elementCount();
+    int i = 0;
+    while (i < n) {
+        const QPainterPath::Element start = path.elementAt(i);
+        ++i;
+        if (start.type != QPainterPath::MoveToElement)
+            continue;
+        std::vector<std::pair<WORD, std::vector<POINTFX>>> curves;
+        const auto add = [&curves](WORD type, POINTFX p) {
+            if (curves.empty() || curves.back().first != type)
+                curves.push_back({type, {}});
+            curves.back().second.push_back(p);
+        };
+        while (i < n && path.elementAt(i).type != QPainterPath::MoveToElement) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.type == QPainterPath::LineToElement) {
+                const bool last = i + 1 == n || path.elementAt(i + 1).isMoveTo();
+                if (!(last && e.x == start.x && e.y == start.y))
+                    add(TT_PRIM_LINE, point(e));
+                ++i;
+            } else if (e.type == QPainterPath::CurveToElement && i + 2 < n) {
+                for (int k = 0; k < 3; ++k)
+                    add(TT_PRIM_CSPLINE, point(path.elementAt(i + k)));
+                i += 3;
+            } else {
+                ++i;
+            }
+        }
+        if (curves.empty())
+            continue;
+        const size_t headerAt = out.size();
+        TTPOLYGONHEADER header{0, TT_POLYGON_TYPE, point(start)};
+        AppendGlyphBytes(out, &header, sizeof(header));
+        for (const auto& [type, points] : curves) {
+            const WORD record[2] = {type, static_cast<WORD>(points.size())};
+            AppendGlyphBytes(out, record, sizeof(record));
+            AppendGlyphBytes(out, points.data(), points.size() * sizeof(POINTFX));
+        }
+        header.cb = static_cast<DWORD>(out.size() - headerAt);
+        std::memcpy(out.data() + headerAt, &header.cb, sizeof(header.cb));
+    }
+    return out;
 }
 
 } // namespace
@@ -737,9 +856,10 @@ DWORD WINAPI GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS
 {
     DC* dc = Dc(hdc);
     const UINT format = fuFormat & ~static_cast<UINT>(GGO_GLYPH_INDEX | GGO_UNHINTED);
-    if (!dc || !lpgm || !IsIdentity(lpmat2)
+    const bool outlineFormat = format == GGO_NATIVE || format == GGO_BEZIER;
+    if (!dc || !lpgm
         || (format != GGO_METRICS && format != GGO_BITMAP && format != GGO_GRAY2_BITMAP
-            && format != GGO_GRAY4_BITMAP && format != GGO_GRAY8_BITMAP))
+            && format != GGO_GRAY4_BITMAP && format != GGO_GRAY8_BITMAP && !outlineFormat))
         return GDI_ERROR;
     FontInfo& info = InfoFor(*dc);
     if (!info.m_raw.isValid())
@@ -757,8 +877,22 @@ DWORD WINAPI GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS
         const QList<QPointF> advances = info.m_raw.advancesForGlyphIndexes({glyph});
         advance = advances.isEmpty() ? 0 : static_cast<int>(std::lround(advances[0].x()));
     }
-    // Render the glyph at a known pen position and take the box of its ink.
-    const QRectF bounds = info.m_raw.boundingRect(glyph);
+    const bool identity = IsIdentity(lpmat2);
+    const QTransform turn = GlyphTransform(lpmat2);
+    // A matrix that flattens the glyph has nothing to draw it with.
+    if (!identity && std::abs(turn.determinant()) < 1e-9)
+        return GDI_ERROR;
+    QPainterPath outline;
+    if (!identity || outlineFormat)
+        outline = turn.map(info.m_raw.pathForGlyph(glyph));
+    // Render the glyph at a known pen position and take the box of its ink. The identity keeps
+    // the font's own rasterising; a matrix fills the turned outline.
+    const QRectF bounds = identity ? info.m_raw.boundingRect(glyph) : outline.boundingRect();
+    const double farthest = kLargestFontPixels;
+    if (!identity
+        && !(std::abs(bounds.left()) < farthest && std::abs(bounds.right()) < farthest
+             && std::abs(bounds.top()) < farthest && std::abs(bounds.bottom()) < farthest))
+        return GDI_ERROR;
     const int margin = 4;
     const QPoint pen(margin - static_cast<int>(std::floor(bounds.left())),
                      margin - static_cast<int>(std::floor(bounds.top())));
@@ -768,12 +902,17 @@ DWORD WINAPI GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS
     canvas.fill(0);
     {
         QPainter p(&canvas);
-        QGlyphRun run;
-        run.setRawFont(info.m_raw);
-        run.setGlyphIndexes({glyph});
-        run.setPositions({QPointF(0, 0)});
-        p.setPen(Qt::white);
-        p.drawGlyphRun(pen, run);
+        if (identity) {
+            QGlyphRun run;
+            run.setRawFont(info.m_raw);
+            run.setGlyphIndexes({glyph});
+            run.setPositions({QPointF(0, 0)});
+            p.setPen(Qt::white);
+            p.drawGlyphRun(pen, run);
+        } else {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(outline.translated(pen), Qt::white);
+        }
     }
     int left = canvas.width(), top = canvas.height(), right = -1, bottom = -1;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -795,10 +934,21 @@ DWORD WINAPI GetGlyphOutlineA(HDC hdc, UINT uChar, UINT fuFormat, LPGLYPHMETRICS
     lpgm->gmBlackBoxX = static_cast<UINT>(right - left + 1);
     lpgm->gmBlackBoxY = static_cast<UINT>(bottom - top + 1);
     lpgm->gmptGlyphOrigin = {left - pen.x(), pen.y() - top};
-    lpgm->gmCellIncX = static_cast<short>(advance);
-    lpgm->gmCellIncY = 0;
+    const QPointF cell = turn.map(QPointF(advance, 0));
+    lpgm->gmCellIncX = static_cast<short>(std::lround(cell.x()));
+    lpgm->gmCellIncY = static_cast<short>(std::lround(-cell.y()));
     if (format == GGO_METRICS)
         return 0;
+    if (outlineFormat) {
+        const std::vector<BYTE> records = GlyphOutlineRecords(outline);
+        const auto size = static_cast<DWORD>(records.size());
+        if (!pvBuffer || cjBuffer == 0)
+            return size;
+        if (cjBuffer < size)
+            return GDI_ERROR;
+        std::memcpy(pvBuffer, records.data(), size);
+        return size;
+    }
     if (!ink)
         return 0;
     const int width = static_cast<int>(lpgm->gmBlackBoxX);
