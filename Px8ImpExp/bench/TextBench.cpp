@@ -6,6 +6,7 @@
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/DisplayManager.h>
+#include <Px8ImpExp/HeadlineTextObject.h>
 #include <Px8ImpExp/HyperTextElement.h>
 #include <Px8ImpExp/HyperTextObject.h>
 #include <Px8ImpExp/Px8Factory.h>
@@ -167,5 +168,53 @@ void BM_PageOfBoxes(benchmark::State& state)
     pPage->Release();
 }
 BENCHMARK(BM_PageOfBoxes)->Unit(benchmark::kMillisecond);
+
+// The same page with every fifth box a headline: smooth, filled and turned ones.
+void BM_PageOfBoxesAndHeadlines(benchmark::State& state)
+{
+    CDisplayManager manager;
+    CPOM pom(&TextBenchFactory());
+    std::vector<CLayoutObject*> objects;
+    for (int i = 0; i < 40; ++i) {
+        const int x = 10 + (i % 8) * 125;
+        const int y = 10 + (i / 8) * 150;
+        if (i % 5 == 4) {
+            auto* pHeadline = dynamic_cast<CHeadlineTextObject*>(
+                pom.CreateObject("HeadlineText", ID_NULL_OBJECT));
+            pHeadline->SetRect({x, y + 40, x + 110, y + 90});
+            BSTR text = SysAllocString(u"Title");
+            pHeadline->put_Text(text);
+            SysFreeString(text);
+            pHeadline->put_TextColor(RGB(20, 20, 5 * i));
+            pHeadline->put_Antialiasing(i % 10 == 4 ? 1 : 0);
+            if (i % 20 == 14)
+                pHeadline->put_Rotate(20.0);
+            objects.push_back(pHeadline);
+            continue;
+        }
+        auto* pBox = dynamic_cast<CBoxObject*>(pom.CreateObject("Rectangle", ID_NULL_OBJECT));
+        pBox->SetRect({x, y, x + 110, y + 130});
+        pBox->put_Color(RGB(30 * (i % 8), 100, 255 - 5 * i));
+        pBox->put_Color2(RGB(255, 200, 5 * i));
+        pBox->put_BackgroundStyle(i % 4 == 1 ? BoxBackgroundGradient : BoxBackgroundSolid);
+        pBox->put_FrameWidth(1 + i % 3);
+        if (i % 4 == 2)
+            pBox->put_Rotate(15.0 + i);
+        if (i % 4 == 3)
+            pBox->put_Antialiasing(1);
+        pBox->PrepareForScreen(nullptr, nullptr);
+        objects.push_back(pBox);
+    }
+    CAdvSurface* pPage = manager.CreateAdvSurface(1024, 768, false);
+    const RECT all = {0, 0, 1024, 768};
+    for (auto _ : state) {
+        pPage->Fill(nullptr, RGB(120, 120, 120), nullptr);
+        for (CLayoutObject* p : objects)
+            p->DrawPlug(pPage, nullptr, &all, nullptr, DRAW_BACKBUFFER);
+        benchmark::DoNotOptimize(pPage);
+    }
+    pPage->Release();
+}
+BENCHMARK(BM_PageOfBoxesAndHeadlines)->Unit(benchmark::kMillisecond);
 
 } // namespace

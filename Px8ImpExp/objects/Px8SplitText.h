@@ -12,6 +12,9 @@ struct SplitTextBricks
 
 /// 0 lines, 1 words, 2 characters.
 using BrickType = int;
+inline constexpr BrickType BrickLines = 0;
+inline constexpr BrickType BrickWords = 1;
+inline constexpr BrickType BrickCharacters = 2;
 
 /// A text object that the brick animation can split into lines, words or characters.
 class CPx8SplitText

@@ -1,5 +1,6 @@
 #include "TextTypeLibrary.h"
 
+#include "IHeadlineTextObject.h"
 #include "IHyperTextObject.h"
 #include "ITextObject.h"
 
@@ -40,8 +41,36 @@ void Px8RegisterTextTypeLibrary()
             DispEntry<&T::get_Line>("Line", 108, get),
             DispEntry<&T::put_Line>("Line", 108, put),
         }};
+    using L = IHeadlineTextObject;
+    platform::DispInterface headline{
+        IID_IHeadlineTextObject,
+        "IHeadlineTextObject",
+        {
+            DispEntry<&L::get_Rotate>("Rotate", 101, get),
+            DispEntry<&L::put_Rotate>("Rotate", 101, put),
+            DispEntry<&L::get_Text>("Text", 102, get),
+            DispEntry<&L::put_Text>("Text", 102, put),
+            DispEntry<&L::get_Bold>("Bold", 103, get),
+            DispEntry<&L::put_Bold>("Bold", 103, put),
+            DispEntry<&L::get_Italic>("Italic", 104, get),
+            DispEntry<&L::put_Italic>("Italic", 104, put),
+            DispEntry<&L::get_Underline>("Underline", 105, get),
+            DispEntry<&L::put_Underline>("Underline", 105, put),
+            DispEntry<&L::get_Font>("Font", 106, get),
+            DispEntry<&L::put_Font>("Font", 106, put),
+            DispEntry<&L::get_TextColor>("TextColor", 107, get),
+            DispEntry<&L::put_TextColor>("TextColor", 107, put),
+            DispEntry<&L::get_Weight>("Weight", 108, get),
+            DispEntry<&L::put_Weight>("Weight", 108, put),
+            DispEntry<&L::get_RotateCenterX>("RotateCenterX", 109, get),
+            DispEntry<&L::put_RotateCenterX>("RotateCenterX", 109, put),
+            DispEntry<&L::get_RotateCenterY>("RotateCenterY", 110, get),
+            DispEntry<&L::put_RotateCenterY>("RotateCenterY", 110, put),
+            DispEntry<&L::get_Antialiasing>("Antialiasing", 111, get),
+            DispEntry<&L::put_Antialiasing>("Antialiasing", 111, put),
+        }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
     platform::RegisterTypeLibrary(module, kTextTypeLibraryIndex,
-                                  {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText, text}});
+                                  {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText, text, headline}});
 }

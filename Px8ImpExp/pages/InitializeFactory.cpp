@@ -35,6 +35,7 @@
 #include <Px8ImpExp/FileWriteAction.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/FlyOutEffect.h>
+#include <Px8ImpExp/HeadlineTextObject.h>
 #include <Px8ImpExp/HideAction.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/HttpRequestAction.h>
@@ -127,6 +128,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CPictureObject>(CPictureObject::kKindId);
     factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
     factory.RegisterComFactoryClass<CTextObject>(CTextObject::kKindId);
+    factory.RegisterComFactoryClass<CHeadlineTextObject>(CHeadlineTextObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
