@@ -8,12 +8,14 @@
 #include <Px8ImpExp/JOutStreamWrapper.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/Page.h>
+#include <Px8ImpExp/Px8SplitText.h>
 #include <Px8ImpExp/Px8Variant.h>
 #include <Px8ImpExp/Reference.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -116,6 +118,21 @@ void CAnimationEffectAction::MakeBricks()
 {
     m_bricks.clear();
     if (m_settings.brickType != kGridBricks) {
+        // Lines, words or characters of an object that splits its text.
+        if (auto* pSplit = dynamic_cast<CPx8SplitText*>(m_pObject)) {
+            const int count = pSplit->BrickCount(m_settings.brickType);
+            if (count > 0) {
+                const size_t bytes = offsetof(SplitTextBricks, bricks) + sizeof(RECT) * count;
+                auto* pBricks = static_cast<SplitTextBricks*>(std::malloc(bytes));
+                if (!pBricks)
+                    return;
+                pBricks->count = count;
+                pSplit->SplitText(pBricks, m_settings.brickType);
+                m_bricks.assign(pBricks->bricks, pBricks->bricks + count);
+                std::free(pBricks);
+            }
+            return;
+        }
         m_settings.brickType = kGridBricks;
         m_settings.brickWidth = 20;
         m_settings.brickHeight = 20;

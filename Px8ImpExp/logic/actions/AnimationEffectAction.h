@@ -57,8 +57,8 @@ public:
     void Initialize();
     /// Forgets the object and the path and drops the bricks.
     void DestroyAni();
-    /// A grid over the object, row by row from the top; the last row and column reach its
-    /// edge. Text bricks wait for the objects that split their text.
+    /// The lines, words or characters of an object that splits its text; otherwise a grid
+    /// over the object, row by row from the top, whose last row and column reach its edge.
     void MakeBricks();
     /// Swaps pairs of bricks chosen with rand, as many times as there are bricks.
     void Shuffle();
