@@ -1,11 +1,12 @@
 // Every transition effect's page frames on a 1024 x 768 page, a run of frames at rising
-// progress per iteration (16 ms a frame is the mark); and the outline of a path of 1,000
-// Bezier nodes, as a polygon is drawn from it.
+// progress per iteration (16 ms a frame is the mark); the outline of a path of 1,000 Bezier
+// nodes, as a polygon is drawn from it; and a polygon of that path drawn on the page.
 
 #include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/DisplayManager.h>
 #include <Px8ImpExp/EffectBase.h>
 #include <Px8ImpExp/PolygonData.h>
+#include <Px8ImpExp/PolygonObject.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Vault/POM.h>
 
@@ -111,9 +112,9 @@ EFFECT_BENCH(Roll, "RollEffect", 0);
 EFFECT_BENCH(PageFlip, "PageFlipEffect", 0);
 EFFECT_BENCH(Random, "RandomEffect", 0);
 
-void BM_PolygonOutlineOf1000BezierNodes(benchmark::State& state)
+/// A closed ring of 1,000 Bezier nodes round the page's centre.
+void EffectBenchRing(CPolygonData& path)
 {
-    CPolygonData path;
     for (int i = 0; i < 1000; ++i) {
         const double angle = i * 0.0062831853;
         POINT p{static_cast<LONG>(512 + 300 * std::cos(angle) + (i % 7) * 3),
@@ -123,6 +124,12 @@ void BM_PolygonOutlineOf1000BezierNodes(benchmark::State& state)
     path.SetClosed(true);
     for (auto pos = path.GetFirstNode(); pos != path.GetNodeListEnd(); ++pos)
         path.SetBezierNext(pos, true);
+}
+
+void BM_PolygonOutlineOf1000BezierNodes(benchmark::State& state)
+{
+    CPolygonData path;
+    EffectBenchRing(path);
     for (auto _ : state) {
         path.SetModified();
         POINT* pPoints = nullptr;
@@ -133,5 +140,26 @@ void BM_PolygonOutlineOf1000BezierNodes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PolygonOutlineOf1000BezierNodes)->Unit(benchmark::kMillisecond);
+
+/// The whole drawing of a filled, antialiased polygon of 1,000 Bezier nodes with a thick
+/// outline, the outline made again each time as after an edit.
+void BM_PolygonObjectOf1000BezierNodesDrawn(benchmark::State& state)
+{
+    CPOM pom(&EffectBenchFactory());
+    auto* pPolygon = pom.CreateTypedObject<CPolygonObject>("Polygon", ID_NULL_OBJECT);
+    EffectBenchRing(pPolygon->GetPolygonData());
+    pPolygon->SetRect(pPolygon->GetPolygonData().GetBounds());
+    pPolygon->put_Width(3);
+    pPolygon->put_Antialiasing(1);
+    CAdvSurface* pPage = EffectBenchPage(RGB(255, 255, 255));
+    for (auto _ : state) {
+        pPolygon->GetPolygonData().SetModified();
+        pPolygon->DrawPlug(pPage, nullptr, nullptr, nullptr, DRAW_BACKBUFFER);
+        benchmark::ClobberMemory();
+    }
+    pPage->Release();
+    pPolygon->Delete();
+}
+BENCHMARK(BM_PolygonObjectOf1000BezierNodesDrawn)->Unit(benchmark::kMillisecond);
 
 } // namespace

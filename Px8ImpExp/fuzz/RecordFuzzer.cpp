@@ -120,15 +120,21 @@ const char* const kRecordFuzzerEffects[] = {
     "RotateEffect",     "FlytOutEffect",       "ExplodeEffect",    "WaveEffect",
     "RollEffect",       "PageFlipEffect",      "RandomEffect"};
 constexpr unsigned kRecordFuzzerEffectCount = 31;
+/// Kinds read as the payload of their own record, at versions 1 to 6.
+const char* const kRecordFuzzerPlugs[] = {"Polygon",         "AnimationPath",
+                                          "AnimationAction", "AnimationEffectAction",
+                                          "AnimationTrack",  "DragDropAction"};
+constexpr unsigned kRecordFuzzerPlugCount = 6;
 
-/// The payloads of effects, property-track lists and polygon paths: the first byte picks
-/// the kind and the stored version; what reads back writes itself again.
+/// The payloads of effects, property-track lists, polygon paths, polygons, animation paths and
+/// animation actions: the first byte picks the kind and the stored version; what reads back
+/// writes itself again.
 void RecordFuzzerTypedPayload(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return;
-    const unsigned kind = data[0] % (kRecordFuzzerEffectCount + 2);
-    const WORD version = static_cast<WORD>(1 + (data[0] >> 7));
+    const unsigned kind = data[0] % (kRecordFuzzerEffectCount + 2 + kRecordFuzzerPlugCount);
+    WORD version = static_cast<WORD>(1 + (data[0] >> 7));
     std::vector<BYTE> block(size, 0); // form byte 0: stored
     if (size > 1)
         std::memcpy(block.data() + 1, data + 1, size - 1);
@@ -136,7 +142,19 @@ void RecordFuzzerTypedPayload(const std::uint8_t* data, std::size_t size)
     if (!in.IsValid())
         return;
     CPOM pom(&RecordFuzzerFactory());
-    if (kind < kRecordFuzzerEffectCount) {
+    if (kind >= kRecordFuzzerEffectCount + 2) {
+        version = static_cast<WORD>(
+            1 + (data[0] / (kRecordFuzzerEffectCount + 2 + kRecordFuzzerPlugCount)) % 6);
+        CPersistentObject* pObject = pom.CreateObject(
+            kRecordFuzzerPlugs[kind - kRecordFuzzerEffectCount - 2], CPOM::CreateObjectId());
+        auto* pRecord = dynamic_cast<CJPersist*>(pObject);
+        if (pRecord && pRecord->LoadM7Plug(&in, version) == 1) {
+            CJOutStream out;
+            pRecord->SaveM7Plug(&out);
+        }
+        if (pObject)
+            pObject->Delete();
+    } else if (kind < kRecordFuzzerEffectCount) {
         auto* pEffect =
             pom.CreateTypedObject<CEffectBase>(kRecordFuzzerEffects[kind], ID_NULL_OBJECT);
         if (!pEffect)

@@ -4,6 +4,7 @@
 #include "ButtonTypeLibrary.h"
 #include "KernelTypeLibrary.h"
 #include "PictureTypeLibrary.h"
+#include "PolygonTypeLibrary.h"
 #include "TextTypeLibrary.h"
 #include "VideoTypeLibrary.h"
 
@@ -34,5 +35,6 @@ void Px8EnsureTypeLibraries()
         Px8RegisterBoxTypeLibrary();
         Px8RegisterPictureTypeLibrary();
         Px8RegisterButtonTypeLibrary();
+        Px8RegisterPolygonTypeLibrary();
     });
 }

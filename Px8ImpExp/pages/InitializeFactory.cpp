@@ -9,6 +9,10 @@
 
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/AniGifObject.h>
+#include <Px8ImpExp/AnimationAction.h>
+#include <Px8ImpExp/AnimationEffectAction.h>
+#include <Px8ImpExp/AnimationPathObject.h>
+#include <Px8ImpExp/AnimationTrack.h>
 #include <Px8ImpExp/AssignAction.h>
 #include <Px8ImpExp/BlindEffect.h>
 #include <Px8ImpExp/BoolVariable.h>
@@ -21,6 +25,7 @@
 #include <Px8ImpExp/CurtainEffect.h>
 #include <Px8ImpExp/DataBaseResource.h>
 #include <Px8ImpExp/DbMoveAction.h>
+#include <Px8ImpExp/DragDropAction.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -66,6 +71,7 @@
 #include <Px8ImpExp/PictureEffect.h>
 #include <Px8ImpExp/PictureObject.h>
 #include <Px8ImpExp/PixelizeEffect.h>
+#include <Px8ImpExp/PolygonObject.h>
 #include <Px8ImpExp/PropertyTrackList.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/RandomEffect.h>
@@ -135,6 +141,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterPlainFactoryClass<CTextElement>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextTabElement>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CHyperTextElement>(GUID_NULL);
+    factory.RegisterComFactoryClass<CPolygonObject>(CPolygonObject::kKindId);
+    factory.RegisterComFactoryClass<CAnimationPathObject>(CAnimationPathObject::kKindId);
 
     // Created by name from the object table and re-created by name from stored documents,
     // though their owners are the only ones to make them.
@@ -221,6 +229,10 @@ void InitializeFactory(CPx8Factory& factory)
         {0x0BB9B190, 0x8644, 0x11D0, {0xA0, 0x60, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterComFactoryClass<CMediaSeekAction>(
         {0x17BF7480, 0xA514, 0x11D0, {0xA0, 0x94, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
+    factory.RegisterComFactoryClass<CAnimationAction>(CAnimationAction::kKindId);
+    factory.RegisterComFactoryClass<CAnimationEffectAction>(CAnimationEffectAction::kKindId);
+    factory.RegisterComFactoryClass<CAnimationTrack>(CAnimationTrack::kKindId);
+    factory.RegisterComFactoryClass<CDragDropAction>(CDragDropAction::kKindId);
     factory.RegisterComFactoryClass<CTimeLine>(
         {0x9FEC4AE0, 0x9D4C, 0x11D0, {0xA0, 0x88, 0x08, 0x00, 0x09, 0xAB, 0x34, 0x11}});
     factory.RegisterPlainFactoryClass<CTimeLineElement>(GUID_NULL);
