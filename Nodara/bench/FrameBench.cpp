@@ -15,6 +15,7 @@
 //   BM_FrameFindNext             BM_FindNextFirstToLastMatch
 //   BM_FramePasteBranch          PasteBranch
 //   BM_FramePowerPointExport     BM_PowerPointExport
+//   BM_FrameWordImport           BM_WordImport
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
@@ -24,6 +25,7 @@
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "res/WordRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "states/StateConvertDocument.h"
@@ -489,6 +491,55 @@ void BM_FramePowerPointExport(benchmark::State& state)
     CloseAll();
 }
 
+/// File > Import > Microsoft Word of a document of `state.range(0)` headings (about a page
+/// each), through the import dialog to the message that says it is done; the new map is
+/// saved in its folder of extracted files, then closed and the folder removed.
+void BM_FrameWordImport(benchmark::State& state)
+{
+    const int nHeadings = static_cast<int>(state.range(0));
+    const char version[] = "Word.Application.12";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer", REG_SZ, version,
+                 sizeof version - 1);
+    const fs::path folder = g_home / ("word-" + std::to_string(nHeadings));
+    fs::create_directories(folder);
+    const std::string document = (folder / "large.docx").string();
+    if (!projectplan::WriteWordDocument(document, nHeadings)) {
+        state.SkipWithError("the document could not be written");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
+        return;
+    }
+    std::vector<std::string> messages;
+    platform::SetMessageBoxHook([&messages](HWND, const char* text, const char*, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    CPerson person(g_home / "pictures");
+    for (auto _ : state) {
+        const bool bShown = person.WithDialog(
+            [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_WORD_IMPORT); },
+            [&](HWND hDialog) {
+                ::SetDlgItemTextA(hDialog, IDC_WORDIMP_SOURCE, document.c_str());
+                ::SetDlgItemTextA(hDialog, IDC_WORDIMP_DESTINATION, folder.string().c_str());
+                ::SendMessage(hDialog, WM_COMMAND, IDOK, 0);
+            },
+            [&messages] { return !messages.empty(); });
+        CPerson::Settle();
+        state.PauseTiming();
+        if (!bShown || messages != std::vector<std::string>{"Import from Microsoft Word complete."})
+            state.SkipWithError("the import did not complete");
+        messages.clear();
+        CloseAll();
+        fs::remove_all(folder / "NDWordImport");
+        state.ResumeTiming();
+    }
+    state.counters["headings"] = nHeadings;
+    platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
+        std::fprintf(stderr, "message box: %s\n", text ? text : "");
+        return IDNO;
+    });
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
+}
+
 void RegisterFrameBenchmarks()
 {
     for (const int n : {250, 500})
@@ -496,6 +547,13 @@ void RegisterFrameBenchmarks()
                                      BM_FramePowerPointExport)
             ->Arg(n)
             ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    // 300 headings make about 300 pages; 150 show how the time grows.
+    for (const int n : {150, 300})
+        benchmark::RegisterBenchmark(("BM_FrameWordImport/" + std::to_string(n)).c_str(),
+                                     BM_FrameWordImport)
+            ->Arg(n)
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {
         const std::string size = "/" + std::to_string(n);

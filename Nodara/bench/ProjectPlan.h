@@ -4,6 +4,7 @@
 // classes a map needs, and a plan of many linked tasks on it.
 
 #include <memory>
+#include <string>
 
 class CMindMapDoc;
 class CNode;
@@ -21,5 +22,9 @@ CNode* NotedTopics(CMindMapDoc& map, int nTopics, int nPerBranch);
 /// A project map of `nTasks` tasks: phases of 99 tasks each, every task linked to the one
 /// before it.
 std::unique_ptr<CMindMapDoc> Plan(int nTasks);
+
+/// Writes a .docx through the word processor of the layer: `nHeadings` headings, every fifth a
+/// Heading 1, four body paragraphs of about sixty words under each (about a page a heading).
+bool WriteWordDocument(const std::string& path, int nHeadings);
 
 } // namespace projectplan

@@ -11,8 +11,6 @@
 
 #include <NdBase/DocumentNode.h>
 
-#include <comutil.h>
-#include <msword.h>
 #include <unistd.h>
 #include <winreg.h>
 
@@ -71,57 +69,6 @@ private:
     CTEditWnd m_editor{1};
 };
 
-/// Writes the document: `nHeadings` headings, every fifth a Heading 1, four body paragraphs
-/// of about sixty words under each.
-bool WriteLargeDocument(const std::string& path, int nHeadings)
-{
-    CLSID clsid{};
-    Word::_Application* pApplication = nullptr;
-    if (FAILED(CLSIDFromProgID(u"Word.Application", &clsid))
-        || FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID__WordApplication,
-                                   reinterpret_cast<void**>(&pApplication))))
-        return false;
-    Word::Documents* pDocuments = nullptr;
-    pApplication->get_Documents(&pDocuments);
-    _variant_t templ(NODARA_WORD_TEMPLATES "/Classic_word.dot"), no(false),
-        zero(static_cast<LONG>(0)), yes(true);
-    Word::_Document* pDocument = nullptr;
-    Word::Selection* pSelection = nullptr;
-    bool ok = pDocuments && SUCCEEDED(pDocuments->Add(&templ, &no, &zero, &yes, &pDocument))
-              && SUCCEEDED(pApplication->get_Selection(&pSelection));
-    std::string body;
-    for (int i = 0; i < 6; ++i)
-        body += "The plan names the work, the people and the dates that the branch covers. ";
-    const _bstr_t bodyText(body.c_str());
-    for (int i = 0; ok && i < nHeadings; ++i) {
-        _variant_t heading(
-            static_cast<LONG>(i % 5 == 0 ? Word::wdStyleHeading1 : Word::wdStyleHeading2));
-        pSelection->put_Style(&heading);
-        pSelection->TypeText(_bstr_t(("Heading " + std::to_string(i + 1)).c_str()));
-        pSelection->TypeParagraph();
-        _variant_t normal(static_cast<LONG>(Word::wdStyleNormal));
-        pSelection->put_Style(&normal);
-        for (int p = 0; p < 4; ++p) {
-            pSelection->TypeText(bodyText);
-            pSelection->TypeParagraph();
-        }
-    }
-    if (ok) {
-        _variant_t name(path.c_str());
-        ok = SUCCEEDED(pDocument->SaveAs(&name));
-        _variant_t dont(static_cast<LONG>(0));
-        pDocument->Close(&dont);
-    }
-    if (pSelection)
-        pSelection->Release();
-    if (pDocument)
-        pDocument->Release();
-    if (pDocuments)
-        pDocuments->Release();
-    pApplication->Release();
-    return ok;
-}
-
 void BM_WordImport(benchmark::State& state)
 {
     const int nHeadings = static_cast<int>(state.range(0));
@@ -132,7 +79,7 @@ void BM_WordImport(benchmark::State& state)
     RegSetValueA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer", REG_SZ, version,
                  static_cast<DWORD>(strlen(version)));
     const std::string file = (folder / "large.docx").string();
-    if (!WriteLargeDocument(file, nHeadings)) {
+    if (!projectplan::WriteWordDocument(file, nHeadings)) {
         state.SkipWithError("the document could not be written");
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,9 @@ public:
     /// not be updated.
     long UpdateFields(long from, long to);
 
-    std::vector<Cell> cells;
+    /// A deque: the import erases what it has read from the front of long documents, which a
+    /// vector would pay for with a move of everything behind.
+    std::deque<Cell> cells;
     std::vector<BookmarkMark> bookmarks;
     std::vector<CommentMark> comments;
     std::vector<HyperlinkMark> hyperlinks;
