@@ -19,6 +19,10 @@ list(APPEND NODARA_SOURCES
     designer/TemplateDesignSidebarDlg.cpp
     designer/TemplateDesignTopbarDlg.cpp
     # The export wizard.
+    designer/FullSizePreviewDlg.cpp
+    designer/GeneralPropDlg.cpp
+    designer/PreviewPopupWnd.cpp
+    designer/SaveTemplateDlg.cpp
     designer/TemplateGeneratorDlg.cpp
     designer/ThumbnailListCtrl.cpp
     designer/WizPage1.cpp
@@ -28,4 +32,5 @@ list(APPEND NODARA_SOURCES
     designer/WizPageBase.cpp
     designer/internal/ButtonStyles.cpp
     designer/internal/TemplateCatalog.cpp
+    designer/internal/UserTemplateFiles.cpp
 )

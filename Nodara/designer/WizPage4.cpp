@@ -1,14 +1,19 @@
 #include "WizPage4.h"
 
 #include "app/NdFileHandle.h"
+#include "designer/FullSizePreviewDlg.h"
+#include "designer/GeneralPropDlg.h"
 #include "designer/PageDisplayGenerator.h"
+#include "designer/SaveTemplateDlg.h"
 #include "designer/TemplateDesignerDlg.h"
 #include "designer/internal/TemplateCatalog.h"
+#include "designer/internal/UserTemplateFiles.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
 #include "web/HtmlTemplateConversion.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/FileHandle.h>
 #include <NdBase/Node.h>
 #include <Pagedefs/PageDefinitionClasses.h>
 #include <Pagedefs/StringTree.h>
@@ -25,6 +30,9 @@ BEGIN_MESSAGE_MAP(CWizPage4, CWizPageBase)
 ON_WM_DRAWITEM()
 ON_WM_LBUTTONDBLCLK()
 ON_BN_CLICKED(IDC_WIZ_CUSTOMIZE_ALL, OnCustomizeAll)
+ON_BN_CLICKED(IDC_WIZ_GENERAL, OnGeneral)
+ON_BN_CLICKED(IDC_WIZ_FULL_PREVIEW, OnFullSizePreview)
+ON_BN_CLICKED(IDC_WIZ_SAVE_TEMPLATE, OnSaveTemplate)
 END_MESSAGE_MAP()
 
 CWizPage4::CWizPage4()
@@ -156,6 +164,9 @@ void CWizPage4::MakeDrawableCopy()
     if (auto* pOld = dynamic_cast<CPersistentObject*>(m_pDrawable))
         pOld->Delete();
     m_pDrawable = CloneDrawable();
+    // The preview is a control of its own: the page's invalid area does not reach into it.
+    if (CWnd* pPreview = GetSafeHwnd() ? GetDlgItem(IDC_WIZ_PREVIEW) : nullptr)
+        pPreview->Invalidate();
     if (GetSafeHwnd())
         Invalidate();
 }
@@ -319,4 +330,107 @@ void CWizPage4::OnCustomizeAll()
     MakeDrawableCopy();
     if (CWnd* pPreview = GetDlgItem(IDC_WIZ_PREVIEW))
         pPreview->Invalidate();
+}
+
+void CWizPage4::OnGeneral()
+{
+    CPageDef* pPage = m_pTemplate ? m_pTemplate->GetPage() : nullptr;
+    if (!pPage)
+        return;
+    CGeneralPropDlg dialog(pPage, this);
+    dialog.SetMode(m_nMode);
+    dialog.DoModal();
+    MakeDrawableCopy();
+}
+
+void CWizPage4::OnFullSizePreview()
+{
+    // A copy laid out at 2400 pixels keeps the texts' proportions when the window shrinks it.
+    const int nPageWidth = m_nPageWidth;
+    m_nPageWidth = 2400;
+    CPageDisplayGenerator* pLarge = CloneDrawable();
+    m_nPageWidth = nPageWidth;
+    if (!pLarge)
+        return;
+    {
+        CFullSizePreviewDlg dialog(pLarge, m_nPageWidth, m_bWebExport, this);
+        dialog.DoModal();
+    }
+    if (auto* pObject = dynamic_cast<CPersistentObject*>(pLarge))
+        pObject->Delete();
+}
+
+void CWizPage4::OnSaveTemplate()
+{
+    if (!m_pTemplate || m_userFolder.IsEmpty())
+        return;
+    CSaveTemplateDlg dialog(this);
+    dialog.SetFolder(m_userFolder);
+    dialog.SetMode(m_nMode);
+    if (dialog.DoModal() != IDOK)
+        return;
+    SaveUserTemplate(m_userFolder + dialog.GetFileName());
+}
+
+bool CWizPage4::SaveUserTemplate(const CString& target)
+{
+    auto* pObject = dynamic_cast<CPersistentObject*>(m_pTemplate);
+    if (!pObject || !m_pTable)
+        return false;
+    // The template's own files, as a save of it lists them: the drawable copy shares the
+    // table and must not be walked.
+    {
+        CXMLStorageManager lister(m_pTable.get());
+        CStorage* pStorage = lister.CreateStorage(pObject);
+        CPersistentObjectList handles;
+        if (pStorage && pObject->Save(pStorage, true))
+            lister.GetObjectsByType("CFileHandle", handles);
+        for (CPersistentObject* pHandleObject : handles) {
+            auto* pHandle = dynamic_cast<CFileHandle*>(pHandleObject);
+            if (!pHandle)
+                continue;
+            CString path = pHandle->GetFilePath();
+            path.Replace('\\', '/');
+            CString name;
+            const int nSeparator = path.ReverseFind('/');
+            if (nSeparator >= 0) {
+                name = path.Mid(nSeparator + 1);
+            } else {
+                name = path;
+                path = m_pTemplate->GetImageRootFolder() + name;
+            }
+            if (name.IsEmpty() || path.IsEmpty())
+                continue;
+            const CString copied = nodara::internal::CopyIntoUserFolder(path, name, m_userFolder);
+            if (!copied.IsEmpty())
+                pHandle->SetFilePath(copied);
+        }
+    }
+    m_pTemplate->SetImageRootFolder(m_userFolder);
+
+    CXMLStorageManager writer(m_pTable.get());
+    CStorage* pStorage = writer.CreateStorage(pObject);
+    CFileHandler handler;
+    const int nSaved = pStorage && pObject->Save(pStorage, true) ? handler.SaveFile(target, &writer)
+                                                                 : CFileHandler::SAVE_FAILED;
+    if (nSaved != CFileHandler::SAVED) {
+        // A save that failed is said, not passed over: the person would take it as kept.
+        CString format;
+        format.LoadString(IDS_WIZ_TEMPLATE_NOT_SAVED);
+        CString text;
+        text.Format(format, handler.GetErrorText().IsEmpty() ? target.GetString()
+                                                             : handler.GetErrorText().GetString());
+        CString caption;
+        caption.LoadString(IDS_WIZ_CAPTION);
+        MessageBox(text, caption, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const int nDot = target.ReverseFind('.');
+    const CString thumbnail = (nDot > 0 ? target.Left(nDot) : target) + "_tn.jpg";
+    if (m_pDrawable) {
+        m_pDrawable->SaveThumbnail(thumbnail, 296, 222);
+        m_pDrawable->SetImageRootFolder(m_userFolder);
+    }
+    m_pTemplate->SetPreviewThumbnailPath(thumbnail);
+    return true;
 }

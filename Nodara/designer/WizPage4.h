@@ -44,6 +44,12 @@ public:
     /// The drawable copy the preview paints; null without a template.
     CPageDisplayGenerator* GetDrawableCopy() const { return m_pDrawable; }
 
+    /// Saves the template as a user template at `target` in the user template folder: the
+    /// files it refers to copied beside it (renamed on a clash, an identical one reused), its
+    /// thumbnail written. False, after a message, when the file cannot be written; a file
+    /// already at `target` then stays as it was.
+    bool SaveUserTemplate(const CString& target);
+
     /// Where the thumbnail of the committed template goes.
     void SetUserTemplateFolder(const CString& folder) { m_userFolder = folder; }
     void SetPageWidth(int nWidth) { m_nPageWidth = nWidth; }
@@ -58,6 +64,9 @@ protected:
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnCustomizeAll();
+    afx_msg void OnGeneral();
+    afx_msg void OnFullSizePreview();
+    afx_msg void OnSaveTemplate();
     DECLARE_MESSAGE_MAP()
 
 private:

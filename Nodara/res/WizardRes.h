@@ -31,6 +31,22 @@
 #define IDC_WIZ_CUSTOMIZE_ALL 1017
 #define IDC_WIZ_SAVE_TEMPLATE 1015
 
+// The design page's own dialogs: general properties, the full-size preview, naming a user
+// template. Their help buttons are control 3.
+#define IDD_GENERAL_PROPERTIES 1023
+#define IDD_FULL_SIZE_PREVIEW 1024
+#define IDD_SAVE_TEMPLATE 1040
+#define IDC_DESIGNER_HELP 3
+#define IDC_GENPROP_HOME 1087
+#define IDC_GENPROP_SITE_MAP 1018
+#define IDC_GENPROP_BACK 1359
+#define IDC_GENPROP_LOCATOR 1019
+#define IDC_GENPROP_LOGO 1020
+#define IDC_GENPROP_DESCRIPTION 1088
+#define IDC_GENPROP_KEYWORDS 1023
+#define IDC_SAVE_TEMPLATE_LIST 1090
+#define IDC_SAVE_TEMPLATE_NAME 1089
+
 // Help topics of the web and presentation exports.
 #define IDH_WIZ_WEB_EXPORT 94
 #define IDH_WIZ_PRESENTATION_EXPORT 91
@@ -52,6 +68,10 @@
 #define IDS_WIZ_FINISH 1039
 #define IDS_WIZ_SCREEN_TOO_SMALL 1041
 #define IDS_WIZ_LAST_USED 1042
+#define IDS_WIZ_TEMPLATE_NAME_INVALID 527
+#define IDS_WIZ_TEMPLATE_NAME_MISSING 1035
+#define IDS_WIZ_TEMPLATE_EXISTS 1036
+#define IDS_WIZ_TEMPLATE_NOT_SAVED 1043
 
 // The web export's pages of the wizard: objects, placement, destination.
 #define IDD_WEB_WIZ_OBJECTS 719

@@ -2,7 +2,14 @@
 
 #include "document/MindMapBaseDoc.h"
 #include "res/WizardRes.h"
+#include "web/DialogObjectPlacement.h"
 #include "web/HtmlExport.h"
+#include "web/HtmlPageGenerator.h"
+#include "web/HtmlTemplateConversion.h"
+
+#include <NdBase/Node.h>
+#include <Pagedefs/PageDef.h>
+#include <Vault/XMLStorageManager.h>
 
 namespace {
 
@@ -13,6 +20,10 @@ CHtmlExport* PlacementPageExport(CMindMapBaseDoc* pDocument)
 }
 
 } // namespace
+
+BEGIN_MESSAGE_MAP(CObjectPlacementWizPage, CWizPageBase)
+ON_BN_CLICKED(IDC_WEB_WIZ_PLACE_OBJECTS, OnPlaceObjects)
+END_MESSAGE_MAP()
 
 CObjectPlacementWizPage::CObjectPlacementWizPage(CWnd* pParent)
     : CWizPageBase(IDD_WEB_WIZ_PLACEMENT, pParent)
@@ -48,12 +59,41 @@ bool CObjectPlacementWizPage::Apply()
     CHtmlExport* pExport = PlacementPageExport(m_pDocument);
     if (!pExport)
         return false;
-    const int nPlacement = IsDlgButtonChecked(IDC_WEB_WIZ_LEFT)    ? 1
-                           : IsDlgButtonChecked(IDC_WEB_WIZ_RIGHT) ? 4
-                                                                   : 2;
+    const int nPlacement = CheckedPlacement();
     if (pExport->m_nDefaultPlacement != nPlacement) {
         pExport->m_nDefaultPlacement = nPlacement;
         pExport->SetDirty();
     }
     return true;
+}
+
+int CObjectPlacementWizPage::CheckedPlacement() const
+{
+    return IsDlgButtonChecked(IDC_WEB_WIZ_LEFT) ? 1 : IsDlgButtonChecked(IDC_WEB_WIZ_RIGHT) ? 4 : 2;
+}
+
+void CObjectPlacementWizPage::OnPlaceObjects()
+{
+    CHtmlExport* pExport = PlacementPageExport(m_pDocument);
+    if (!pExport)
+        return;
+    pExport->SetDirty();
+    if (!m_pStorageManager)
+        return;
+    CHtmlTemplateConversion conversion;
+    CHtmlPageGenerator* pHtmlRoot = conversion.Convert(m_pStorageManager);
+    if (!pHtmlRoot)
+        return;
+    pExport->SetPageDefinitionGenerator(pHtmlRoot);
+    CPageDef* pPage = pHtmlRoot->GetPage();
+    CDialogObjectPlacement dialog(this);
+    dialog.SetPageWidth(pPage ? pPage->GetWidth() : 800);
+    const int nPlacement = CheckedPlacement();
+    pExport->m_nDefaultPlacement = nPlacement;
+    dialog.SetDefaultPlacement(nPlacement);
+    dialog.SetOnlyUpdated(IsDlgButtonChecked(IDC_WEB_WIZ_ONLY_UPDATED) == BST_CHECKED);
+    dialog.SetRootNode(m_pRootNode);
+    dialog.SetExport(pExport);
+    // The dialog lets go of the converted template when it closes.
+    dialog.DoModal();
 }

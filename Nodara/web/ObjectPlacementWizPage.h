@@ -20,7 +20,13 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    /// Runs the manual placement on the wizard's template, converted to the export's pages.
+    afx_msg void OnPlaceObjects();
+    DECLARE_MESSAGE_MAP()
 
 private:
+    /// 1 left, 4 right, else 2, as the radios show.
+    int CheckedPlacement() const;
+
     CMindMapBaseDoc* m_pDocument = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "ObjectsToExportWizPage.h"
 
-#include "document/MindMapBaseDoc.h"
+#include "document/MindMapDoc.h"
 #include "res/WizardRes.h"
+#include "web/AdditionalFoldersDlg.h"
 #include "web/HtmlExport.h"
 
 namespace {
@@ -37,6 +38,10 @@ CHtmlExport* ObjectsPageExport(CMindMapBaseDoc* pDocument)
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CObjectsToExportWizPage, CWizPageBase)
+ON_BN_CLICKED(IDC_WEB_WIZ_SELECT_FOLDERS, OnSelectFolders)
+END_MESSAGE_MAP()
+
 CObjectsToExportWizPage::CObjectsToExportWizPage(CWnd* pParent)
     : CWizPageBase(IDD_WEB_WIZ_OBJECTS, pParent)
 {}
@@ -51,6 +56,11 @@ BOOL CObjectsToExportWizPage::OnInitDialog()
 void CObjectsToExportWizPage::SetMode(int nMode)
 {
     CWizPageBase::SetMode(nMode);
+    // A presentation copies no folders beside its pages.
+    if (GetSafeHwnd())
+        for (int nID : {IDC_WEB_WIZ_FOLDERS_GROUP, IDC_WEB_WIZ_SELECT_FOLDERS})
+            if (CWnd* pControl = GetDlgItem(nID))
+                pControl->ShowWindow(nMode == MODE_PRESENTATION ? SW_HIDE : SW_SHOW);
     // The presentation export keeps its own settings, in a module this program does not have.
     if (nMode < MODE_MAP || nMode > MODE_OUTLINE || !GetSafeHwnd())
         return;
@@ -76,4 +86,15 @@ bool CObjectsToExportWizPage::Apply()
         }
     }
     return true;
+}
+
+void CObjectsToExportWizPage::OnSelectFolders()
+{
+    auto* pDocument = dynamic_cast<CMindMapDoc*>(m_pDocument);
+    if (!pDocument)
+        return;
+    CAdditionalFoldersDlg dialog(this);
+    dialog.SetDocument(pDocument);
+    if (dialog.DoModal() == IDOK)
+        pDocument->SetModifiedFlag();
 }

@@ -20,6 +20,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    /// Edits the map's additional folders; the document is modified when they were kept.
+    afx_msg void OnSelectFolders();
+    DECLARE_MESSAGE_MAP()
 
 private:
     CMindMapBaseDoc* m_pDocument = nullptr;

@@ -5,7 +5,12 @@
 #include "../AppTestSupport.h"
 #include "app/MindMapApp.h"
 #include "app/NdFileHandle.h"
+#include "designer/FullSizePreviewDlg.h"
+#include "designer/PageDisplayGenerator.h"
+#include "designer/PreviewPopupWnd.h"
 #include "designer/TemplateGeneratorDlg.h"
+#include "designer/ThumbnailListCtrl.h"
+#include "designer/internal/TemplateCatalog.h"
 #include "document/MindMapDoc.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
@@ -31,6 +36,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +184,13 @@ protected:
         CString text;
         pWnd->GetWindowText(text);
         return text.GetString();
+    }
+    /// A button of one of the wizard's pages, pressed.
+    static void PressOnPage(CWnd& page, int nID)
+    {
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(page.GetDlgItem(nID)->GetSafeHwnd()));
+        platform::PumpMessages();
     }
     static bool BackEnabled(CTemplateGeneratorDlg& wizard)
     {
@@ -508,6 +521,471 @@ TEST_F(TemplateGeneratorTest, APreviousTemplateIsOfferedOnlyWhenItIsWhole)
         // The commit leaves the thumbnail the next run offers.
         EXPECT_TRUE(fs::exists(m_userFolder + "prev_export_tn.jpg"));
     }
+}
+
+/// Runs `step` once on the first visible active window with that caption, from a timer of
+/// whichever modal loop shows it.
+class WizardDialogStep
+{
+public:
+    WizardDialogStep(std::string caption, std::function<void(HWND)> step)
+        : m_caption(std::move(caption))
+        , m_step(std::move(step))
+    {
+        s_pRunning = this;
+        m_timer = ::SetTimer(nullptr, 0, 20, OnTimer);
+    }
+    ~WizardDialogStep()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_pRunning = nullptr;
+    }
+    bool Ran() const { return m_bRan; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        WizardDialogStep* pSelf = s_pRunning;
+        if (!pSelf || pSelf->m_bRan)
+            return;
+        HWND hActive = ::GetActiveWindow();
+        char caption[128] = {};
+        if (hActive)
+            ::GetWindowTextA(hActive, caption, sizeof caption);
+        if (!hActive || !::IsWindowVisible(hActive) || pSelf->m_caption != caption)
+            return;
+        pSelf->m_bRan = true;
+        platform::PumpMessages();
+        pSelf->m_step(hActive);
+    }
+
+    std::string m_caption;
+    std::function<void(HWND)> m_step;
+    UINT_PTR m_timer = 0;
+    bool m_bRan = false;
+    static inline WizardDialogStep* s_pRunning = nullptr;
+};
+
+/// A click in the middle of a dialog's control, as the mouse gives it.
+void WizardClick(HWND hDialog, int nID)
+{
+    HWND hControl = ::GetDlgItem(hDialog, nID);
+    ASSERT_NE(hControl, nullptr) << nID;
+    RECT rect;
+    ::GetClientRect(hControl, &rect);
+    // Check boxes take the click on their box, at the left.
+    const int x = rect.right > 40 && rect.bottom < 30 ? 6 : rect.right / 2;
+    platform::SendTestClick(hControl, platform::TestButton::Left, x, rect.bottom / 2);
+    platform::PumpMessages();
+}
+
+/// Types into an edit of the dialog after selecting what it holds.
+void WizardType(HWND hDialog, int nID, const char* pszText)
+{
+    HWND hEdit = ::GetDlgItem(hDialog, nID);
+    ASSERT_NE(hEdit, nullptr) << nID;
+    WizardClick(hDialog, nID);
+    ::SendMessageA(hEdit, EM_SETSEL, 0, -1);
+    platform::SendTestText(hEdit, pszText);
+    platform::PumpMessages();
+}
+
+std::string WizardItemText(HWND hDialog, int nID)
+{
+    char text[256] = {};
+    ::GetDlgItemTextA(hDialog, nID, text, sizeof text);
+    return text;
+}
+
+bool WizardShown(HWND hDialog, int nID)
+{
+    return ::IsWindowVisible(::GetDlgItem(hDialog, nID)) != FALSE;
+}
+
+bool WizardEnabled(HWND hDialog, int nID)
+{
+    return ::IsWindowEnabled(::GetDlgItem(hDialog, nID)) != FALSE;
+}
+
+bool WizardChecked(HWND hDialog, int nID)
+{
+    return ::IsDlgButtonChecked(hDialog, nID) == BST_CHECKED;
+}
+
+std::string WizardFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char kWizardLedger[] = NODARA_WEB_TEMPLATE_ROOT "/Business/Ledger.tdf";
+
+// The general properties per mode and template: which boxes show, which may be changed, what
+// OK writes back and what it leaves alone; Cancel keeps the template as it was.
+TEST_F(TemplateGeneratorTest, GeneralPropertiesShowAndWriteWhatTheModeAllows)
+{
+    const struct
+    {
+        const char* what;
+        int nMode;
+        const char* pszTemplate;
+        bool bOk;
+        bool bHomeShown, bSiteMapShown, bSiteMapEnabled, bBackShown, bLogoShown;
+        const char* pszSiteMapText;
+    } cases[] = {
+        {"map", 0, kWizardHarbour, true, true, true, true, false, true,
+         "Include 'Site Map' button"},
+        {"time line", 1, kWizardHarbour, true, true, true, true, false, true,
+         "Include 'Timeline' button"},
+        {"outline", 2, kWizardHarbour, true, true, true, false, false, true,
+         "Include 'Site Map' button"},
+        {"presentation", 3, kWizardHarbour, true, true, false, true, true, false,
+         "Include 'Site Map' button"},
+        {"tree list", 0, kWizardLedger, true, false, true, true, false, true,
+         "Include 'Site Map' button"},
+        {"cancelled", 0, kWizardHarbour, false, true, true, true, false, true,
+         "Include 'Site Map' button"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        CTemplateGeneratorDlg wizard(m_pRoot, c.nMode);
+        const INT_PTR nResult = Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+            if (c.nMode == 3)
+                Press(shown, IDC_WIZ_NEXT);
+            ASSERT_TRUE(shown.GetPage3().SelectTemplate(c.pszTemplate));
+            Press(shown, IDC_WIZ_NEXT);
+            CWizPage4& page = shown.GetPage4();
+            ASSERT_NE(page.GetTemplate(), nullptr);
+            CPageDef* pPage = page.GetTemplate()->GetPage();
+            ASSERT_NE(pPage, nullptr);
+            ASSERT_NE(pPage->GetContentArea(), nullptr);
+            const int nBack = pPage->GetShowBackButton();
+            const int nLogo = page.GetTemplate()->GetIncludeTVLogo();
+            const int nSiteMap = pPage->GetShowSiteMapButton();
+            ASSERT_EQ(pPage->GetShowHomeButton(), 1);
+            WizardDialogStep step("General Properties", [&](HWND hDialog) {
+                EXPECT_EQ(WizardShown(hDialog, IDC_GENPROP_HOME), c.bHomeShown);
+                EXPECT_EQ(WizardShown(hDialog, IDC_GENPROP_SITE_MAP), c.bSiteMapShown);
+                EXPECT_EQ(WizardEnabled(hDialog, IDC_GENPROP_SITE_MAP), c.bSiteMapEnabled);
+                EXPECT_EQ(WizardShown(hDialog, IDC_GENPROP_BACK), c.bBackShown);
+                EXPECT_EQ(WizardShown(hDialog, IDC_GENPROP_LOGO), c.bLogoShown);
+                EXPECT_EQ(WizardShown(hDialog, IDC_GENPROP_LOCATOR), c.nMode != 3);
+                EXPECT_EQ(WizardItemText(hDialog, IDC_GENPROP_SITE_MAP), c.pszSiteMapText);
+                EXPECT_TRUE(WizardChecked(hDialog, IDC_GENPROP_HOME));
+                EXPECT_EQ(WizardChecked(hDialog, IDC_GENPROP_SITE_MAP), c.nMode != 2);
+                if (c.nMode == 0 && c.bOk)
+                    Shot(wizard, "general-properties-behind");
+                if (c.nMode <= 1 && c.bHomeShown) {
+                    EXPECT_TRUE(platform::SaveWindowImage(
+                        hDialog,
+                        (m_shots / ("general-properties-" + std::to_string(c.nMode) + ".png"))
+                            .string()
+                            .c_str()));
+                }
+                // Every box the person can reach is turned over; the texts are typed.
+                for (int nID : {IDC_GENPROP_HOME, IDC_GENPROP_SITE_MAP, IDC_GENPROP_BACK,
+                                IDC_GENPROP_LOCATOR, IDC_GENPROP_LOGO})
+                    if (WizardShown(hDialog, nID) && WizardEnabled(hDialog, nID))
+                        WizardClick(hDialog, nID);
+                WizardType(hDialog, IDC_GENPROP_DESCRIPTION, "Harbour works");
+                WizardType(hDialog, IDC_GENPROP_KEYWORDS, "docks, cranes");
+                WizardClick(hDialog, c.bOk ? IDOK : IDCANCEL);
+            });
+            HWND hPreview = page.GetDlgItem(IDC_WIZ_PREVIEW)->GetSafeHwnd();
+            const std::string before = (m_shots / "general-preview-before.png").string();
+            ASSERT_TRUE(platform::SaveWindowImage(hPreview, before.c_str()));
+            PressOnPage(shown.GetPage4(), IDC_WIZ_GENERAL);
+            EXPECT_TRUE(step.Ran());
+            if (!c.bOk) {
+                EXPECT_EQ(pPage->GetSiteDescriptionMetaData(), "");
+                EXPECT_EQ(pPage->GetShowHomeButton(), 1);
+                EXPECT_EQ(pPage->GetShowSiteMapButton(), nSiteMap);
+                EXPECT_EQ(pPage->GetContentArea()->GetShowWhereAmILocator(), 1);
+            } else {
+                EXPECT_EQ(std::string(pPage->GetSiteDescriptionMetaData()), "Harbour works");
+                EXPECT_EQ(std::string(pPage->GetSiteKeywordsMetaData()), "docks, cranes");
+                // A hidden Home box keeps the tick it was given.
+                EXPECT_EQ(pPage->GetShowHomeButton(), c.bHomeShown ? 0 : 1);
+                // Only a box the person could reach was turned over; mode 2 leaves the setting
+                // alone.
+                EXPECT_EQ(pPage->GetShowSiteMapButton(),
+                          c.bSiteMapEnabled && c.bSiteMapShown ? 0 : nSiteMap);
+                // Back is written only where it shows; the logo only where it is offered.
+                EXPECT_EQ(pPage->GetShowBackButton(), c.nMode == 3 ? !nBack : nBack);
+                EXPECT_EQ(page.GetTemplate()->GetIncludeTVLogo(), c.nMode == 3 ? nLogo : !nLogo);
+                // The hidden locator box keeps the template's tick.
+                EXPECT_EQ(pPage->GetContentArea()->GetShowWhereAmILocator(), c.nMode == 3 ? 1 : 0);
+            }
+            // The preview is made again from the template: no Home link once it is off.
+            CPageDef* pDrawn = page.GetDrawableCopy() ? page.GetDrawableCopy()->GetPage() : nullptr;
+            ASSERT_NE(pDrawn, nullptr);
+            auto* pLinks = dynamic_cast<CPageItemGroupDef*>(pDrawn->GetTopBar()->GetChildItem(1));
+            ASSERT_NE(pLinks, nullptr);
+            auto* pFirst = pLinks->GetChildItemCount() > 0
+                               ? dynamic_cast<CTextDef*>(pLinks->GetChildItems().front())
+                               : nullptr;
+            const std::string first = pFirst ? std::string(pFirst->GetText()) : std::string();
+            EXPECT_EQ(first == "Home", !c.bOk || !c.bHomeShown) << first;
+            // ... and the preview on screen shows it at once.
+            const std::string after = (m_shots / "general-preview-after.png").string();
+            ASSERT_TRUE(platform::SaveWindowImage(hPreview, after.c_str()));
+            EXPECT_EQ(WizardFileText(after) != WizardFileText(before), c.bOk);
+            if (c.nMode == 0 && c.bOk)
+                Shot(wizard, "preview-after-general-properties");
+            m_answers = {IDYES};
+            Press(shown, IDC_WIZ_CANCEL);
+        });
+        EXPECT_EQ(nResult, IDCANCEL);
+    }
+}
+
+// The full-size preview opens at the page width by three quarters; a web export's can be
+// resized, a presentation's cannot. It lays out its own copy at its client size and leaves
+// the page's preview alone.
+TEST_F(TemplateGeneratorTest, TheFullSizePreviewKeepsItsSizeAndLeavesThePagePreviewAlone)
+{
+    for (const int nMode : {0, 3}) {
+        SCOPED_TRACE(nMode);
+        CTemplateGeneratorDlg wizard(m_pRoot, nMode);
+        Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+            if (nMode == 3)
+                Press(shown, IDC_WIZ_NEXT);
+            ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+            Press(shown, IDC_WIZ_NEXT);
+            CWizPage4& page = shown.GetPage4();
+            CPageDisplayGenerator* pBefore = page.GetDrawableCopy();
+            ASSERT_NE(pBefore, nullptr);
+            WizardDialogStep step("Full Size Preview", [&](HWND hDialog) {
+                RECT window;
+                ::GetWindowRect(hDialog, &window);
+                EXPECT_EQ(window.right - window.left, 800);
+                EXPECT_EQ(window.bottom - window.top, 600);
+                MINMAXINFO limits{};
+                ::SendMessageA(hDialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+                const bool bFixed = limits.ptMinTrackSize.x == 800 && limits.ptMaxTrackSize.x == 800
+                                    && limits.ptMinTrackSize.y == 600
+                                    && limits.ptMaxTrackSize.y == 600;
+                EXPECT_EQ(bFixed, nMode == 3);
+                auto* pDialog =
+                    dynamic_cast<CFullSizePreviewDlg*>(CWnd::FromHandlePermanent(hDialog));
+                ASSERT_NE(pDialog, nullptr);
+                ASSERT_NE(pDialog->GetDrawnCopy(), nullptr);
+                RECT client;
+                ::GetClientRect(hDialog, &client);
+                EXPECT_EQ(pDialog->GetDrawnCopy()->GetPage()->GetWidth(), client.right);
+                EXPECT_EQ(pDialog->GetDrawnCopy()->GetPage()->GetHeight(), client.bottom);
+                if (nMode == 0)
+                    EXPECT_TRUE(platform::SaveWindowImage(
+                        hDialog, (m_shots / "full-size-preview.png").string().c_str()));
+                ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+            });
+            PressOnPage(shown.GetPage4(), IDC_WIZ_FULL_PREVIEW);
+            EXPECT_TRUE(step.Ran());
+            EXPECT_EQ(page.GetDrawableCopy(), pBefore);
+            EXPECT_EQ(pBefore->GetPage()->GetWidth(), 800);
+            m_answers = {IDYES};
+            Press(shown, IDC_WIZ_CANCEL);
+        });
+    }
+}
+
+// A preview window with free sizing takes any size it is given.
+TEST_F(TemplateGeneratorTest, AFreelySizedFullPreviewFollowsItsWindow)
+{
+    CFactory factory;
+    CPageDisplayGenerator::RegisterDisplayClasses(factory);
+    CPOM table(&factory);
+    auto* pRoot = table.CreateTypedObject<CPageDisplayGenerator>("CPageDefinitionGenerator");
+    ASSERT_NE(pRoot, nullptr);
+    pRoot->CreateNewPageDef()->CreateNewTopBarDef();
+    CFullSizePreviewDlg dialog(pRoot, 640, true, &m_host);
+    WizardDialogStep step("Full Size Preview", [&](HWND hDialog) {
+        RECT window;
+        ::GetWindowRect(hDialog, &window);
+        EXPECT_EQ(window.right - window.left, 640);
+        EXPECT_EQ(window.bottom - window.top, 480);
+        ::SetWindowPos(hDialog, nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER);
+        platform::PumpMessages();
+        RECT client;
+        ::GetClientRect(hDialog, &client);
+        EXPECT_GT(client.right, 640);
+        EXPECT_EQ(dialog.GetDrawnCopy()->GetPage()->GetWidth(), client.right);
+        ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(step.Ran());
+}
+
+// The pointer resting on a thumbnail brings its picture up enlarged beside the pointer; a key
+// takes it away, and the popup stretches any picture to its own size.
+TEST_F(TemplateGeneratorTest, AThumbnailUnderARestingPointerShowsEnlarged)
+{
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        // The hover delay passes on a clock of the test's own.
+        platform::UseTestClock(1000);
+        auto* pList =
+            dynamic_cast<CThumbnailListCtrl*>(shown.GetPage3().GetDlgItem(IDC_WIZ_THUMBNAIL_LIST));
+        ASSERT_NE(pList, nullptr);
+        ASSERT_GT(pList->GetItemCount(), 0);
+        pList->SetFocus();
+        CRect item;
+        pList->GetItemRect(0, &item, LVIR_ICON);
+        platform::SendTestMouse(pList->GetSafeHwnd(), platform::TestMouse::Move,
+                                platform::TestButton::None, item.CenterPoint().x + 2,
+                                item.CenterPoint().y + 2);
+        platform::PumpMessages();
+        EXPECT_EQ(pList->GetHoveredItem(), 0);
+        EXPECT_EQ(pList->GetPreviewWindow(), nullptr);
+        platform::AdvanceTestClock(1000);
+        platform::PumpMessages();
+        CPreviewPopupWnd* pPopup = pList->GetPreviewWindow();
+        ASSERT_NE(pPopup, nullptr);
+        CRect popup;
+        pPopup->GetWindowRect(&popup);
+        EXPECT_EQ(popup.Width(), 296);
+        EXPECT_EQ(popup.Height(), 222);
+        ASSERT_NE(pPopup->GetPicture(), nullptr);
+        EXPECT_EQ(pPopup->GetPicture()->GetWidth(), 296u);
+        EXPECT_TRUE(platform::SaveWindowImage(pPopup->GetSafeHwnd(),
+                                              (m_shots / "hover-preview.png").string().c_str()));
+        Shot(shown, "hover-preview-wizard");
+        platform::SendTestKeyStroke(pList->GetSafeHwnd(), VK_DOWN);
+        platform::PumpMessages();
+        EXPECT_EQ(pList->GetPreviewWindow(), nullptr);
+        platform::UseRealClock();
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+    platform::UseRealClock();
+
+    CPreviewPopupWnd picture;
+    ASSERT_TRUE(picture.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 300,
+                                 200, m_host.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(picture.LoadPicture(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_tn.jpg"));
+    EXPECT_EQ(picture.GetPicture()->GetWidth(), 300u);
+    EXPECT_EQ(picture.GetPicture()->GetHeight(), 200u);
+    // A picture that cannot be read leaves the window blank but framed.
+    ASSERT_TRUE(picture.LoadPicture((m_dir / "none.jpg").string().c_str()));
+    ASSERT_NE(picture.GetPicture(), nullptr);
+    picture.DestroyWindow();
+}
+
+// Save Template names the template in the user folder: bad names refused, an existing one
+// overwritten only when the person says so; its pictures copied beside it, a different file
+// of the same name kept and the copy renamed, an identical one reused; its thumbnail written;
+// the next run lists it under User Templates.
+TEST_F(TemplateGeneratorTest, ASavedUserTemplateBringsItsPicturesAndIsOfferedAgain)
+{
+    // A different picture already has the button's name; the pressed picture is already there.
+    WriteFile("user/Harbour_button.png", "someone else's picture");
+    fs::copy_file(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button_down.png",
+                  m_userFolder + "Harbour_button_down.png");
+    WriteFile("user/Docks.tdf", "an older template");
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        WizardDialogStep step("Save User Template", [&](HWND hDialog) {
+            HWND hList = ::GetDlgItem(hDialog, IDC_SAVE_TEMPLATE_LIST);
+            EXPECT_EQ(ListView_GetItemCount(hList), 1);
+            EXPECT_TRUE(platform::SaveWindowImage(
+                hDialog, (m_shots / "save-template.png").string().c_str()));
+            for (const char* pszName : {"   ", "my docks", "my-docks"}) {
+                WizardType(hDialog, IDC_SAVE_TEMPLATE_NAME, pszName);
+                WizardClick(hDialog, IDOK);
+                EXPECT_TRUE(::IsWindowVisible(hDialog)) << pszName;
+            }
+            // The listed name, clicked, is taken; No to overwriting keeps the dialog.
+            RECT item{};
+            item.left = LVIR_LABEL;
+            ::SendMessageA(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            platform::SendTestClick(hList, platform::TestButton::Left, (item.left + item.right) / 2,
+                                    (item.top + item.bottom) / 2);
+            platform::PumpMessages();
+            EXPECT_EQ(WizardItemText(hDialog, IDC_SAVE_TEMPLATE_NAME), "Docks");
+            m_answers = {IDNO};
+            WizardClick(hDialog, IDOK);
+            EXPECT_TRUE(::IsWindowVisible(hDialog));
+            WizardType(hDialog, IDC_SAVE_TEMPLATE_NAME, " docks ");
+            m_answers = {IDYES};
+            WizardClick(hDialog, IDOK);
+        });
+        PressOnPage(shown.GetPage4(), IDC_WIZ_SAVE_TEMPLATE);
+        EXPECT_TRUE(step.Ran());
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+    EXPECT_EQ(m_messages,
+              (std::vector<std::string>{
+                  "Please specify a name for the template.",
+                  "The specified name contains invalid characters. Only characters a-z and 0-9 "
+                  "are supported.",
+                  "The specified name contains invalid characters. Only characters a-z and 0-9 "
+                  "are supported.",
+                  "A template with this name already exists. Do you want to overwrite this "
+                  "template?",
+                  "A template with this name already exists. Do you want to overwrite this "
+                  "template?",
+                  "The export is not complete. Do you really want to quit the Export Wizard?"}));
+    // The name confirmed for overwriting is the listed one, whatever case it was typed in.
+    const std::string saved = m_userFolder + "Docks.tdf";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_NE(WizardFileText(saved), "an older template");
+    EXPECT_FALSE(fs::exists(m_userFolder + "docks.tdf"));
+    // The other picture stays; the template's own sits beside it renamed; the identical one is
+    // reused, not copied again.
+    EXPECT_EQ(WizardFileText(m_userFolder + "Harbour_button.png"), "someone else's picture");
+    EXPECT_TRUE(WizardFileText(m_userFolder + "Harbour_button_.png")
+                == WizardFileText(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button.png"));
+    EXPECT_TRUE(fs::exists(m_userFolder + "Harbour_button_over.png"));
+    EXPECT_FALSE(fs::exists(m_userFolder + "Harbour_button_down_.png"));
+    const std::string text = WizardFileText(saved);
+    EXPECT_NE(text.find("Harbour_button_.png"), std::string::npos);
+    EXPECT_EQ(text.find("/Business/Harbour_button"), std::string::npos);
+    {
+        Gdiplus::Bitmap thumbnail(CStringW((m_userFolder + "Docks_tn.jpg").c_str()).GetString());
+        ASSERT_EQ(thumbnail.GetLastStatus(), Gdiplus::Ok);
+        EXPECT_EQ(thumbnail.GetWidth(), 296u);
+        EXPECT_EQ(thumbnail.GetHeight(), 222u);
+    }
+
+    // Read back from the user folder, it finds its pictures there.
+    CFactory factory;
+    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+    CPOM table(&factory);
+    CPageDefinitionGenerator* pRead = nullptr;
+    ASSERT_EQ(CWizPage4::ReadTemplateFile(saved.c_str(), table, pRead), CWizPage4::FileRead::Read);
+    auto* pButton = dynamic_cast<CButtonDef*>(
+        dynamic_cast<CPageItemGroupDef*>(pRead->GetTopBar()->GetChildItem(1))
+            ->GetChildItemDefinitionObject());
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(std::string(pButton->GetDefaultImagePath()), m_userFolder + "Harbour_button_.png");
+
+    const std::vector<nodara::internal::TemplateCatalogEntry> listed =
+        nodara::internal::ListTemplates(m_userFolder.c_str(), "", 0);
+    std::vector<std::string> names;
+    for (const auto& entry : listed)
+        names.emplace_back(entry.name.GetString());
+    EXPECT_EQ(names, std::vector<std::string>{"Docks"});
+}
+
+// A template that cannot be written says so, and the file already there stays.
+TEST_F(TemplateGeneratorTest, ATemplateThatCannotBeWrittenSaysSo)
+{
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        const std::string target = (m_dir / "no folder" / "Docks.tdf").string();
+        EXPECT_FALSE(shown.GetPage4().SaveUserTemplate(target.c_str()));
+        EXPECT_FALSE(fs::exists(m_dir / "no folder" / "Docks_tn.jpg"));
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0].rfind("The template could not be saved:", 0), 0u) << m_messages[0];
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "app/DialogIntroScreen.h"
 #include "app/MainFrame.h"
 #include "app/MindMapApp.h"
+#include "designer/PreviewPopupWnd.h"
+#include "designer/TemplateGeneratorDlg.h"
+#include "designer/ThumbnailListCtrl.h"
 #include "document/LookupHookT.h"
 #include "document/MindMapDoc.h"
 #include "editing/EditPopupView.h"
@@ -70,6 +73,8 @@
 #include <NdBase/TextView.h>
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
+#include <Pagedefs/PageDef.h>
+#include <Pagedefs/PageDefinitionGenerator.h>
 #include <Speller/SCManager.h>
 #include <Tools/AutoRichEditCtrl.h>
 #include <Tools/VertScrollImageListBox.h>
@@ -3955,6 +3960,46 @@ protected:
     }
 
     static inline std::function<void(HWND)> s_pCompletion;
+
+    /// Does `trigger`, which opens a dialog over `hOver`; `answer` runs inside the dialog's
+    /// own loop once a window other than `hOver` is active and titled `caption`. False when
+    /// no such dialog showed.
+    static bool OverDialog(HWND hOver, const std::string& caption,
+                           const std::function<void()>& trigger,
+                           const std::function<void(HWND)>& answer)
+    {
+        s_hNestedOver = hOver;
+        s_nestedCaption = caption;
+        s_nestedAnswer = answer;
+        bool bAnswered = false;
+        s_pNestedAnswered = &bAnswered;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnNestedTimer);
+        trigger();
+        ::KillTimer(nullptr, timer);
+        s_nestedAnswer = nullptr;
+        s_pNestedAnswered = nullptr;
+        CPerson::Settle();
+        return bAnswered;
+    }
+    static void CALLBACK OnNestedTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND hActive = ::GetActiveWindow();
+        if (!s_nestedAnswer || !hActive || hActive == s_hNestedOver || !::IsWindowVisible(hActive))
+            return;
+        char title[128] = {};
+        ::GetWindowTextA(hActive, title, sizeof title);
+        if (s_nestedCaption != title)
+            return;
+        const std::function<void(HWND)> answer = std::move(s_nestedAnswer);
+        s_nestedAnswer = nullptr;
+        *s_pNestedAnswered = true;
+        CPerson::Settle();
+        answer(hActive);
+    }
+    static inline HWND s_hNestedOver = nullptr;
+    static inline std::string s_nestedCaption;
+    static inline std::function<void(HWND)> s_nestedAnswer;
+    static inline bool* s_pNestedAnswered = nullptr;
 };
 
 TEST_F(WebExportRoad, AQuickExportIsASiteTheBrowserShowsAndTheSavedMapExportsAgain)
@@ -4286,6 +4331,236 @@ TEST_F(WebExportRoad, ABarDesignedInTheTemplateDesignerIsRedOnTheWrittenSite)
         EXPECT_EQ(Browse(site / "index.htm", png), "");
         EXPECT_TRUE(fs::exists(png));
     }
+}
+
+// A person designs a template in the export wizard: the hover preview of a thumbnail, the
+// general properties changed, the template saved under a new name, the additional folders and
+// the manual placement looked at, the site written; the next run lists the saved template
+// under User Templates.
+TEST_F(WebExportRoad, ADesignedTemplateIsSavedPlacedAndOfferedAgain)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Harbour");
+    AddTopic(VK_RETURN, "Fleet");
+    // A picture on the first topic, for the placement dialog to show.
+    const std::string picture =
+        (road::App().GetProfileString("Options", "ResourceImagePath", "") + "deadline.png")
+            .GetString();
+    ClickTopic(central + " / Harbour");
+    {
+        FileDialogs dialogs(picture);
+        Choose(OpenMenu("Insert"), "Picture File");
+        CPerson::Settle();
+    }
+    ClickTopic(central);
+
+    const fs::path folder = road::Home() / "Documents" / "designed web";
+    fs::create_directories(folder);
+    std::vector<platform::ShellExecuteRequest> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request);
+        return true;
+    });
+    MessageBoxes boxes;
+    bool bCompleted = false;
+    std::string userFolder;
+    const auto click = [this](HWND hDialog, int nID) {
+        HWND hControl = ::GetDlgItem(hDialog, nID);
+        ASSERT_NE(hControl, nullptr) << nID;
+        m_person.Click(hControl, Middle(hControl));
+    };
+    const auto tick = [this](HWND hDialog, int nID) {
+        HWND hBox = ::GetDlgItem(hDialog, nID);
+        ASSERT_NE(hBox, nullptr) << nID;
+        RECT rect;
+        ::GetClientRect(hBox, &rect);
+        m_person.Click(hBox, POINT{6, rect.bottom / 2});
+    };
+    const auto type = [this](HWND hDialog, int nID, const char* pszText) {
+        HWND hEdit = ::GetDlgItem(hDialog, nID);
+        ASSERT_NE(hEdit, nullptr) << nID;
+        m_person.Click(hEdit, Middle(hEdit));
+        ::SendMessage(hEdit, EM_SETSEL, 0, -1);
+        m_person.Type(pszText);
+    };
+    const auto pageShown = [](HWND hWizard, int nDialogControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nDialogControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    const auto openWizard = [this] {
+        Choose(OpenMenu("File"), "Export");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+    };
+    const bool bShown = m_person.WithDialog(openWizard, [&](HWND hWizard) {
+        auto* pWizard = dynamic_cast<CTemplateGeneratorDlg*>(CWnd::FromHandlePermanent(hWizard));
+        ASSERT_NE(pWizard, nullptr);
+        userFolder = pWizard->GetUserTemplateFolder().GetString();
+        HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+        ASSERT_NE(hTemplates, nullptr);
+        HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+        auto* pList = dynamic_cast<CThumbnailListCtrl*>(CWnd::FromHandlePermanent(hList));
+        ASSERT_NE(pList, nullptr);
+        ASSERT_GT(ListView_GetItemCount(hList), 1);
+        // The pointer rests on the second thumbnail: its picture comes up enlarged.
+        RECT item{};
+        item.left = LVIR_ICON;
+        ::SendMessage(hList, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+        m_person.Move(hList, Middle(item));
+        ASSERT_TRUE(CPerson::Until([pList] { return pList->GetPreviewWindow() != nullptr; }))
+            << "no enlarged picture under the resting pointer";
+        m_person.Picture("hover-preview", pList->GetPreviewWindow()->GetSafeHwnd());
+        // The first one is picked.
+        item.left = LVIR_ICON;
+        ::SendMessage(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        m_person.Click(hList, Middle(item));
+        EXPECT_EQ(pList->GetPreviewWindow(), nullptr) << "the click left the enlarged picture";
+        click(hWizard, IDC_WIZ_NEXT);
+        HWND hPreview = pageShown(hWizard, IDC_WIZ_PREVIEW);
+        ASSERT_NE(hPreview, nullptr) << "no preview page";
+        m_person.Picture("preview-before", hWizard);
+
+        // General: no Site Map button, a description for the search engines.
+        const bool bGeneral = OverDialog(
+            hWizard, "General Properties", [&] { click(hPreview, IDC_WIZ_GENERAL); },
+            [&](HWND hDialog) {
+                m_person.Picture("general-properties", hDialog);
+                tick(hDialog, IDC_GENPROP_SITE_MAP);
+                type(hDialog, IDC_GENPROP_DESCRIPTION, "The harbour and its fleet");
+                m_person.Picture("general-properties-changed", hDialog);
+                click(hDialog, IDOK);
+            });
+        EXPECT_TRUE(bGeneral) << "General showed no dialog";
+        CPageDefinitionGenerator* pTemplate = pWizard->GetPage4().GetTemplate();
+        ASSERT_NE(pTemplate, nullptr);
+        EXPECT_EQ(pTemplate->GetPage()->GetShowSiteMapButton(), 0);
+        EXPECT_EQ(std::string(pTemplate->GetPage()->GetSiteDescriptionMetaData()),
+                  "The harbour and its fleet");
+        m_person.Picture("preview-after-general", hWizard);
+
+        // The full-size preview, then Save Template under a name of the person's own.
+        const bool bLarge = OverDialog(
+            hWizard, "Full Size Preview", [&] { click(hPreview, IDC_WIZ_FULL_PREVIEW); },
+            [&](HWND hDialog) {
+                m_person.Picture("full-size-preview", hDialog);
+                ::PostMessage(hDialog, WM_CLOSE, 0, 0);
+            });
+        EXPECT_TRUE(bLarge) << "Preview showed no window";
+        const bool bSave = OverDialog(
+            hWizard, "Save User Template", [&] { click(hPreview, IDC_WIZ_SAVE_TEMPLATE); },
+            [&](HWND hDialog) {
+                type(hDialog, IDC_SAVE_TEMPLATE_NAME, "Fleet");
+                m_person.Picture("save-template", hDialog);
+                click(hDialog, IDOK);
+            });
+        EXPECT_TRUE(bSave) << "Save Template showed no dialog";
+        click(hWizard, IDC_WIZ_NEXT);
+
+        // The objects page's folders, and the placement page's manual placement.
+        HWND hObjects = pageShown(hWizard, IDC_WEB_WIZ_SELECT_FOLDERS);
+        ASSERT_NE(hObjects, nullptr) << "no objects page";
+        const bool bFolders = OverDialog(
+            hWizard, "Additional Folders", [&] { click(hObjects, IDC_WEB_WIZ_SELECT_FOLDERS); },
+            [&](HWND hDialog) {
+                m_person.Picture("additional-folders", hDialog);
+                click(hDialog, IDCANCEL);
+            });
+        EXPECT_TRUE(bFolders) << "Select Folders showed no dialog";
+        click(hWizard, IDC_WIZ_NEXT);
+        HWND hPlacement = pageShown(hWizard, IDC_WEB_WIZ_PLACE_OBJECTS);
+        ASSERT_NE(hPlacement, nullptr) << "no placement page";
+        int nTreeItems = 0;
+        const bool bPlaced = OverDialog(
+            hWizard, "Export Wizard", [&] { click(hPlacement, IDC_WEB_WIZ_PLACE_OBJECTS); },
+            [&](HWND hDialog) {
+                nTreeItems = static_cast<int>(
+                    ::SendMessage(::GetDlgItem(hDialog, IDC_PLACEMENT_TREE), TVM_GETCOUNT, 0, 0));
+                m_person.Picture("place-objects", hDialog);
+                click(hDialog, IDOK);
+            });
+        EXPECT_TRUE(bPlaced) << "Place Objects showed no dialog";
+        EXPECT_EQ(nTreeItems, 3) << "the placement lists the map's pages";
+        click(hWizard, IDC_WIZ_NEXT);
+
+        HWND hDestination = pageShown(hWizard, IDC_WEB_WIZ_PATH);
+        ASSERT_NE(hDestination, nullptr) << "no destination page";
+        type(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
+        s_pCompletion = [&](HWND hComplete) {
+            bCompleted = true;
+            HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+            m_person.Click(hClose, Middle(hClose));
+        };
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+        click(hWizard, IDC_WIZ_NEXT);
+        ::KillTimer(nullptr, timer);
+        s_pCompletion = nullptr;
+    });
+    EXPECT_TRUE(bShown) << "File > Export > HTML > Export Wizard... showed no dialog";
+    EXPECT_TRUE(bCompleted) << "no completion dialog";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+    platform::SetShellExecuteHook({});
+
+    // The saved template with its thumbnail and the button pictures it uses.
+    ASSERT_FALSE(userFolder.empty());
+    EXPECT_TRUE(fs::exists(userFolder + "Fleet.tdf"));
+    EXPECT_TRUE(fs::exists(userFolder + "Fleet_tn.jpg"));
+    const fs::path site = folder / "NDHtmlExport";
+    ASSERT_TRUE(fs::exists(site / "index.htm")) << "no start page";
+    std::ifstream start(site / "index.htm");
+    const std::string html((std::istreambuf_iterator<char>(start)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("The harbour and its fleet"), std::string::npos)
+        << "the description is not on the start page";
+    if (fs::exists("/usr/bin/chromium")) {
+        const fs::path png = m_person.Pictures() / "designed-site.png";
+        EXPECT_EQ(Browse(site / "index.htm", png), "");
+        EXPECT_TRUE(fs::exists(png));
+    }
+
+    // The next run lists the template under User Templates.
+    platform::SetMessageBoxHook([](HWND, const char*, const char*, UINT) { return IDYES; });
+    std::vector<std::string> userTemplates;
+    const bool bAgain = m_person.WithDialog(openWizard, [&](HWND hWizard) {
+        HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+        ASSERT_NE(hTemplates, nullptr);
+        HWND hTree = ::GetDlgItem(hTemplates, IDC_WIZ_CATEGORY_TREE);
+        for (HTREEITEM hItem = TreeView_GetRoot(hTree); hItem;
+             hItem = TreeView_GetNextSibling(hTree, hItem)) {
+            char text[64] = {};
+            TVITEMA tv{};
+            tv.mask = TVIF_TEXT;
+            tv.hItem = hItem;
+            tv.pszText = text;
+            tv.cchTextMax = sizeof text;
+            ::SendMessage(hTree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+            if (std::string(text) != "User Templates")
+                continue;
+            RECT row{};
+            TreeView_GetItemRect(hTree, hItem, &row, TRUE);
+            m_person.Click(hTree, Middle(row));
+        }
+        HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+        for (int n = 0; n < ListView_GetItemCount(hList); ++n) {
+            char name[64] = {};
+            LVITEMA text{};
+            text.pszText = name;
+            text.cchTextMax = sizeof name;
+            ::SendMessage(hList, LVM_GETITEMTEXTA, n, reinterpret_cast<LPARAM>(&text));
+            userTemplates.emplace_back(name);
+        }
+        m_person.Picture("user-templates", hWizard);
+        click(hWizard, IDC_WIZ_CANCEL);
+    });
+    EXPECT_TRUE(bAgain);
+    EXPECT_EQ(userTemplates, std::vector<std::string>{"Fleet"});
 }
 
 class ResourcesRoad : public MapRoad
