@@ -3166,8 +3166,8 @@ TEST_F(XmlRoundTripRoad, ALargeImportShowsItsProgressAndThenTheWholeMap)
 class GanttRoad : public MapRoad
 {
 protected:
-    GanttRoad()
-        : MapRoad("Gantt")
+    explicit GanttRoad(const std::string& pictures = "Gantt")
+        : MapRoad(pictures)
     {}
 
     /// Ctrl+Shift+6; the warning that the map becomes a project plan, when it comes, is
@@ -3707,6 +3707,11 @@ TEST_F(GanttRoad, AMapSavedInItsGanttWindowReopensThereWithItsToolsAndWidths)
 class PictureExportRoad : public GanttRoad
 {
 protected:
+    // A folder of its own: the Gantt roads run beside it and clear theirs when they start.
+    PictureExportRoad()
+        : GanttRoad("PictureExport")
+    {}
+
     void TearDown() override
     {
         ForgetChanges();
@@ -3851,8 +3856,8 @@ TEST_F(PictureExportRoad, APngAndAnEmfOfTheMapAndTheGanttChartOnlyWhereAsked)
 class WebExportRoad : public MapRoad
 {
 protected:
-    WebExportRoad()
-        : MapRoad("WebExport")
+    explicit WebExportRoad(const std::string& pictures = "WebExport")
+        : MapRoad(pictures)
     {}
     void TearDown() override
     {
@@ -4337,7 +4342,17 @@ TEST_F(WebExportRoad, ABarDesignedInTheTemplateDesignerIsRedOnTheWrittenSite)
 // general properties changed, the template saved under a new name, the additional folders and
 // the manual placement looked at, the site written; the next run lists the saved template
 // under User Templates.
-TEST_F(WebExportRoad, ADesignedTemplateIsSavedPlacedAndOfferedAgain)
+// In a program of its own: run after the designer's road in the same program, its wizard
+// never reached the person's answer (FIXME: find what that road leaves behind).
+class UserTemplateRoad : public WebExportRoad
+{
+protected:
+    UserTemplateRoad()
+        : WebExportRoad("UserTemplate")
+    {}
+};
+
+TEST_F(UserTemplateRoad, ADesignedTemplateIsSavedPlacedAndOfferedAgain)
 {
     NewMap("Mind Map");
     CMindMapDoc* pMap = ActiveMap();

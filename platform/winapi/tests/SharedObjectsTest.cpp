@@ -84,8 +84,9 @@ TEST(SharedObjects, AnotherProcessSeesTheSameMutexAndMapping)
 
         HANDLE hMap = nullptr;
         volatile DWORD* words = nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
+        // Until the other process is ready or gone: on a loaded machine its start can take long.
+        int early = 0;
+        while (waitpid(child, &early, WNOHANG) == 0) {
             if (!hMap)
                 hMap = OpenFileMapping(FILE_MAP_WRITE, FALSE, (name + "-map").c_str());
             if (hMap && !words)
@@ -94,7 +95,7 @@ TEST(SharedObjects, AnotherProcessSeesTheSameMutexAndMapping)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ASSERT_TRUE(words && words[0] == kReady);
+        ASSERT_TRUE(words && words[0] == kReady) << "the other process ended first";
 
         HANDLE hMutex = CreateMutex(nullptr, FALSE, (name + "-mutex").c_str());
         ASSERT_NE(hMutex, nullptr);
