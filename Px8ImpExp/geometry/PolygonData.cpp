@@ -13,14 +13,19 @@
 
 namespace {
 
+// Read coordinates may be anything: outside the 32-bit range they are clamped, and not a
+// number is 0, rather than a conversion the language leaves undefined.
 long PolygonTrunc(double v)
 {
-    return static_cast<long>(v);
+    if (std::isnan(v))
+        return 0;
+    return static_cast<long>(
+        std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 long PolygonRound(double v)
 {
-    return static_cast<long>(v + 0.5);
+    return PolygonTrunc(v + 0.5);
 }
 
 // Stored points keep the 32-bit coordinates of the file format.
