@@ -13,11 +13,21 @@
 #include <Vault/Storage.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// A turned point far out may leave the 32-bit range: clamped, as the read coordinates are.
+LONG PolygonObjectCoordinate(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<LONG>(std::clamp(std::floor(v + 0.5), static_cast<double>(INT_MIN),
+                                        static_cast<double>(INT_MAX)));
+}
 
 const double kPolygonDegrees = 0.01745329252;
 
@@ -90,7 +100,7 @@ POINT CPolygonObject::TurnPoint(POINT point, double angle) const
     double x = point.x;
     double y = point.y;
     Turn(x, y, angle);
-    return POINT{static_cast<LONG>(std::floor(x + 0.5)), static_cast<LONG>(std::floor(y + 0.5))};
+    return POINT{PolygonObjectCoordinate(x), PolygonObjectCoordinate(y)};
 }
 
 void CPolygonObject::GetTurnedPoints(std::vector<POINT>& points)
