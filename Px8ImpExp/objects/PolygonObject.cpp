@@ -29,6 +29,14 @@ LONG PolygonObjectCoordinate(double v)
                                         static_cast<double>(INT_MAX)));
 }
 
+// A point plus an arrow barb's offset, clamped where the point lies at the edge of the range.
+int PolygonObjectOffset(int v, int offset)
+{
+    return static_cast<int>(std::clamp(static_cast<long long>(v) + offset,
+                                       static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+
 const double kPolygonDegrees = 0.01745329252;
 
 Gdiplus::ARGB PolygonArgb(DWORD color)
@@ -117,17 +125,17 @@ void CPolygonObject::GetTurnedPoints(std::vector<POINT>& points)
 
 void CPolygonObject::CalcArrow(int x, int y, int nx, int ny, int& x1, int& y1, int& x2, int& y2)
 {
-    const double dx = nx - x;
-    const double dy = ny - y;
+    const double dx = static_cast<double>(nx) - x;
+    const double dy = static_cast<double>(ny) - y;
     double a = dx != 0 ? std::atan(dy / dx) : (dy > 0 ? 1.5707963267948966 : -1.5707963267948966);
     if (dx < 0)
         a += 3.141592653589793;
     const double b = a - 0.7853981633974483;
     const double length = m_arrowSize;
-    x1 = x + static_cast<int>(length * std::cos(b));
-    y1 = y + static_cast<int>(length * std::sin(b));
-    x2 = x - static_cast<int>(length * std::sin(b));
-    y2 = y + static_cast<int>(length * std::cos(b));
+    x1 = PolygonObjectOffset(x, static_cast<int>(length * std::cos(b)));
+    y1 = PolygonObjectOffset(y, static_cast<int>(length * std::sin(b)));
+    x2 = PolygonObjectOffset(x, -static_cast<int>(length * std::sin(b)));
+    y2 = PolygonObjectOffset(y, static_cast<int>(length * std::cos(b)));
 }
 
 void CPolygonObject::UpdateArrows()
