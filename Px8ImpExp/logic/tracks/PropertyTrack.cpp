@@ -9,6 +9,7 @@
 #include <Px8ImpExp/Px8Variant.h>
 #include <Vault/Storage.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -136,7 +137,9 @@ void CPropertyTrack::LoadTrackM7(CJInStreamWrapper& in)
         in >> duration >> value >> smooth;
         m_nodes.AddLast(new CTrackNode(duration, value, smooth));
     }
-    SetTotalTime(static_cast<DWORD>(static_cast<long long>(m_totalTime)));
+    // A stored track may sum to any value: outside the range of a duration it is clamped.
+    const double total = std::isnan(m_totalTime) ? 0.0 : std::clamp(m_totalTime, 0.0, 4294967295.0);
+    SetTotalTime(static_cast<DWORD>(total));
 }
 
 bool CPropertyTrack::Save(CStorage* pStorage, bool bDeep)
