@@ -10,6 +10,7 @@
 #include <Vault/Storage.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -115,7 +116,10 @@ void CPropertyTrack::SaveTrackM7(CJOutStreamWrapper& out)
     out << m_totalTime;
     for (CTrackNode* p = m_nodes.GetHead(); p; p = p->m_pNext) {
         out << static_cast<unsigned char>(1);
-        out << static_cast<int>(p->m_duration);
+        // The record holds 32-bit durations; a stretched one beyond that is written clamped.
+        const double duration = std::isnan(p->m_duration) ? 0.0 : p->m_duration;
+        out << static_cast<int>(
+            std::clamp(duration, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
         out << p->m_value;
         out << static_cast<short>(p->m_smooth);
     }
