@@ -1,8 +1,12 @@
 #include "PictureObject.h"
 
+#include "GradientEmfPlayer.h"
 #include "LayoutObjectList.h"
 #include "Px8ScrollBar.h"
 
+#include <Inkwell/BitmapEx.h>
+#include <Inkwell/GdiPlusDll.h>
+#include <Inkwell/GraphicsEx.h>
 #include <Pictor/Dib.h>
 #include <Pictor/ImageLoader.h>
 #include <Px8ImpExp/AdvSurface.h>
@@ -21,6 +25,8 @@
 #include <Vault/POM.h>
 #include <Vault/Storage.h>
 
+#include <timeapi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,6 +35,11 @@
 namespace {
 
 constexpr double kPictureDegreesToRadians = 0.01745329252;
+constexpr UINT kPictureAutoScrollPeriod = 40;
+constexpr UINT kPictureAutoScrollResolution = 5;
+constexpr DWORD kPictureHeldBarPeriod = 100;
+// The display thread draws from the bars; the timers wait this long for it.
+constexpr DWORD kPictureLockWait = 100;
 
 bool PictureExtensionIs(const CStringEx& path, const char* pszExt)
 {
@@ -161,6 +172,7 @@ void CPictureObject::ReleaseSurface()
 
 void CPictureObject::ReleasePicture()
 {
+    StopAutoScroll();
     ReleaseSurface();
     if (m_hWmf)
         DeleteMetaFile(m_hWmf);
@@ -284,6 +296,86 @@ bool CPictureObject::BuildSurface()
     return true;
 }
 
+bool CPictureObject::BuildSmoothSurface()
+{
+    if (IsScrollMode() || !m_dib.GetBits())
+        return false;
+    const int pictureWidth = m_dib.GetWidth();
+    const int pictureHeight = std::abs(m_dib.GetHeight());
+    const bool bAlpha =
+        m_alphaPlane.size() == static_cast<size_t>(pictureWidth) * pictureHeight && pictureHeight;
+    // Without the graphics library the plain stretch is what remains.
+    if (!Inkwell::GetGdiPlusDll() || m_dib.GetBitCount() != 24)
+        return BuildSurface();
+    const RECT& rect = GetRect();
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    CDisplayManager* pManager = CDisplayManager::GetDisplayManager();
+    if (width <= 0 || height <= 0 || !pManager)
+        return false;
+
+    ::CDib source;
+    ::CDib sourceAlpha;
+    if (!source.Create(pictureWidth, pictureHeight, 24, m_dib.IsTopDown()))
+        return BuildSurface();
+    for (int y = 0; y < pictureHeight; ++y)
+        std::memcpy(source.GetBits() + static_cast<std::ptrdiff_t>(y) * source.GetBytesPerRow(),
+                    m_dib.GetBits() + static_cast<std::ptrdiff_t>(y) * m_dib.GetStride(),
+                    static_cast<size_t>(pictureWidth) * 3);
+    if (bAlpha && sourceAlpha.Create(pictureWidth, pictureHeight, 8, true))
+        for (int y = 0; y < pictureHeight; ++y)
+            std::memcpy(sourceAlpha.GetBits()
+                            + static_cast<std::ptrdiff_t>(y) * sourceAlpha.GetBytesPerRow(),
+                        &m_alphaPlane[static_cast<size_t>(y) * pictureWidth], pictureWidth);
+    Inkwell::BitmapEx picture(&source, sourceAlpha.GetBits() ? &sourceAlpha : nullptr);
+    Inkwell::BitmapEx scaled(width, height,
+                             bAlpha ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB);
+    if (!picture.GetNativeImage() || !scaled.GetNativeImage())
+        return BuildSurface();
+    {
+        Inkwell::GraphicsEx graphics(&scaled);
+        graphics.DrawImage(&picture, 0, 0, width, height);
+    }
+    const Gdiplus::Rect whole(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (scaled.LockBits(&whole, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data)
+        != Gdiplus::Ok)
+        return BuildSurface();
+    pravex::CDib colour;
+    pravex::CDib alpha;
+    bool bMade = colour.Create(width, -height, 32) && colour.GetBits();
+    if (bMade && bAlpha) {
+        bMade = alpha.Create(width, -height, 8) && alpha.GetBits();
+        for (int i = 0; bMade && i < 256; ++i)
+            alpha.SetPaletteColor(i, RGB(i, i, i));
+    }
+    for (int y = 0; bMade && y < height; ++y) {
+        const BYTE* row =
+            static_cast<const BYTE*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+        std::memcpy(colour.GetBits() + static_cast<std::ptrdiff_t>(y) * colour.GetStride(), row,
+                    static_cast<size_t>(width) * 4);
+        if (bAlpha) {
+            BYTE* out = alpha.GetBits() + static_cast<std::ptrdiff_t>(y) * alpha.GetStride();
+            for (int x = 0; x < width; ++x)
+                out[x] = row[x * 4 + 3];
+        }
+    }
+    scaled.UnlockBits(&data);
+    if (!bMade)
+        return BuildSurface();
+    ReleaseSurface();
+    CAdvSurface* pSurface = pManager->CreateAdvSurface(width, height, bAlpha);
+    if (!pSurface)
+        return false;
+    pSurface->LoadDibs(&colour, bAlpha ? &alpha : nullptr);
+    m_pPicture = pSurface;
+    m_bAtObjectSize = true;
+    // The scaled surface is all that is drawn from now on.
+    m_dib.Destroy();
+    m_alphaPlane.clear();
+    return true;
+}
+
 void CPictureObject::LoadAlphaMask(CPx8View* pView)
 {
     if (!m_pPicture || m_alphaPath.IsEmpty() || !pView)
@@ -349,7 +441,10 @@ void CPictureObject::PreparePictureSurface(CPx8View* pView)
     m_bAtObjectSize = false;
     if (IsScrollMode())
         return;
-    if (!BuildSurface())
+    const bool bSmooth = (m_flags & kFlagSmoothB) && (m_flags & kFlagSmoothA)
+                         && !(m_flags & kFlagTile) && (m_transparentColor & kNoTransparentColor)
+                         && !pravex::IsWindowsNT4OrEarlier();
+    if (!(bSmooth ? BuildSmoothSurface() : BuildSurface()))
         return;
     LoadAlphaMask(pView);
     if (m_transparentColor & kNoTransparentColor)
@@ -598,7 +693,7 @@ void CPictureObject::DrawMetafile(CAdvSurface* pSurface, const RECT& rect, const
         SetViewportExtEx(hdc, rect.right - rect.left, rect.bottom - rect.top, nullptr);
         PlayMetaFile(hdc, m_hWmf);
     } else if (m_hEmf) {
-        PlayEnhMetaFile(hdc, m_hEmf, &rect);
+        CGradientEmfPlayer::Play(hdc, m_hEmf, rect);
     }
     RestoreDC(hdc, saved);
     dc.Release();
@@ -726,6 +821,194 @@ void CPictureObject::DeleteBars()
 {
     m_pHBar.reset();
     m_pVBar.reset();
+}
+
+void CPictureObject::BarScrolled(CPx8View* pView)
+{
+    m_bPlaceHotSpots = true;
+    if (!pView)
+        return;
+    RECT rect = GetRect();
+    pView->InvalidateAnimationBuffer(&rect);
+    pView->InvalidateObject(this, 1);
+    InvalidateObjectSurface(15);
+}
+
+void CPictureObject::OnHorizontalScroll(CPx8View* pView)
+{
+    BarScrolled(pView);
+}
+
+void CPictureObject::OnVerticalScroll(CPx8View* pView)
+{
+    BarScrolled(pView);
+}
+
+void CPictureObject::TimerEvent(CPx8View* pView)
+{
+    constexpr int kHeld = CPx8ScrollBar::kFirstHeld | CPx8ScrollBar::kSecondPressed;
+    const bool bHorizontal = m_pHBar && (m_pHBar->GetPressed() & kHeld);
+    CPx8ScrollBar* pBar =
+        bHorizontal ? m_pHBar.get()
+                    : (m_pVBar && (m_pVBar->GetPressed() & kHeld) ? m_pVBar.get() : nullptr);
+    if (!pBar || !pView)
+        return;
+    HANDLE hLock = pView->GetDisplayMutex();
+    if (hLock && WaitForSingleObject(hLock, kPictureLockWait) != WAIT_OBJECT_0)
+        return;
+    HWND hWnd = pView->GetWindowHandle();
+    HDC hdc = hWnd ? GetDC(hWnd) : nullptr;
+    ScrollBarResult result;
+    pBar->OnRepeatTimer(result, hdc);
+    if (hdc)
+        ReleaseDC(hWnd, hdc);
+    if (bHorizontal)
+        OnHorizontalScroll(pView);
+    else
+        OnVerticalScroll(pView);
+    // Only a held arrow repeats: once it is let go the timer is not made again.
+    if (pBar->GetPressed() & kHeld)
+        pView->CreateTimer(this, kPictureHeldBarPeriod, 0);
+    if (hLock)
+        ReleaseMutex(hLock);
+}
+
+void CPictureObject::CheckAutoScroll(POINT point, CPx8View* pView)
+{
+    if (!m_autoScroll)
+        return;
+    const RECT& rect = GetRect();
+    const int border = m_autoScrollBorder;
+    // Outside the border zones a speed is 0, so that moving back to the middle stops it; a zone
+    // of no width (a border of 0 or less) holds no point, so the divisions never see 0.
+    int speedX = 0;
+    int speedY = 0;
+    const RECT left = {rect.left, rect.top, rect.left + border, rect.bottom};
+    const RECT right = {rect.right - border, rect.top, rect.right, rect.bottom};
+    const RECT top = {rect.left, rect.top, rect.right, rect.top + border};
+    const RECT bottom = {rect.left, rect.bottom - border, rect.right, rect.bottom};
+    if (rect.right - rect.left < m_picWidth) {
+        if (PtInRect(&left, point))
+            speedX = (point.x - (rect.left + border)) * 10 / border - 1;
+        else if (PtInRect(&right, point))
+            speedX = (point.x - (rect.right - border)) * 10 / border + 1;
+    }
+    if (rect.bottom - rect.top < m_picHeight) {
+        if (PtInRect(&top, point))
+            speedY = (point.y - (rect.top + border)) * 10 / border - 1;
+        else if (PtInRect(&bottom, point))
+            speedY = (point.y - (rect.bottom - border)) * 10 / border + 1;
+    }
+    m_speedX = speedX;
+    m_speedY = speedY;
+    m_pAutoScrollView = pView;
+    if ((speedX || speedY) && !m_autoScrollTimer)
+        m_autoScrollTimer = timeSetEvent(kPictureAutoScrollPeriod, kPictureAutoScrollResolution,
+                                         &CPictureObject::AutoScrollTimerProc,
+                                         reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+}
+
+void CALLBACK CPictureObject::AutoScrollTimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
+{
+    reinterpret_cast<CPictureObject*>(user)->AutoScrollTick();
+}
+
+void CPictureObject::AutoScrollTick()
+{
+    const int speedX = m_speedX;
+    const int speedY = m_speedY;
+    if (!speedX && !speedY) {
+        StopAutoScroll();
+        return;
+    }
+    CPx8View* pView = m_pAutoScrollView;
+    HWND hWnd = pView ? pView->GetWindowHandle() : nullptr;
+    POINT pointer = {0, 0};
+    RECT client = {0, 0, 0, 0};
+    if (!hWnd || !GetCursorPos(&pointer) || !ScreenToClient(hWnd, &pointer)
+        || !GetClientRect(hWnd, &client) || !PtInRect(&client, pointer))
+        return;
+    // The display thread draws from the bars' positions: move them under its lock, not beside
+    // it.
+    HANDLE hLock = pView->GetDisplayMutex();
+    if (hLock && WaitForSingleObject(hLock, kPictureLockWait) != WAIT_OBJECT_0)
+        return;
+    if (m_pHBar && speedX) {
+        const int position = m_pHBar->GetPosition() + speedX;
+        m_pHBar->SetPosition(m_xWrapAround && m_picWidth > 0
+                                 ? ((position % m_picWidth) + m_picWidth) % m_picWidth
+                                 : position);
+    }
+    if (m_pVBar && speedY)
+        m_pVBar->SetPosition(m_pVBar->GetPosition() + speedY);
+    RECT rect = GetRect();
+    pView->InvalidateAnimationBuffer(&rect);
+    pView->InvalidateObject(this, 1);
+    m_bPlaceHotSpots = true;
+    if (hLock)
+        ReleaseMutex(hLock);
+}
+
+void CPictureObject::StopAutoScroll()
+{
+    if (const UINT id = m_autoScrollTimer.exchange(0))
+        timeKillEvent(id);
+}
+
+BOOL CPictureObject::RemapMetafileColors(CPx8View* pView)
+{
+    if (!m_hWmf || !pView)
+        return FALSE;
+    HDC hRecorder = CreateMetaFileA(nullptr);
+    if (!hRecorder)
+        return FALSE;
+    struct Remap
+    {
+        CPx8View* pView;
+        HDC hRecorder;
+    } remap = {pView, hRecorder};
+    MFENUMPROC proc = [](HDC, HANDLETABLE* pTable, METARECORD* pRecord, int objects,
+                         LPARAM param) -> int {
+        auto* pRemap = reinterpret_cast<Remap*>(param);
+        if (pRecord->rdFunction == META_EOF)
+            return 1; // closing the recording ends it
+        const DWORD words = pRecord->rdSize;
+        std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(pRecord),
+                               reinterpret_cast<const BYTE*>(pRecord) + size_t{words} * 2);
+        // Where each record keeps its colour, in bytes from the record's start.
+        size_t at = 0;
+        switch (pRecord->rdFunction) {
+        case META_SETBKCOLOR:
+        case META_SETTEXTCOLOR:
+            at = 6;
+            break;
+        case META_CREATEBRUSHINDIRECT:
+            at = 8;
+            break;
+        case META_CREATEPENINDIRECT:
+            at = 12;
+            break;
+        default:
+            break;
+        }
+        if (at && at + 4 <= copy.size()) {
+            DWORD colour = 0;
+            std::memcpy(&colour, &copy[at], 4);
+            DWORD mapped = colour;
+            if (pRemap->pView->MapColor(&mapped, &colour, 1, 1) == S_OK)
+                std::memcpy(&copy[at], &mapped, 4);
+        }
+        PlayMetaFileRecord(pRemap->hRecorder, pTable, reinterpret_cast<METARECORD*>(copy.data()),
+                           static_cast<UINT>(objects));
+        return 1;
+    };
+    EnumMetaFile(nullptr, m_hWmf, proc, reinterpret_cast<LPARAM>(&remap));
+    HMETAFILE hRemapped = CloseMetaFile(hRecorder);
+    if (!hRemapped)
+        return FALSE;
+    DeleteMetaFile(m_hWmf);
+    m_hWmf = hRemapped;
+    return TRUE;
 }
 
 bool CPictureObject::Save(CStorage* pStorage, bool bDeep)

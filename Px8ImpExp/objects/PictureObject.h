@@ -8,9 +8,11 @@
 
 #include <Px8ImpExp/Dib.h>
 #include <Px8ImpExp/FileWrapper.h>
+#include <Px8ImpExp/Px8TimerCallback.h>
 
 #include <px8impexp_export.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,8 @@ class CPx8ScrollBar;
 /// spots: layout objects that follow the picture when it is resized or scrolled.
 class PX8IMPEXP_EXPORT CPictureObject
     : public IPx8DispatchImpl<CLayoutObject, IPictureObject, &IID_IPictureObject, &LIBID_DPICLib, 1,
-                              0, CComTypeInfoHolder2<kPictureTypeLibraryIndex>>
+                              0, CComTypeInfoHolder2<kPictureTypeLibraryIndex>>,
+      public CPx8TimerCallback
 {
 public:
     static constexpr GUID kKindId = {
@@ -156,6 +159,18 @@ public:
     void UpdateScrollBars();
     /// Creates the hot-spot list on demand.
     CLayoutObjectList* HotSpotList();
+    /// A bar was moved: the hot spots follow and the object is drawn again.
+    virtual void OnHorizontalScroll(CPx8View* pView);
+    virtual void OnVerticalScroll(CPx8View* pView);
+    /// The view timer serves a held bar arrow: one step, then again in 100 ms while held.
+    void TimerEvent(CPx8View* pView) override;
+    /// Sets the automatic scrolling speeds from the pointer's place in the border zones and
+    /// starts the 40 ms timer when a speed is set.
+    virtual void CheckAutoScroll(POINT point, CPx8View* pView);
+    /// One automatic scrolling step; the timer's thread calls it every 40 ms.
+    void AutoScrollTick();
+    /// Rewrites a loaded Windows metafile with its colours passed through the view's mapping.
+    virtual BOOL RemapMetafileColors(CPx8View* pView);
 
     const CStringEx& GetPath() const { return m_path; }
     const CStringEx& GetPictureAlphaPath() const { return m_alphaPath; }
@@ -178,11 +193,21 @@ public:
     CPx8ScrollBar* GetVerticalBar() const { return m_pVBar.get(); }
     CAdvSurface* GetPictureSurface() const { return m_pPicture; }
     const std::vector<HotSpotFractions>& GetHotSpotWrappers() const { return m_wrappers; }
+    int GetAutoScrollSpeedX() const { return m_speedX; }
+    int GetAutoScrollSpeedY() const { return m_speedY; }
+    bool IsAutoScrolling() const { return m_autoScrollTimer != 0; }
+    bool IsSurfaceAtObjectSize() const { return m_bAtObjectSize; }
+    HMETAFILE GetWindowsMetafile() const { return m_hWmf; }
 
 private:
     /// Makes the picture surface once per load: stretched or tiled, masked and keyed.
     void PreparePictureSurface(CPx8View* pView);
     bool BuildSurface();
+    /// Scaled to the object size with filtering; the decoded picture is freed.
+    bool BuildSmoothSurface();
+    void BarScrolled(CPx8View* pView);
+    void StopAutoScroll();
+    static void CALLBACK AutoScrollTimerProc(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
     void LoadAlphaMask(CPx8View* pView);
     void ApplyColorKey(CPx8View* pView);
     void ApplyTransparentColor(CPx8View* pView);
@@ -232,6 +257,11 @@ private:
     BYTE m_xWrapAround = 0;
     BYTE m_autoScroll = 0;
     short m_autoScrollBorder = 20;
+    // The automatic scrolling timer runs on a thread of its own.
+    std::atomic<int> m_speedX{0};
+    std::atomic<int> m_speedY{0};
+    std::atomic<UINT> m_autoScrollTimer{0};
+    std::atomic<CPx8View*> m_pAutoScrollView{nullptr};
 
     CLayoutObjectList* m_pHotSpots = nullptr;
     std::vector<HotSpotFractions> m_wrappers;

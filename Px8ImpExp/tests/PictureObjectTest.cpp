@@ -15,8 +15,11 @@
 #include <Px8ImpExp/Px8ScrollBar.h>
 
 #include <oleauto.h>
+#include <wingdi_emrgradient.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -513,4 +516,376 @@ TEST_F(PictureObjectTest, AnUnreadablePictureDrawsNothing)
     EXPECT_EQ(pPicture->GetPictureSurface(), nullptr);
     EXPECT_EQ(SurfaceFixture::Pixel(page.p, 20, 20) & 0xFFFFFF, 0x010203u);
     EXPECT_TRUE(pPicture->InsideObj({20, 20}));
+}
+
+namespace {
+
+/// A metafile of a 96 x 96 pixel frame holding one gradient-fill record (with the vertex count
+/// it claims) before its end.
+std::vector<BYTE> PictureGradientEmf(ULONG mode, const std::vector<TRIVERTEX>& vertices,
+                                     const std::vector<ULONG>& mesh, DWORD claimedVertices)
+{
+    const RECT frame = {0, 0, 2540, 2540};
+    HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    HENHMETAFILE empty = CloseEnhMetaFile(recorder);
+    std::vector<BYTE> bits(GetEnhMetaFileBits(empty, 0, nullptr));
+    GetEnhMetaFileBits(empty, static_cast<UINT>(bits.size()), bits.data());
+    DeleteEnhMetaFile(empty);
+
+    const ULONG entries =
+        static_cast<ULONG>(mesh.size() / (mode == GRADIENT_FILL_TRIANGLE ? 3 : 2));
+    std::vector<BYTE> record(offsetof(EMRGRADIENTFILL, Ver));
+    const auto put = [&record](size_t at, DWORD value) { std::memcpy(&record[at], &value, 4); };
+    record.insert(record.end(), reinterpret_cast<const BYTE*>(vertices.data()),
+                  reinterpret_cast<const BYTE*>(vertices.data() + vertices.size()));
+    record.insert(record.end(), reinterpret_cast<const BYTE*>(mesh.data()),
+                  reinterpret_cast<const BYTE*>(mesh.data() + mesh.size()));
+    put(0, EMR_GRADIENTFILL);
+    put(4, static_cast<DWORD>(record.size()));
+    put(offsetof(EMRGRADIENTFILL, nVer), claimedVertices);
+    put(offsetof(EMRGRADIENTFILL, nTri), entries);
+    put(offsetof(EMRGRADIENTFILL, ulMode), mode);
+
+    // In before the closing record; the header counts the bytes and records.
+    size_t at = 0;
+    while (at + 8 <= bits.size()) {
+        DWORD type = 0;
+        DWORD size = 0;
+        std::memcpy(&type, &bits[at], 4);
+        std::memcpy(&size, &bits[at + 4], 4);
+        if (type == EMR_EOF || size == 0)
+            break;
+        at += size;
+    }
+    bits.insert(bits.begin() + static_cast<long>(at), record.begin(), record.end());
+    DWORD total = 0;
+    DWORD records = 0;
+    std::memcpy(&records, &bits[52], 4);
+    total = static_cast<DWORD>(bits.size());
+    ++records;
+    std::memcpy(&bits[48], &total, 4);
+    std::memcpy(&bits[52], &records, 4);
+    return bits;
+}
+
+TRIVERTEX PictureVertex(LONG x, LONG y, COLORREF colour)
+{
+    return {x,
+            y,
+            static_cast<COLOR16>(GetRValue(colour) << 8),
+            static_cast<COLOR16>(GetGValue(colour) << 8),
+            static_cast<COLOR16>(GetBValue(colour) << 8),
+            0};
+}
+
+/// A view over a window of its own, counting the timers asked for and mapping colours by a
+/// rule of the test.
+class CPictureTimerView : public px8test::CPageTreeTestView
+{
+public:
+    explicit CPictureTimerView(CPx8Document* pDocument)
+        : CPageTreeTestView(pDocument)
+    {
+        m_hWnd = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr,
+                                 nullptr, nullptr);
+    }
+    ~CPictureTimerView() override
+    {
+        if (m_hWnd)
+            DestroyWindow(m_hWnd);
+    }
+    HWND GetWindowHandle() override { return m_hWnd; }
+    long CreateTimer(CPx8TimerCallback*, DWORD period, int) override
+    {
+        m_timers.push_back(period);
+        return 1;
+    }
+    long MapColor(DWORD* pDest, const DWORD* pSource, int count, int) override
+    {
+        for (int i = 0; i < count; ++i)
+            pDest[i] = pSource[i] == 0xFF00FF ? 0xFE00FE : pSource[i];
+        return 0;
+    }
+
+    HWND m_hWnd = nullptr;
+    std::vector<DWORD> m_timers;
+};
+
+} // namespace
+
+TEST_F(PictureObjectTest, EnhancedMetafileGradientsAreFilledAndOverclaimedOnesSkipped)
+{
+    Held<CAdvSurface> page(m_manager->CreateAdvSurface(220, 100, false));
+    page.p->Fill(nullptr, RGB(200, 200, 200), nullptr);
+    struct Case
+    {
+        const char* name;
+        ULONG mode;
+        std::vector<TRIVERTEX> vertices;
+        std::vector<ULONG> mesh;
+        DWORD claimed;
+        int left;
+        COLORREF atLeft; // 8 px in from the left edge, mid-height
+        COLORREF atRight;
+    };
+    const std::vector<Case> cases = {
+        {"across.emf",
+         GRADIENT_FILL_RECT_H,
+         {PictureVertex(0, 0, RGB(255, 0, 0)), PictureVertex(96, 96, RGB(0, 0, 255))},
+         {0, 1},
+         2,
+         0,
+         RGB(233, 0, 21),
+         RGB(24, 0, 231)},
+        {"triangles.emf",
+         GRADIENT_FILL_TRIANGLE,
+         {PictureVertex(0, 0, RGB(0, 200, 0)), PictureVertex(96, 0, RGB(0, 200, 0)),
+          PictureVertex(0, 96, RGB(0, 200, 0)), PictureVertex(96, 96, RGB(0, 200, 0))},
+         {0, 1, 2, 1, 3, 2},
+         4,
+         100,
+         RGB(0, 200, 0),
+         RGB(0, 200, 0)},
+        // The record says it holds a thousand vertices: it is not read, nothing is drawn.
+        {"overclaimed.emf",
+         GRADIENT_FILL_RECT_H,
+         {PictureVertex(0, 0, RGB(255, 0, 0)), PictureVertex(96, 96, RGB(0, 0, 255))},
+         {0, 1},
+         1000,
+         200,
+         RGB(200, 200, 200),
+         RGB(200, 200, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> bits = PictureGradientEmf(c.mode, c.vertices, c.mesh, c.claimed);
+        const std::string path = m_folder.Path(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bits.data()), static_cast<long>(bits.size()));
+        CPictureObject* pPicture =
+            Picture(c.name, {c.left, 0, c.left + (c.claimed == 1000 ? 20 : 96), 96});
+        PutPath(pPicture, path);
+        pPicture->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+        EXPECT_TRUE(pPicture->IsMetafile());
+        const COLORREF left = SurfaceFixture::Pixel(page.p, c.left + 8, 48) & 0xFFFFFF;
+        const int right = c.claimed == 1000 ? c.left + 12 : c.left + 87;
+        const COLORREF seenRight = SurfaceFixture::Pixel(page.p, right, 48) & 0xFFFFFF;
+        // The surface's pixels are 0xRRGGBB.
+        const auto near = [](DWORD pixel, COLORREF want) {
+            return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - GetRValue(want)) <= 3
+                   && std::abs(static_cast<int>((pixel >> 8) & 0xFF) - GetGValue(want)) <= 3
+                   && std::abs(static_cast<int>(pixel & 0xFF) - GetBValue(want)) <= 3;
+        };
+        EXPECT_TRUE(near(left, c.atLeft)) << std::hex << left;
+        EXPECT_TRUE(near(seenRight, c.atRight)) << std::hex << seenRight;
+    }
+    EXPECT_TRUE(surfacepng::Save(page.p, PX8_GALLERY_DIR "/picture-emf-gradients.png", 3));
+}
+
+TEST_F(PictureObjectTest, SmoothScalingFiltersWherePlainScalingRepeatsPixels)
+{
+    // Smooth scaling draws through GDI+, found in the programs' folder as the program finds it.
+    HMODULE hGdiplus = LoadLibraryA("gdiplus.dll");
+    ASSERT_NE(hGdiplus, nullptr)
+        << "run with NODARA_BIN_DIR at the programs' folder, as ctest does";
+    FreeLibrary(hGdiplus);
+    // Two by two black and white squares, scaled to 40 x 40.
+    const std::string path = WritePicture("checker.raw", 2, 2, [](int x, int y) {
+        return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    });
+    struct Case
+    {
+        const char* name;
+        short smooth;
+        short tile;
+        bool transparent;
+        bool filtered;
+    };
+    const Case cases[] = {
+        {"Smooth", 1, 0, false, true},
+        {"Plain", 0, 0, false, false},
+        {"SmoothTiled", 1, 1, false, false},
+        {"SmoothKeyed", 1, 0, true, false},
+    };
+    Held<CAdvSurface> page(m_manager->CreateAdvSurface(200, 50, false));
+    page.p->Fill(nullptr, RGB(200, 200, 200), nullptr);
+    int left = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPictureObject* pPicture = Picture(c.name, {left, 5, left + 40, 45});
+        PutPath(pPicture, path);
+        pPicture->PutSmoothScaling(c.smooth);
+        pPicture->PutTile(c.tile);
+        if (c.transparent)
+            pPicture->put_TransparentColor(RGB(1, 2, 3));
+        pPicture->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+        ASSERT_NE(pPicture->GetPictureSurface(), nullptr);
+        EXPECT_TRUE(pPicture->IsSurfaceAtObjectSize());
+        int between = 0;
+        for (int x = left; x < left + 40; ++x) {
+            const DWORD grey = SurfaceFixture::Pixel(page.p, x, 25) & 0xFF;
+            between += grey > 20 && grey < 235 ? 1 : 0;
+        }
+        if (c.filtered)
+            EXPECT_GT(between, 4) << "the edge between the squares is blended";
+        else
+            EXPECT_EQ(between, 0) << "the squares' pixels are only repeated";
+        left += 48;
+    }
+    EXPECT_TRUE(surfacepng::Save(page.p, PX8_GALLERY_DIR "/picture-smooth-scaling.png", 4));
+}
+
+TEST_F(PictureObjectTest, AutomaticScrollingSpeedsGrowTowardTheBorder)
+{
+    const std::string path = WritePicture("wide.raw", 400, 400, [](int, int) { return 0; });
+    CPictureObject* pPicture = Picture("Auto", {100, 100, 300, 300});
+    pPicture->PutAutoScroll(1);
+    PutPath(pPicture, path);
+    pPicture->LoadPicture();
+    struct Case
+    {
+        POINT point;
+        int x;
+        int y;
+    };
+    // Border 20: 5 pixels in from the right edge gives (15 x 10) / 20 + 1 = 8.
+    const Case cases[] = {
+        {{295, 200}, 8, 0},   {{105, 200}, -8, 0},    {{200, 299}, 0, 10},
+        {{200, 100}, 0, -11}, {{100, 100}, -11, -11}, {{200, 200}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        pPicture->CheckAutoScroll(c.point, &m_view);
+        EXPECT_EQ(pPicture->GetAutoScrollSpeedX(), c.x) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(pPicture->GetAutoScrollSpeedY(), c.y) << c.point.x << "," << c.point.y;
+    }
+
+    // A picture no larger than its object does not scroll; a zone of no width holds no point.
+    CPictureObject* pSmall = Picture("Small", {0, 0, 500, 500});
+    pSmall->PutAutoScroll(1);
+    PutPath(pSmall, path);
+    pSmall->LoadPicture();
+    pSmall->CheckAutoScroll({495, 250}, &m_view);
+    EXPECT_EQ(pSmall->GetAutoScrollSpeedX(), 0);
+    EXPECT_FALSE(pSmall->IsAutoScrolling());
+}
+
+TEST_F(PictureObjectTest, AutomaticScrollingStepsWhileThePointerIsOverTheViewAndStopsAtRest)
+{
+    CPictureTimerView view(m_pDocument);
+    ASSERT_NE(view.m_hWnd, nullptr);
+    const std::string path = WritePicture("round.raw", 400, 300, [](int, int) { return 0; });
+    CPictureObject* pPicture = Picture("Round", {100, 100, 300, 300});
+    pPicture->PutAutoScroll(1);
+    pPicture->PutXWrapAround(1);
+    PutPath(pPicture, path);
+    pPicture->LoadPicture();
+    ASSERT_NE(pPicture->GetHorizontalBar(), nullptr);
+    EXPECT_EQ(pPicture->GetHorizontalBar()->GetRange(), 400) << "wrapped: the whole width";
+
+    // The timer's thread starts with a speed and ends itself once the speeds are back to 0.
+    pPicture->CheckAutoScroll({295, 200}, &view);
+    EXPECT_TRUE(pPicture->IsAutoScrolling());
+    pPicture->CheckAutoScroll({200, 200}, &view);
+    for (int i = 0; i < 100000 && pPicture->IsAutoScrolling(); ++i)
+        Sleep(1);
+    EXPECT_FALSE(pPicture->IsAutoScrolling());
+
+    // The steps themselves, driven here rather than by the thread: releasing the picture
+    // stops the thread and keeps the speeds.
+    pPicture->CheckAutoScroll({295, 200}, &view);
+    pPicture->ReleasePicture();
+    EXPECT_FALSE(pPicture->IsAutoScrolling());
+    pPicture->GetHorizontalBar()->SetPosition(396);
+    SetCursorPos(-50, -50);
+    pPicture->AutoScrollTick();
+    EXPECT_EQ(pPicture->GetHorizontalBar()->GetPosition(), 396) << "the pointer is outside";
+    RECT window = {};
+    GetWindowRect(view.m_hWnd, &window);
+    SetCursorPos(window.left + 295, window.top + 200);
+    const int redraws = view.m_nObjectRedraws;
+    pPicture->AutoScrollTick();
+    EXPECT_EQ(pPicture->GetHorizontalBar()->GetPosition(), 4) << "on from the start";
+    EXPECT_EQ(view.m_nObjectRedraws, redraws + 1);
+    pPicture->AutoScrollTick();
+    EXPECT_EQ(pPicture->GetHorizontalBar()->GetPosition(), 12);
+}
+
+TEST_F(PictureObjectTest, AHeldBarArrowRepeatsOnTheTimerUntilLetGo)
+{
+    CPictureTimerView view(m_pDocument);
+    const std::string path = WritePicture("tall.raw", 100, 400, [](int, int) { return 0; });
+    CPictureObject* pPicture = Picture("Held", {0, 0, 100, 100});
+    pPicture->PutScroll(1);
+    PutPath(pPicture, path);
+    pPicture->LoadPicture();
+    CPx8ScrollBar* pBar = pPicture->GetVerticalBar();
+    ASSERT_NE(pBar, nullptr);
+    pBar->SetBarRect({85, 0, 100, 100});
+    ScrollBarResult press;
+    pBar->OnLButtonDown(press, nullptr, {92, 95}); // the lower arrow
+    const int afterPress = pBar->GetPosition();
+    pPicture->TimerEvent(&view);
+    EXPECT_EQ(pBar->GetPosition(), afterPress + 1);
+    EXPECT_EQ(view.m_timers, std::vector<DWORD>{100});
+    EXPECT_GT(view.m_nObjectRedraws, 0);
+    ScrollBarResult release;
+    pBar->OnLButtonUp(release, nullptr, {92, 95});
+    pPicture->TimerEvent(&view);
+    EXPECT_EQ(view.m_timers.size(), 1u) << "let go: no new timer";
+}
+
+TEST_F(PictureObjectTest, RemappingAWindowsMetafileMapsItsColoursAndKeepsTheRest)
+{
+    // Background and text colours, a brush and a pen in the view's key colour, and a rectangle.
+    const auto record = [](WORD function, const std::vector<WORD>& parameters) {
+        std::vector<WORD> words = {static_cast<WORD>(3 + parameters.size()), 0, function};
+        words.insert(words.end(), parameters.begin(), parameters.end());
+        return words;
+    };
+    const std::vector<std::vector<WORD>> records = {
+        record(META_SETBKCOLOR, {0x00FF, 0x00FF}),
+        record(META_SETTEXTCOLOR, {0x1234, 0x0056}),
+        record(META_CREATEBRUSHINDIRECT, {BS_SOLID, 0x00FF, 0x00FF, 0}),
+        record(META_CREATEPENINDIRECT, {PS_SOLID, 1, 0, 0x00FF, 0x00FF}),
+        record(META_RECTANGLE, {40, 30, 10, 0x00FF}),
+    };
+    HDC recorder = CreateMetaFileA(nullptr);
+    for (const std::vector<WORD>& words : records) {
+        std::vector<WORD> copy = words;
+        PlayMetaFileRecord(recorder, nullptr, reinterpret_cast<METARECORD*>(copy.data()), 1);
+    }
+    HMETAFILE source = CloseMetaFile(recorder);
+    std::vector<BYTE> bits(GetMetaFileBitsEx(source, 0, nullptr));
+    GetMetaFileBitsEx(source, static_cast<UINT>(bits.size()), bits.data());
+    DeleteMetaFile(source);
+    const std::string path = m_folder.Path("keyed.wmf");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bits.data()), static_cast<long>(bits.size()));
+
+    CPictureTimerView view(m_pDocument);
+    CPictureObject* pPicture = Picture("Metafile", {0, 0, 50, 50});
+    PutPath(pPicture, path);
+    pPicture->LoadPicture();
+    ASSERT_NE(pPicture->GetWindowsMetafile(), nullptr);
+    ASSERT_TRUE(pPicture->RemapMetafileColors(&view));
+    HMETAFILE remapped = pPicture->GetWindowsMetafile();
+    std::vector<BYTE> after(GetMetaFileBitsEx(remapped, 0, nullptr));
+    GetMetaFileBitsEx(remapped, static_cast<UINT>(after.size()), after.data());
+    ASSERT_EQ(after.size(), bits.size());
+    // The records as they should come out: the key colour became its neighbour.
+    std::vector<std::vector<WORD>> expected = records;
+    expected[0][3] = 0x00FE;
+    expected[0][4] = 0x00FE;
+    expected[2][4] = 0x00FE;
+    expected[2][5] = 0x00FE;
+    expected[3][6] = 0x00FE;
+    expected[3][7] = 0x00FE;
+    size_t at = 18; // past the header
+    for (const std::vector<WORD>& words : expected) {
+        std::vector<WORD> seen(words.size());
+        std::memcpy(seen.data(), &after[at], words.size() * 2);
+        EXPECT_EQ(seen, words);
+        at += words.size() * 2;
+    }
+    EXPECT_FALSE(pPicture->RemapMetafileColors(nullptr));
 }
