@@ -38,6 +38,7 @@
 #include <Px8ImpExp/FileDelAction.h>
 #include <Px8ImpExp/FileReadAction.h>
 #include <Px8ImpExp/FileWriteAction.h>
+#include <Px8ImpExp/FlashObject.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/FlyOutEffect.h>
 #include <Px8ImpExp/HeadlineTextObject.h>
@@ -46,6 +47,7 @@
 #include <Px8ImpExp/HttpRequestAction.h>
 #include <Px8ImpExp/HyperTextElement.h>
 #include <Px8ImpExp/HyperTextObject.h>
+#include <Px8ImpExp/IExplorerObject.h>
 #include <Px8ImpExp/IfAction.h>
 #include <Px8ImpExp/IniAction.h>
 #include <Px8ImpExp/IntVariable.h>
@@ -58,6 +60,7 @@
 #include <Px8ImpExp/LogStartAction.h>
 #include <Px8ImpExp/LogStopAction.h>
 #include <Px8ImpExp/LoopAction.h>
+#include <Px8ImpExp/MediaPlayerObject.h>
 #include <Px8ImpExp/MediaSeekAction.h>
 #include <Px8ImpExp/MoveCursorAction.h>
 #include <Px8ImpExp/MsgBoxAction.h>
@@ -135,6 +138,9 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
     factory.RegisterComFactoryClass<CTextObject>(CTextObject::kKindId);
     factory.RegisterComFactoryClass<CHeadlineTextObject>(CHeadlineTextObject::kKindId);
+    factory.RegisterComFactoryClass<CMediaPlayerObject>(CMediaPlayerObject::kKindId);
+    factory.RegisterComFactoryClass<CFlashObject>(CFlashObject::kKindId);
+    factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);

@@ -6,6 +6,8 @@
 // settings and controls, the current media's markers, and the player's events. No player is
 // installed here: a host window asked for the player stays empty.
 
+#include "ocidl.h"
+
 #include <oaidl.h>
 #include <windows.h>
 
