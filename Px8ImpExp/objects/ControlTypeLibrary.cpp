@@ -1,5 +1,6 @@
 #include "ControlTypeLibrary.h"
 
+#include "IActiveXObject.h"
 #include "IIExplorerObject.h"
 #include "IMediaPlayerObject.h"
 #include "IPx8FlashObject.h"
@@ -12,6 +13,7 @@ void Px8RegisterControlTypeLibrary()
     using M = IMediaPlayerObject;
     using F = IPx8FlashObject;
     using E = IIExplorerObject;
+    using X = IActiveXObject;
     constexpr INVOKEKIND get = INVOKE_PROPERTYGET;
     constexpr INVOKEKIND put = INVOKE_PROPERTYPUT;
     constexpr INVOKEKIND call = INVOKE_FUNC;
@@ -72,9 +74,16 @@ void Px8RegisterControlTypeLibrary()
             DispEntry<&E::get_StatusText>("StatusText", 104, get),
             DispEntry<&E::_DocumentComplete>("_DocumentComplete", 259, call),
         }};
+    platform::DispInterface control{IID_IActiveXObject,
+                                    "IActiveXObject",
+                                    {
+                                        DispEntry<&X::get_ActiveX>("ActiveX", 101, get),
+                                        DispEntry<&X::get_Event>("Event", 102, get),
+                                        DispEntry<&X::get_CLSID>("CLSID", 103, get),
+                                    }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
     platform::RegisterTypeLibrary(
         module, kControlTypeLibraryIndex,
-        {LIBID_DCONTROLLib, 1, 0, "DCONTROLLib", {player, flash, browser}});
+        {LIBID_DCONTROLLib, 1, 0, "DCONTROLLib", {player, flash, browser, control}});
 }

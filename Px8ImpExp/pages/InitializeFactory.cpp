@@ -8,6 +8,7 @@
 #include "Reference.h"
 
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/ActiveXObject.h>
 #include <Px8ImpExp/AniGifObject.h>
 #include <Px8ImpExp/AnimationAction.h>
 #include <Px8ImpExp/AnimationEffectAction.h>
@@ -141,6 +142,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CMediaPlayerObject>(CMediaPlayerObject::kKindId);
     factory.RegisterComFactoryClass<CFlashObject>(CFlashObject::kKindId);
     factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
+    factory.RegisterComFactoryClass<CActiveXObject>(CActiveXObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);

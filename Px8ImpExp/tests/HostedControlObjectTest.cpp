@@ -3,11 +3,16 @@
 // and the life cycle with fake controls registered in the control host.
 
 #include "PresentationFixture.h"
+#include "SurfaceFixture.h"
+#include "SurfacePng.h"
 
+#include <Px8ImpExp/ActiveXObject.h>
+#include <Px8ImpExp/DisplayManager.h>
 #include <Px8ImpExp/EventHandler.h>
 #include <Px8ImpExp/EventNotify.h>
 #include <Px8ImpExp/FlashObject.h>
 #include <Px8ImpExp/IExplorerObject.h>
+#include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/MediaPlayerObject.h>
 #include <Vault/BinStorageManager.h>
 
@@ -17,10 +22,12 @@
 #include <oleauto.h>
 #include <wmp.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -659,6 +666,119 @@ CLSID HostedClassId(const char* pszText)
     return id;
 }
 
+// {3D9A6B20-74E1-4C0F-B5A2-91C3E8D4F657}: a control that keeps a colour as its state, draws it
+// and fires the Flash fake's events.
+constexpr CLSID kHostedGenericId = {
+    0x3D9A6B20, 0x74E1, 0x4C0F, {0xB5, 0xA2, 0x91, 0xC3, 0xE8, 0xD4, 0xF6, 0x57}};
+
+class CHostedFakeGeneric final : public CHostedFakeBase,
+                                 public IDispatch,
+                                 public IProvideClassInfo,
+                                 public IPersistStreamInit,
+                                 public IViewObject
+{
+public:
+    CHostedFakeGeneric() { m_eventsId = kHostedFlashEvents; }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch))
+            *ppv = static_cast<IDispatch*>(this);
+        else if (IsEqualIID(riid, IID_IProvideClassInfo))
+            *ppv = static_cast<IProvideClassInfo*>(this);
+        else if (IsEqualIID(riid, IID_IPersistStreamInit))
+            *ppv = static_cast<IPersistStreamInit*>(this);
+        else if (IsEqualIID(riid, IID_IViewObject) && s_bViewObject)
+            *ppv = static_cast<IViewObject*>(this);
+        else if (IsEqualIID(riid, IID_IConnectionPointContainer))
+            *ppv = static_cast<IConnectionPointContainer*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CHostedFakeBase::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CHostedFakeBase::Release(); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                     UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** pp) override
+    {
+        *pp = HostedFlashClassInfo();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetClassID(CLSID* p) override
+    {
+        *p = kHostedGenericId;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Load(IStream* pStm) override
+    {
+        ULONG read = 0;
+        if (FAILED(pStm->Read(&m_color, sizeof m_color, &read)) || read != sizeof m_color)
+            return E_FAIL;
+        g_hostedCalls.push_back("load");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Save(IStream* pStm, BOOL) override
+    {
+        if (s_bSaveFails)
+            return E_FAIL;
+        return pStm->Write(&m_color, sizeof m_color, nullptr);
+    }
+    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE InitNew() override
+    {
+        g_hostedCalls.push_back("new");
+        return S_OK;
+    }
+    /// The colour over the bounds, with a white bar across the middle.
+    HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdc,
+                                   LPCRECTL pBounds, LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR),
+                                   ULONG_PTR) override
+    {
+        if (aspect != DVASPECT_CONTENT || !pBounds)
+            return E_INVALIDARG;
+        HBRUSH hBrush = CreateSolidBrush(m_color);
+        FillRect(hdc, pBounds, hBrush);
+        DeleteObject(hBrush);
+        const int middle = (pBounds->top + pBounds->bottom) / 2;
+        const RECT bar = {pBounds->left + 4, middle - 3, pBounds->right - 4, middle + 3};
+        FillRect(hdc, &bar, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ++s_nDraws;
+        return S_OK;
+    }
+
+    COLORREF m_color = RGB(0, 128, 255);
+    static bool s_bViewObject;
+    static bool s_bSaveFails;
+    static int s_nDraws;
+    static CHostedFakeGeneric* s_pLast;
+};
+bool CHostedFakeGeneric::s_bViewObject = true;
+bool CHostedFakeGeneric::s_bSaveFails = false;
+int CHostedFakeGeneric::s_nDraws = 0;
+CHostedFakeGeneric* CHostedFakeGeneric::s_pLast = nullptr;
+
+HRESULT HostedMakeGeneric(REFIID riid, void** ppv)
+{
+    auto* p = new CHostedFakeGeneric;
+    CHostedFakeGeneric::s_pLast = p;
+    const HRESULT hr = p->QueryInterface(riid, ppv);
+    p->Release();
+    return hr;
+}
+
 // ---- the page ---------------------------------------------------------------------------
 
 /// A view with a window for the controls' windows and a count of the timers asked for.
@@ -698,6 +818,7 @@ protected:
         m_factory.RegisterComFactoryClass<CMediaPlayerObject>(CMediaPlayerObject::kKindId);
         m_factory.RegisterComFactoryClass<CFlashObject>(CFlashObject::kKindId);
         m_factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
+        m_factory.RegisterComFactoryClass<CActiveXObject>(CActiveXObject::kKindId);
         MakeDocument();
         m_pDocument->NewDocument(m_folder.Path("controls.px8").c_str(), "Page");
         m_pPage = Pages().LoadPage(Id("Page"));
@@ -706,6 +827,8 @@ protected:
         CHostedFakePlayer::s_bPlayer2 = true;
         CHostedFakePlayer::s_bControlsFail = false;
         CHostedFakeFlash::s_bClassInfo = true;
+        CHostedFakeGeneric::s_bViewObject = true;
+        CHostedFakeGeneric::s_bSaveFails = false;
     }
     ~HostedControlObjectTest() override
     {
@@ -718,6 +841,7 @@ protected:
         for (const char* id : {CMediaPlayerObject::kControlId, CFlashObject::kControlId,
                                CIExplorerObject::kControlId})
             platform::UnregisterComClass(HostedClassId(id));
+        platform::UnregisterComClass(kHostedGenericId);
     }
     template <class T> T* Make(const char* pszType, const char* pszName)
     {
@@ -738,6 +862,15 @@ protected:
         m_bControls = false;
     }
 
+    /// A grey page surface.
+    CAdvSurface* Page(int width, int height)
+    {
+        CAdvSurface* pSurface = m_manager.CreateAdvSurface(width, height, false);
+        pSurface->Fill(nullptr, RGB(200, 200, 200), nullptr);
+        return pSurface;
+    }
+
+    CDisplayManager m_manager;
     CPage* m_pPage = nullptr;
     CHostedTestView m_view;
     bool m_bControls = false;
@@ -1137,8 +1270,9 @@ TEST_F(HostedControlObjectTest, AFakeFlashControlGetsItsSettingsOnceItsEventsAre
         Show();
         EXPECT_EQ(g_hostedCalls, c.calls) << c.classInfo;
         EXPECT_EQ(pFlash->GetAdviseCookie(), c.classInfo ? 77u : 0u);
-        if (c.classInfo)
+        if (c.classInfo) {
             EXPECT_TRUE(IsEqualIID(pFlash->GetSourceId(), kHostedFlashEvents));
+        }
         // Control properties by name, with and without a name the control knows.
         LONG value = 0;
         EXPECT_EQ(pFlash->get_TotalFrames(&value), S_OK);
@@ -1361,6 +1495,237 @@ TEST_F(HostedControlObjectTest, KindsAreMadeByNameAndScriptedByName)
     EXPECT_STREQ(dynamic_cast<CMediaPlayerObject*>(made[0])->GetUiMode().c_str(), "none");
     EXPECT_EQ(dynamic_cast<CFlashObject*>(made[1])->GetQuality(), 5);
     EXPECT_STREQ(dynamic_cast<CIExplorerObject*>(made[2])->GetUrl().c_str(), "x.html");
+}
+
+// ---- generic controls -------------------------------------------------------------------
+
+TEST_F(HostedControlObjectTest, AGenericObjectWithoutItsControlDrawsNothing)
+{
+    Held<CAdvSurface> page(Page(120, 80));
+    auto* pNone = Make<CActiveXObject>("ActiveX", "None");
+    ASSERT_NE(pNone, nullptr);
+    pNone->SetRect({10, 10, 60, 60});
+    // No class id: no window at all.
+    pNone->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+    EXPECT_EQ(pNone->GetHostWindow(), nullptr);
+    // A class nobody registered: an empty window, nothing drawn, nothing to script.
+    auto* pMissing = Make<CActiveXObject>("ActiveX", "Missing");
+    pMissing->SetRect({10, 10, 60, 60});
+    pMissing->SetClassId(kHostedGenericId);
+    Show();
+    EXPECT_NE(pMissing->GetHostWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(pMissing->GetHostWindow()));
+    EXPECT_EQ(pMissing->GetControl(), nullptr);
+    pMissing->Hide(&m_view);
+    pMissing->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+    EXPECT_EQ(SurfaceFixture::Pixel(page.p, 30, 30) & 0xFFFFFF, 0xC8C8C8u);
+    IDispatch* pControl = reinterpret_cast<IDispatch*>(0x1);
+    EXPECT_EQ(pMissing->get_ActiveX(&pControl), S_OK);
+    EXPECT_EQ(pControl, nullptr);
+    BSTR text = nullptr;
+    ASSERT_EQ(pMissing->get_Event(&text), S_OK);
+    EXPECT_EQ(HostedText(text), "");
+    ASSERT_EQ(pMissing->get_CLSID(&text), S_OK);
+    EXPECT_EQ(HostedText(text), "{3D9A6B20-74E1-4C0F-B5A2-91C3E8D4F657}");
+    // The record keeps the class id and no data.
+    EXPECT_EQ(HostedKindData(px8test::RecordOf(pMissing), CActiveXObject::kKindId),
+              HostedBytes()
+                  .Rect(10, 10, 60, 60)
+                  .U32(0x3D9A6B20)
+                  .I16(0x74E1)
+                  .I16(0x4C0F)
+                  .U8(0xB5)
+                  .U8(0xA2)
+                  .U8(0x91)
+                  .U8(0xC3)
+                  .U8(0xE8)
+                  .U8(0xD4)
+                  .U8(0xF6)
+                  .U8(0x57)
+                  .U32(0)
+                  .Get());
+    Remove();
+    EXPECT_EQ(pMissing->GetHostWindow(), nullptr);
+}
+
+TEST_F(HostedControlObjectTest, AGenericControlComesBackWithTheStateItHadAtTheSave)
+{
+    platform::RegisterComClass(kHostedGenericId, nullptr, &HostedMakeGeneric);
+    auto* pObject = Make<CActiveXObject>("ActiveX", "Control");
+    pObject->SetRect({20, 10, 100, 50});
+    pObject->SetClassId(kHostedGenericId);
+    Show();
+    // Never saved: made from its class id alone, hidden until its window controls come, and
+    // its events are received.
+    EXPECT_EQ(g_hostedCalls, (std::vector<std::string>{"new", "advise"}));
+    EXPECT_TRUE(IsWindowVisible(pObject->GetHostWindow()));
+    m_view.m_timers.clear();
+    ASSERT_EQ(CHostedFakeGeneric::s_pLast->Fire(150, {}), S_OK);
+    BSTR text = nullptr;
+    pObject->get_Event(&text);
+    EXPECT_EQ(HostedText(text), "FSCommand");
+    EXPECT_EQ(m_view.m_timers.size(), 1u);
+
+    // The state is taken from the live control at each save, in both stored forms.
+    CHostedFakeGeneric::s_pLast->m_color = RGB(200, 30, 60);
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    CStorage* pStorage = manager.CreateStorage(pObject);
+    ASSERT_TRUE(pObject->Save(pStorage, false));
+    EXPECT_EQ(pStorage->LoadBinarySize("ActiveXData"), static_cast<int>(sizeof(COLORREF)));
+    const std::vector<BYTE> record = px8test::RecordOf(pObject);
+    WORD version = 0;
+    const std::vector<BYTE> data = HostedKindData(record, CActiveXObject::kKindId, &version);
+    EXPECT_EQ(version, 5);
+    ASSERT_EQ(data.size(), 8u + 16 + 4 + 4);
+    EXPECT_EQ(std::vector<BYTE>(data.begin() + 24, data.end()),
+              (std::vector<BYTE>{4, 0, 0, 0, 200, 30, 60, 0}));
+    // A control that cannot save leaves the state of the last save.
+    CHostedFakeGeneric::s_bSaveFails = true;
+    CHostedFakeGeneric::s_pLast->m_color = RGB(1, 2, 3);
+    EXPECT_EQ(HostedKindData(px8test::RecordOf(pObject), CActiveXObject::kKindId), data);
+    CHostedFakeGeneric::s_bSaveFails = false;
+
+    struct Case
+    {
+        const char* name;
+        bool fromRecord;
+    };
+    for (const Case c : {Case{"FromVault", false}, Case{"FromRecord", true}}) {
+        auto* pCopy = Make<CActiveXObject>("ActiveX", c.name);
+        if (c.fromRecord)
+            ASSERT_EQ(px8test::LoadRecord(pCopy, record), 1);
+        else
+            ASSERT_TRUE(pCopy->Load(pStorage));
+        ASSERT_NE(pCopy->GetControlData(), nullptr);
+        g_hostedCalls.clear();
+        pCopy->CreateControl(&m_view);
+        EXPECT_EQ(g_hostedCalls, (std::vector<std::string>{"load", "advise"})) << c.name;
+        EXPECT_EQ(CHostedFakeGeneric::s_pLast->m_color, RGB(200, 30, 60)) << c.name;
+        pCopy->DestroyControl();
+    }
+    Remove();
+    m_pPage->UnPreparePage(&m_view);
+    // The control and its sink stayed past the window's removal until the object lets go.
+    m_pPage->GetObjectList()->DeleteElement(pObject);
+    for (int copies = 0; copies < 2; ++copies)
+        m_pPage->GetObjectList()->DeleteElement(
+            dynamic_cast<CLayoutObject*>(m_pPage->GetObjectList()->GetTail()));
+    EXPECT_EQ(g_hostedLiveControls, 0);
+}
+
+TEST_F(HostedControlObjectTest, AGenericRecordIsCheckedBeforeItsDataIsAllocated)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned size;
+        std::vector<BYTE> bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"no data", 0, {}, true},
+        {"three bytes", 3, {7, 8, 9}, true},
+        {"a size past the record", 0x7FFFFFF0, {7, 8, 9}, false},
+        {"one byte short", 4, {7, 8, 9}, false},
+    };
+    HostedBytes good;
+    good.Rect(0, 0, 10, 10).U32(0x3D9A6B20).I16(0x74E1).I16(0x4C0F);
+    for (BYTE b : {0xB5, 0xA2, 0x91, 0xC3, 0xE8, 0xD4, 0xF6, 0x57})
+        good.U8(b);
+    good.U32(5).U8(1).U8(2).U8(3).U8(4).U8(5);
+    for (const Case& c : cases) {
+        HostedBytes bytes;
+        bytes.Rect(0, 0, 10, 10).U32(0x3D9A6B20).I16(0x74E1).I16(0x4C0F);
+        for (BYTE b : {0xB5, 0xA2, 0x91, 0xC3, 0xE8, 0xD4, 0xF6, 0x57})
+            bytes.U8(b);
+        bytes.U32(c.size);
+        for (BYTE b : c.bytes)
+            bytes.U8(b);
+        // Every version reads the same way.
+        for (WORD version : {1, 5}) {
+            auto load = [version](CActiveXObject* pObject, std::vector<BYTE> block) {
+                block.insert(block.begin(), 0); // uncompressed
+                CJInStream in(block.data(), static_cast<DWORD>(block.size()), false);
+                return pObject->LoadM7Plug(&in, version);
+            };
+            auto* pCopy = Make<CActiveXObject>("ActiveX", "Copy");
+            // State read before: a refused record keeps it.
+            ASSERT_EQ(load(pCopy, good.Get()), 1);
+            ASSERT_EQ(GlobalSize(pCopy->GetControlData()), 5u);
+            EXPECT_EQ(load(pCopy, bytes.Get()) == 1, c.ok) << c.name << " " << version;
+            EXPECT_TRUE(IsEqualGUID(pCopy->GetClassId(), kHostedGenericId));
+            const SIZE_T kept = c.ok && c.size != 0 ? c.size : 5;
+            EXPECT_EQ(GlobalSize(pCopy->GetControlData()), kept) << c.name << " " << version;
+            m_pPage->GetObjectList()->DeleteElement(pCopy);
+        }
+    }
+}
+
+TEST_F(HostedControlObjectTest, AHiddenControlIsDrawnAsASnapshotOnItsThreadOrNotAtAll)
+{
+    platform::RegisterComClass(kHostedGenericId, nullptr, &HostedMakeGeneric);
+    Held<CAdvSurface> page(Page(240, 100));
+    auto* pDrawn = Make<CActiveXObject>("ActiveX", "Drawn");
+    pDrawn->SetRect({10, 10, 110, 70});
+    pDrawn->SetClassId(kHostedGenericId);
+    pDrawn->Hide(nullptr);
+    // The first drawing makes the control.
+    pDrawn->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+    ASSERT_NE(pDrawn->GetControl(), nullptr);
+    EXPECT_EQ(SurfaceFixture::Pixel(page.p, 20, 20) & 0xFFFFFF, 0x0080FFu) << "the control's blue";
+    EXPECT_EQ(SurfaceFixture::Pixel(page.p, 60, 40) & 0xFFFFFF, 0xFFFFFFu) << "its white bar";
+    EXPECT_EQ(SurfaceFixture::Pixel(page.p, 110, 40) & 0xFFFFFF, 0xC8C8C8u) << "right exclusive";
+
+    // Without IViewObject the area is left as it was.
+    CHostedFakeGeneric::s_bViewObject = false;
+    auto* pBlind = Make<CActiveXObject>("ActiveX", "Blind");
+    pBlind->SetRect({130, 10, 230, 70});
+    pBlind->SetClassId(kHostedGenericId);
+    pBlind->Hide(nullptr);
+    pBlind->DrawPlug(page.p, nullptr, nullptr, &m_view, DRAW_BACKBUFFER);
+    ASSERT_NE(pBlind->GetControl(), nullptr);
+    EXPECT_EQ(SurfaceFixture::Pixel(page.p, 180, 40) & 0xFFFFFF, 0xC8C8C8u);
+    CHostedFakeGeneric::s_bViewObject = true;
+    EXPECT_TRUE(surfacepng::Save(page.p, PX8_GALLERY_DIR "/control-snapshots.png", 3));
+
+    // From another thread the window's thread draws: not while it is busy, within the wait
+    // when it answers.
+    Held<CAdvSurface> other(Page(120, 80));
+    const int before = CHostedFakeGeneric::s_nDraws;
+    std::thread busy(
+        [&] { pDrawn->DrawPlug(other.p, nullptr, nullptr, &m_view, DRAW_ANIMATIONBUFFER); });
+    busy.join(); // this thread pumps no messages meanwhile
+    EXPECT_EQ(CHostedFakeGeneric::s_nDraws, before);
+    EXPECT_EQ(SurfaceFixture::Pixel(other.p, 20, 20) & 0xFFFFFF, 0xC8C8C8u);
+    std::atomic<bool> done{false};
+    std::thread answered([&] {
+        pDrawn->DrawPlug(other.p, nullptr, nullptr, &m_view, DRAW_ANIMATIONBUFFER);
+        done = true;
+    });
+    while (!done) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            std::this_thread::yield();
+    }
+    answered.join();
+    EXPECT_EQ(CHostedFakeGeneric::s_nDraws, before + 1);
+    EXPECT_EQ(SurfaceFixture::Pixel(other.p, 20, 20) & 0xFFFFFF, 0x0080FFu);
+
+    // A move reaches the window when its thread handles the posted message.
+    pDrawn->Animate({30, 40, 130, 100}, &m_view);
+    EXPECT_EQ(pDrawn->GetRect().left, 30);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    RECT placed = {};
+    GetWindowRect(pDrawn->GetHostWindow(), &placed);
+    MapWindowPoints(nullptr, GetParent(pDrawn->GetHostWindow()), reinterpret_cast<POINT*>(&placed),
+                    2);
+    EXPECT_EQ(placed.left, 30);
+    EXPECT_EQ(placed.top, 40);
+    EXPECT_EQ(placed.right - placed.left, 100);
 }
 
 } // namespace
