@@ -19,6 +19,7 @@
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
+#include <Px8ImpExp/BumpmapObject.h>
 #include <Px8ImpExp/ButtonObject.h>
 #include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/CollapseEffect.h>
@@ -143,6 +144,7 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CFlashObject>(CFlashObject::kKindId);
     factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
     factory.RegisterComFactoryClass<CActiveXObject>(CActiveXObject::kKindId);
+    factory.RegisterComFactoryClass<CBumpmapObject>(CBumpmapObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
