@@ -1301,6 +1301,19 @@ TEST_F(HostedControlObjectTest, AFakeFlashControlGetsItsSettingsOnceItsEventsAre
     }
 }
 
+TEST_F(HostedControlObjectTest, AFlashObjectThatGoesWithItsWindowUpLetsGoOfItsControl)
+{
+    platform::RegisterComClass(HostedClassId(CFlashObject::kControlId), nullptr, &HostedMakeFlash);
+    auto* pFlash = Make<CFlashObject>("Flash", "Flash");
+    Show();
+    HWND hWnd = pFlash->GetHostWindow();
+    ASSERT_NE(hWnd, nullptr);
+    ASSERT_EQ(g_hostedLiveControls, 1);
+    m_pPage->GetObjectList()->DeleteElement(pFlash);
+    EXPECT_EQ(g_hostedLiveControls, 0) << "control and sink released";
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
 TEST(HostedFlashColourTest, RedAndBlueChangePlacesForTheControl)
 {
     const std::pair<COLORREF, LONG> colours[] = {{0x00123456, 0x00563412},
