@@ -2,6 +2,7 @@
 
 #include "BoxTypeLibrary.h"
 #include "ButtonTypeLibrary.h"
+#include "ControlTypeLibrary.h"
 #include "KernelTypeLibrary.h"
 #include "PictureTypeLibrary.h"
 #include "PolygonTypeLibrary.h"
@@ -36,5 +37,6 @@ void Px8EnsureTypeLibraries()
         Px8RegisterPictureTypeLibrary();
         Px8RegisterButtonTypeLibrary();
         Px8RegisterPolygonTypeLibrary();
+        Px8RegisterControlTypeLibrary();
     });
 }

@@ -1,5 +1,6 @@
 #include "PictureTypeLibrary.h"
 
+#include "IHotSpotObject.h"
 #include "IPictureObject.h"
 
 #include <platform/TypeLibrary.h>
@@ -8,6 +9,7 @@ void Px8RegisterPictureTypeLibrary()
 {
     using platform::DispEntry;
     using P = IPictureObject;
+    using H = IHotSpotObject;
     constexpr INVOKEKIND get = INVOKE_PROPERTYGET;
     constexpr INVOKEKIND put = INVOKE_PROPERTYPUT;
     platform::DispInterface picture{
@@ -41,8 +43,14 @@ void Px8RegisterPictureTypeLibrary()
             DispEntry<&P::get_ScrollY>("ScrollY", 115, get),
             DispEntry<&P::put_ScrollY>("ScrollY", 115, put),
         }};
+    platform::DispInterface relief{IID_IHotSpotObject,
+                                   "IHotSpotObject",
+                                   {
+                                       DispEntry<&H::get_Path>("Path", 101, get),
+                                       DispEntry<&H::put_Path>("Path", 101, put),
+                                   }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
     platform::RegisterTypeLibrary(module, kPictureTypeLibraryIndex,
-                                  {LIBID_DPICLib, 1, 0, "DPICLib", {picture}});
+                                  {LIBID_DPICLib, 1, 0, "DPICLib", {picture, relief}});
 }

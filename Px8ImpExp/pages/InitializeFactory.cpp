@@ -8,6 +8,7 @@
 #include "Reference.h"
 
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/ActiveXObject.h>
 #include <Px8ImpExp/AniGifObject.h>
 #include <Px8ImpExp/AnimationAction.h>
 #include <Px8ImpExp/AnimationEffectAction.h>
@@ -18,6 +19,7 @@
 #include <Px8ImpExp/BoolVariable.h>
 #include <Px8ImpExp/BoxObject.h>
 #include <Px8ImpExp/BreakAction.h>
+#include <Px8ImpExp/BumpmapObject.h>
 #include <Px8ImpExp/ButtonObject.h>
 #include <Px8ImpExp/CDAudioAction.h>
 #include <Px8ImpExp/CollapseEffect.h>
@@ -38,6 +40,7 @@
 #include <Px8ImpExp/FileDelAction.h>
 #include <Px8ImpExp/FileReadAction.h>
 #include <Px8ImpExp/FileWriteAction.h>
+#include <Px8ImpExp/FlashObject.h>
 #include <Px8ImpExp/FloatVariable.h>
 #include <Px8ImpExp/FlyOutEffect.h>
 #include <Px8ImpExp/HeadlineTextObject.h>
@@ -46,6 +49,7 @@
 #include <Px8ImpExp/HttpRequestAction.h>
 #include <Px8ImpExp/HyperTextElement.h>
 #include <Px8ImpExp/HyperTextObject.h>
+#include <Px8ImpExp/IExplorerObject.h>
 #include <Px8ImpExp/IfAction.h>
 #include <Px8ImpExp/IniAction.h>
 #include <Px8ImpExp/IntVariable.h>
@@ -58,6 +62,7 @@
 #include <Px8ImpExp/LogStartAction.h>
 #include <Px8ImpExp/LogStopAction.h>
 #include <Px8ImpExp/LoopAction.h>
+#include <Px8ImpExp/MediaPlayerObject.h>
 #include <Px8ImpExp/MediaSeekAction.h>
 #include <Px8ImpExp/MoveCursorAction.h>
 #include <Px8ImpExp/MsgBoxAction.h>
@@ -135,6 +140,11 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CButtonObject>(CButtonObject::kKindId);
     factory.RegisterComFactoryClass<CTextObject>(CTextObject::kKindId);
     factory.RegisterComFactoryClass<CHeadlineTextObject>(CHeadlineTextObject::kKindId);
+    factory.RegisterComFactoryClass<CMediaPlayerObject>(CMediaPlayerObject::kKindId);
+    factory.RegisterComFactoryClass<CFlashObject>(CFlashObject::kKindId);
+    factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
+    factory.RegisterComFactoryClass<CActiveXObject>(CActiveXObject::kKindId);
+    factory.RegisterComFactoryClass<CBumpmapObject>(CBumpmapObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);
