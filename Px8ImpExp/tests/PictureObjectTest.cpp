@@ -684,10 +684,10 @@ TEST_F(PictureObjectTest, EnhancedMetafileGradientsAreFilledAndOverclaimedOnesSk
 
 TEST_F(PictureObjectTest, SmoothScalingFiltersWherePlainScalingRepeatsPixels)
 {
-    // Smooth scaling draws through GDI+, found in the programs' folder as the program finds it.
+    // Smooth scaling draws through GDI+, found beside the program as the program finds it.
     HMODULE hGdiplus = LoadLibraryA("gdiplus.dll");
     ASSERT_NE(hGdiplus, nullptr)
-        << "run with NODARA_BIN_DIR at the programs' folder, as ctest does";
+        << "the test program runs beside the GDI+ library";
     FreeLibrary(hGdiplus);
     // Two by two black and white squares, scaled to 40 x 40.
     const std::string path = WritePicture("checker.raw", 2, 2, [](int x, int y) {
