@@ -77,6 +77,9 @@ BOOL CDailyTimePicker::OnInitDialog()
     m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
     m_editDay.SubclassDlgItem(IDC_PICKER_DAY, this);
     m_timePick.Create(this, GetDlgItem(IDC_PICKER_TIME_PLACE));
+    // Creating the time of day moves the focus, and the day field, still empty, commits its
+    // text on the way out: the time given is set again, or an opened day would be lost.
+    SetTime(m_dValue, m_nFormat, m_bEnd);
     UpdateControls();
     m_editDay.SetFocus();
     m_editDay.SetSel(0, -1);
