@@ -692,6 +692,7 @@ TEST_F(TimePickersTest, AnOpenedDayOrWeekShowsItsTimeAndOkKeepsIt)
     Open(daily, IDD_DAILY_TIME_PICKER);
     EXPECT_EQ(Field(daily, IDC_PICKER_DAY), "12");
     EXPECT_EQ(daily.m_timePick.GetHours(), "5");
+    Keep(daily, "day-picker-opened.png");
     daily.OnOK();
     EXPECT_TRUE(Closed(daily));
     EXPECT_EQ(daily.m_nFormat, 1);
