@@ -23,6 +23,7 @@ list(APPEND NODARA_SOURCES
     states/StateExpandOutline.cpp
     states/StateFindReplace.cpp
     states/StateFloatingImage.cpp
+    states/StateFloatingObject.cpp
     states/StateFloatingText.cpp
     states/StateGeneric.cpp
     states/StateIcons.cpp

@@ -16,50 +16,26 @@ CString DialogTimePickerNumber(double value)
     return text;
 }
 
-CString DialogTimePickerWithoutSeparators(CString text)
-{
-    const CString separator = CTimeBase::GetThousandSeperator();
-    if (!separator.IsEmpty())
-        text.Replace(separator, "");
-    return text;
-}
-
 } // namespace
 
-BEGIN_MESSAGE_MAP(CDialogTimePickerReal, CPickerBaseDialog)
+BEGIN_MESSAGE_MAP(CDialogTimePickerReal, CTimeFieldsPicker)
 ON_MESSAGE(WM_NODARA_EDIT_TYPED, OnYearTyped)
 ON_MESSAGE(WM_DAYPICK_CHOSEN, OnDayChosen)
-ON_MESSAGE(WM_TIMECHANGE, OnTimeChange)
 ON_NOTIFY(UDN_DELTAPOS, IDC_PICKER_YEAR_SPIN, OnYearDeltaPos)
 ON_CBN_SELCHANGE(IDC_PICKER_MONTH, OnMonthChange)
 ON_CBN_SELCHANGE(IDC_PICKER_ERA, OnEraChange)
-ON_BN_CLICKED(IDC_PICKER_RESET, OnReset)
 ON_WM_PAINT()
-ON_WM_ERASEBKGND()
-ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CDialogTimePickerReal::CDialogTimePickerReal(bool bHistoric, CWnd* pParent, int nLeft, int nTop)
-    : CPickerBaseDialog(bHistoric ? IDD_HISTORIC_TIME_PICKER : IDD_DATE_TIME_PICKER, pParent)
+    : CTimeFieldsPicker(bHistoric ? IDD_HISTORIC_TIME_PICKER : IDD_DATE_TIME_PICKER, pParent, nLeft,
+                        nTop, CTimeStd::kStdMaximum)
     , m_bHistoric(bHistoric)
-    , m_dUpper(CTimeStd::kStdMaximum)
-{
-    m_nX = nLeft;
-    m_nY = nTop;
-}
+{}
 
-void CDialogTimePickerReal::SetLimits(double dLower, double dUpper)
+std::vector<CString*> CDialogTimePickerReal::Fields()
 {
-    m_dLower = dLower;
-    m_dUpper = dUpper;
-}
-
-void CDialogTimePickerReal::SetEndTimeDefinitions(const bool flags[4])
-{
-    m_bEndDayOut = flags[0];
-    m_bEndWeekOut = flags[1];
-    m_bEndMonthOut = flags[2];
-    m_bEndYearOut = flags[3];
+    return {&m_strYear, &m_strMonth, &m_strDay, &m_strHours, &m_strMinutes, &m_strSeconds};
 }
 
 void CDialogTimePickerReal::SetTime(double dValue, int nFormat, bool bEnd)
@@ -86,7 +62,7 @@ void CDialogTimePickerReal::SetTime(double dValue, int nFormat, bool bEnd)
 
 void CDialogTimePickerReal::DoDataExchange(CDataExchange* pDX)
 {
-    CPickerBaseDialog::DoDataExchange(pDX);
+    CTimeFieldsPicker::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_PICKER_YEAR, m_editYear);
     DDX_Control(pDX, IDC_PICKER_YEAR_SPIN, m_spinYear);
     DDX_Control(pDX, IDC_PICKER_MONTH, m_comboMonth);
@@ -96,8 +72,7 @@ void CDialogTimePickerReal::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDialogTimePickerReal::OnInitDialog()
 {
-    CPickerBaseDialog::OnInitDialog();
-    m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
+    CTimeFieldsPicker::OnInitDialog();
     for (int month = 0; month < 12; ++month)
         m_comboMonth.AddString(CTimeBase::GetMonthName(month));
     m_dayPick.Create(this, GetDlgItem(IDC_PICKER_DAY_GRID), IDC_PICKER_DAY_GRID);
@@ -146,6 +121,8 @@ void CDialogTimePickerReal::SetTexts(double dValue)
 
 bool CDialogTimePickerReal::Validate()
 {
+    if (m_strYear.IsEmpty())
+        return true; // no time at all
     CTimeStd time(SignedYear(), m_strMonth, m_strDay, m_strHours, m_strMinutes, m_strSeconds);
     const double value = time.GetTime();
     if (value > m_dUpper || value < m_dLower) {
@@ -180,7 +157,7 @@ void CDialogTimePickerReal::UpdateControls()
     m_bUpdating = true;
     CString shown;
     m_editYear.GetWindowText(shown);
-    if (DialogTimePickerWithoutSeparators(shown) != m_strYear)
+    if (WithoutSeparators(shown) != m_strYear)
         m_editYear.SetWindowText(m_strYear);
     if (m_bHistoric)
         m_comboEra.SetCurSel(m_nEra);
@@ -213,7 +190,7 @@ LRESULT CDialogTimePickerReal::OnYearTyped(WPARAM wParam, LPARAM)
         return 0;
     CString text;
     m_editYear.GetWindowText(text);
-    m_strYear = DialogTimePickerWithoutSeparators(text);
+    m_strYear = WithoutSeparators(text);
     if (std::atof(m_strYear) > MaxYear()) {
         Validate();
         ShowInvalid();
@@ -277,17 +254,6 @@ LRESULT CDialogTimePickerReal::OnDayChosen(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CDialogTimePickerReal::OnTimeChange(WPARAM, LPARAM)
-{
-    if (m_bUpdating || !m_timePick.GetSafeHwnd())
-        return 0;
-    m_strHours = m_timePick.GetHours();
-    m_strMinutes = m_timePick.GetMinutes();
-    m_strSeconds = m_timePick.GetSeconds();
-    UpdateControls();
-    return 0;
-}
-
 void CDialogTimePickerReal::OnEraChange()
 {
     if (m_bUpdating)
@@ -301,51 +267,21 @@ void CDialogTimePickerReal::OnEraChange()
     UpdateControls();
 }
 
-void CDialogTimePickerReal::Reset()
+void CDialogTimePickerReal::TakeEntry()
 {
-    CString* texts[] = {&m_strSeconds, &m_strMinutes, &m_strHours,
-                        &m_strDay,     &m_strMonth,   &m_strYear};
-    for (CString* pText : texts) {
-        if (!pText->IsEmpty()) {
-            pText->Empty();
-            break;
-        }
-    }
-    UpdateControls();
-}
-
-void CDialogTimePickerReal::OnReset()
-{
-    Reset();
-}
-
-void CDialogTimePickerReal::OnOK()
-{
-    if (m_bHistoric) {
+    if (m_bHistoric)
         m_strHours = m_strMinutes = m_strSeconds = "";
-    } else if (m_timePick.GetSafeHwnd()) {
-        m_strHours = m_timePick.GetHours();
-        m_strMinutes = m_timePick.GetMinutes();
-        m_strSeconds = m_timePick.GetSeconds();
-    }
+    else
+        CTimeFieldsPicker::TakeEntry();
     if (m_editYear.GetSafeHwnd()) {
         CString text;
         m_editYear.GetWindowText(text);
-        m_strYear = DialogTimePickerWithoutSeparators(text);
+        m_strYear = WithoutSeparators(text);
     }
-    int nFormat = -1;
-    if (!m_strYear.IsEmpty()) {
-        nFormat = 0;
-        for (const CString* pText :
-             {&m_strMonth, &m_strDay, &m_strHours, &m_strMinutes, &m_strSeconds})
-            nFormat += pText->IsEmpty() ? 0 : 1;
-    }
-    if (nFormat >= 0 && !Validate()) {
-        ShowInvalid();
-        UpdateControls();
-        return;
-    }
-    m_nFormat = nFormat;
+}
+
+double CDialogTimePickerReal::PickedValue(int nFormat)
+{
     CTimeStd time(SignedYear(), m_strMonth, m_strDay, m_strHours, m_strMinutes, m_strSeconds);
     if (m_bEnd) {
         const char* unit = nullptr;
@@ -360,15 +296,7 @@ void CDialogTimePickerReal::OnOK()
             time.SetTime(time.GetTime() - 1);
         }
     }
-    m_dValue = nFormat == -1 ? 0 : time.GetTime();
-    EndDialog(IDOK);
-}
-
-void CDialogTimePickerReal::ShowInvalid()
-{
-    CString text;
-    text.LoadString(IDS_PICKER_INVALID);
-    MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return time.GetTime();
 }
 
 void CDialogTimePickerReal::OnPaint()
@@ -377,19 +305,4 @@ void CDialogTimePickerReal::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, RGB(255, 255, 255));
-}
-
-BOOL CDialogTimePickerReal::OnEraseBkgnd(CDC* pDC)
-{
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(255, 255, 255));
-    return TRUE;
-}
-
-HBRUSH CDialogTimePickerReal::OnCtlColor(CDC* pDC, CWnd*, UINT)
-{
-    // Labels and fields sit on the picker's white, as the time of day does.
-    pDC->SetBkColor(RGB(255, 255, 255));
-    return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
 }

@@ -38,6 +38,7 @@ list(APPEND NODARA_SOURCES
     tasks/TaskPanelBaseDlg.cpp
     tasks/TaskPredecessorsDlg.cpp
     tasks/TaskResourceDlg.cpp
+    tasks/TimeFieldsPicker.cpp
     tasks/TimeInfoPanel.cpp
     tasks/TimeInfoPanelDlg.cpp
     tasks/TimePickDialog.cpp

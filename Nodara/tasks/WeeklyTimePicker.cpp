@@ -11,44 +11,20 @@ namespace {
 constexpr double kWeeklyPickerDay = 86400;
 constexpr double kWeeklyPickerWeek = 7 * kWeeklyPickerDay;
 
-CString WeeklyPickerWithoutSeparators(CString text)
-{
-    const CString separator = CTimeBase::GetThousandSeperator();
-    if (!separator.IsEmpty())
-        text.Replace(separator, "");
-    return text;
-}
-
 } // namespace
 
-BEGIN_MESSAGE_MAP(CWeeklyTimePicker, CPickerBaseDialog)
+BEGIN_MESSAGE_MAP(CWeeklyTimePicker, CTimeFieldsPicker)
 ON_MESSAGE(WM_NODARA_EDIT_TYPED, OnWeekTyped)
-ON_MESSAGE(WM_TIMECHANGE, OnTimeChange)
 ON_CBN_SELCHANGE(IDC_PICKER_WEEKDAY, OnWeekdayChange)
-ON_BN_CLICKED(IDC_PICKER_DAY_RESET, OnReset)
-ON_WM_ERASEBKGND()
-ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CWeeklyTimePicker::CWeeklyTimePicker(CWnd* pParent, int nLeft, int nTop)
-    : CPickerBaseDialog(IDD_WEEKLY_TIME_PICKER, pParent)
-{
-    m_nX = nLeft;
-    m_nY = nTop;
-}
+    : CTimeFieldsPicker(IDD_WEEKLY_TIME_PICKER, pParent, nLeft, nTop, 1e15)
+{}
 
-void CWeeklyTimePicker::SetLimits(double dLower, double dUpper)
+std::vector<CString*> CWeeklyTimePicker::Fields()
 {
-    m_dLower = dLower;
-    m_dUpper = dUpper;
-}
-
-void CWeeklyTimePicker::SetEndTimeDefinitions(const bool flags[4])
-{
-    m_bEndDayOut = flags[0];
-    m_bEndWeekOut = flags[1];
-    m_bEndMonthOut = flags[2];
-    m_bEndYearOut = flags[3];
+    return {&m_strWeek, &m_strWeekday, &m_strHours, &m_strMinutes, &m_strSeconds};
 }
 
 void CWeeklyTimePicker::SetTime(double dValue, int nFormat, bool bEnd)
@@ -78,8 +54,7 @@ void CWeeklyTimePicker::SetTime(double dValue, int nFormat, bool bEnd)
 
 BOOL CWeeklyTimePicker::OnInitDialog()
 {
-    CPickerBaseDialog::OnInitDialog();
-    m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
+    CTimeFieldsPicker::OnInitDialog();
     m_editWeek.SubclassDlgItem(IDC_PICKER_WEEK, this);
     m_comboWeekday.SubclassDlgItem(IDC_PICKER_WEEKDAY, this);
     for (int weekday = 0; weekday < 7; ++weekday)
@@ -108,7 +83,7 @@ void CWeeklyTimePicker::UpdateControls()
     m_bUpdating = true;
     CString shown;
     m_editWeek.GetWindowText(shown);
-    if (WeeklyPickerWithoutSeparators(shown) != m_strWeek)
+    if (WithoutSeparators(shown) != m_strWeek)
         m_editWeek.SetWindowText(m_strWeek);
     m_comboWeekday.EnableWindow(!m_strWeek.IsEmpty());
     m_comboWeekday.SetCurSel(m_strWeekday.IsEmpty() ? -1 : std::atoi(m_strWeekday));
@@ -151,7 +126,7 @@ LRESULT CWeeklyTimePicker::OnWeekTyped(WPARAM wParam, LPARAM)
         return 0;
     CString text;
     m_editWeek.GetWindowText(text);
-    m_strWeek = WeeklyPickerWithoutSeparators(text);
+    m_strWeek = WithoutSeparators(text);
     UpdateControls();
     return 0;
 }
@@ -168,78 +143,19 @@ void CWeeklyTimePicker::OnWeekdayChange()
     UpdateControls();
 }
 
-LRESULT CWeeklyTimePicker::OnTimeChange(WPARAM, LPARAM)
+void CWeeklyTimePicker::TimeOfDayTaken()
 {
-    if (m_bUpdating)
-        return 0;
-    m_strHours = m_timePick.GetHours();
-    m_strMinutes = m_timePick.GetMinutes();
-    m_strSeconds = m_timePick.GetSeconds();
     if (!Validate())
         ShowInvalid();
-    UpdateControls();
-    return 0;
 }
 
-void CWeeklyTimePicker::Reset()
+double CWeeklyTimePicker::PickedValue(int nFormat)
 {
-    for (CString* pText : {&m_strSeconds, &m_strMinutes, &m_strHours, &m_strWeekday, &m_strWeek}) {
-        if (!pText->IsEmpty()) {
-            pText->Empty();
-            break;
-        }
-    }
-    UpdateControls();
-}
-
-void CWeeklyTimePicker::OnReset()
-{
-    Reset();
-}
-
-void CWeeklyTimePicker::OnOK()
-{
-    if (m_timePick.GetSafeHwnd()) {
-        m_strHours = m_timePick.GetHours();
-        m_strMinutes = m_timePick.GetMinutes();
-        m_strSeconds = m_timePick.GetSeconds();
-    }
-    if (!Validate()) {
-        ShowInvalid();
-        UpdateControls();
-        return;
-    }
-    m_nFormat = -1;
-    for (const CString* pText :
-         {&m_strWeek, &m_strWeekday, &m_strHours, &m_strMinutes, &m_strSeconds})
-        m_nFormat += pText->IsEmpty() ? 0 : 1;
-    m_dValue =
+    double dValue =
         CTimeWeekly(m_strWeek, m_strWeekday, m_strHours, m_strMinutes, m_strSeconds).GetTime();
-    if (m_bEnd && m_nFormat == 0 && !m_bEndWeekOut)
-        m_dValue += kWeeklyPickerWeek - 1;
-    else if (m_bEnd && m_nFormat == 1 && !m_bEndDayOut)
-        m_dValue += kWeeklyPickerDay - 1;
-    EndDialog(IDOK);
-}
-
-void CWeeklyTimePicker::ShowInvalid()
-{
-    CString text;
-    text.LoadString(IDS_PICKER_INVALID);
-    MessageBox(text, nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
-
-BOOL CWeeklyTimePicker::OnEraseBkgnd(CDC* pDC)
-{
-    CRect client;
-    GetClientRect(&client);
-    pDC->FillSolidRect(&client, RGB(255, 255, 255));
-    return TRUE;
-}
-
-HBRUSH CWeeklyTimePicker::OnCtlColor(CDC* pDC, CWnd*, UINT)
-{
-    // Labels and fields sit on the picker's white, as the time of day does.
-    pDC->SetBkColor(RGB(255, 255, 255));
-    return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
+    if (m_bEnd && nFormat == 0 && !m_bEndWeekOut)
+        dValue += kWeeklyPickerWeek - 1;
+    else if (m_bEnd && nFormat == 1 && !m_bEndDayOut)
+        dValue += kWeeklyPickerDay - 1;
+    return dValue;
 }

@@ -2,55 +2,34 @@
 
 // The picker of week-counted maps: a week number, a weekday and the time of day.
 
-#include "app/PickerBaseDialog.h"
 #include "editing/EditReturn.h"
-#include "tasks/TimePickDialog.h"
+#include "tasks/TimeFieldsPicker.h"
 
-class CWeeklyTimePicker : public CPickerBaseDialog
+class CWeeklyTimePicker : public CTimeFieldsPicker
 {
 public:
     explicit CWeeklyTimePicker(CWnd* pParent = nullptr, int nLeft = -1, int nTop = -1);
 
     /// `nFormat`: -1 none, 0 week, 1 weekday, 2 hour, 3 minute, 4 second.
     void SetTime(double dValue, int nFormat, bool bEnd);
-    void SetLimits(double dLower, double dUpper);
-    /// Day, week, month, year; true where an end time does not include the period.
-    void SetEndTimeDefinitions(const bool flags[4]);
-    bool Validate();
-    void UpdateControls();
-    void Reset();
+    bool Validate() override;
+    void UpdateControls() override;
 
     CString m_strWeek;
     CString m_strWeekday; // 0 Monday to 6
-    CString m_strHours;
-    CString m_strMinutes;
-    CString m_strSeconds;
-    double m_dValue = 0;
-    double m_dLower = 0;
-    double m_dUpper = 1e15;
-    int m_nFormat = -1;
-    bool m_bEnd = false;
-    bool m_bEndDayOut = false;
-    bool m_bEndWeekOut = false;
-    bool m_bEndMonthOut = false;
-    bool m_bEndYearOut = true;
     bool m_bValidation = true;
-    CTimePickDialog m_timePick;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    virtual void ShowInvalid();
     afx_msg LRESULT OnWeekTyped(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWeekdayChange();
-    afx_msg void OnReset();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     DECLARE_MESSAGE_MAP()
+
+    std::vector<CString*> Fields() override;
+    double PickedValue(int nFormat) override;
+    /// A time of day past a limit is refused as it is typed.
+    void TimeOfDayTaken() override;
 
     CEditReturn m_editWeek;
     CComboBox m_comboWeekday;
-    CBrush m_brBackground;
-    bool m_bUpdating = false;
 };

@@ -1527,6 +1527,74 @@ TEST_F(TimelineRoad, ABarSelectsItsTopicAndAFilterShowsOneBranch)
     pMap->SetModifiedFlag(FALSE);
 }
 
+// On a line that shows one level, Filter on a topic none of whose sub-branches is dated leaves
+// the line empty: the program says so once, in a box the person reads and closes with OK, and
+// the line stays filtered.
+TEST_F(TimelineRoad, FilteringALevelLineToATopicWithoutDatedStepsSaysSoOnce)
+{
+    CTimeLineDocumentNode* pLine = NewDatedLine();
+    ASSERT_NE(pLine, nullptr);
+    CMindMapDoc* pMap = ActiveMap();
+    CBCGPToolBar& tools = Tools(CMainFrame::kTimeline);
+    CBCGPToolBar& filter = Tools(CMainFrame::kFilter);
+    ClickTool(tools, ID_TIMELINE_LEVEL); // the road fails on any message box until told
+    ASSERT_FALSE(pLine->IsShowFlatStructure());
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    const Topic* pDesign = Named(topics, "Design");
+    ASSERT_NE(pDesign, nullptr);
+    ASSERT_TRUE(pDesign->pNode->GetSubNodes().empty());
+    m_person.Click(ActiveViewWindow(), InView(*pMap, pDesign->pNode->GetBoundingRect()));
+    ASSERT_EQ(SelectedText(), "Design");
+    m_person.Picture("design-selected-on-level-line");
+
+    MessageBoxes later; // the boxes after the first, which should not come
+    std::vector<std::string> shown;
+    HWND hShown = nullptr;
+    platform::SetMessageBoxHook({});
+    const bool bShown = m_person.WithDialog(
+        [&] { ClickTool(filter, ID_STATE_FILTER); },
+        [&](HWND hBox) {
+            hShown = hBox;
+            m_person.Picture("no-dated-sub-branches", hBox);
+            // The message is the box's longest text.
+            std::string text;
+            for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild;
+                 hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+                char buffer[2048] = {};
+                ::GetWindowTextA(hChild, buffer, sizeof buffer);
+                if (std::string(buffer).size() > text.size())
+                    text = buffer;
+            }
+            shown.push_back(text);
+            platform::SetMessageBoxHook([&later](HWND, const char* pszText, const char*, UINT) {
+                later.m_texts.emplace_back(pszText ? pszText : "");
+                return IDOK;
+            });
+            ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+        });
+    CPerson::Settle();
+    ASSERT_TRUE(bShown) << "Filter on Design showed no message box";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("None of the sub-branches of the current branch have time "
+                             "information.",
+                             0),
+              0u)
+        << shown[0];
+    EXPECT_FALSE(::IsWindow(hShown)) << "OK did not close the box";
+    EXPECT_TRUE(later.m_texts.empty()) << "shown again: " << Join(later.m_texts);
+    EXPECT_TRUE(pLine->TakeNotice().IsEmpty()) << "a notice left for later";
+    EXPECT_EQ(pMap->GetDrawNode(), pDesign->pNode);
+    EXPECT_TRUE(pLine->GetTimeLineNodes().empty());
+    m_person.Picture("filtered-to-design");
+
+    // Back to the whole line: its topics are dated, so nothing is said.
+    ClickTool(filter, ID_STATE_FILTER_OFF);
+    EXPECT_TRUE(later.m_texts.empty()) << "asked: " << Join(later.m_texts);
+    EXPECT_EQ(pLine->GetTimeLineNodes().size(), 6u);
+    m_person.Picture("filter-removed-level");
+    pMap->SetModifiedFlag(FALSE);
+}
+
 // The marker of a topic with hidden steps opens their outline beside it; it follows the marker as
 // the line widens and closes on Escape, a right click, a zoom and a click, which selects its row.
 TEST_F(TimelineRoad, TheMarkersPreviewOpensBesideItAndClosesAsAPersonExpects)

@@ -2,6 +2,7 @@
 
 #include "MapViewFixture.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/StateEditPopup.h"
 #include "states/StateFloatingText.h"
 
@@ -123,6 +124,33 @@ protected:
                               static_cast<int>(r.top + r.bottom) / 2);
     }
 
+    /// Presses on the comment and carries it by the map distance, the button held.
+    void DragBy(int dx, int dy, bool bRelease)
+    {
+        const Gdiplus::Point start = Centre();
+        const Gdiplus::Point from = m_pDocument->VDocToPaper(start);
+        const Gdiplus::Point to =
+            m_pDocument->VDocToPaper(Gdiplus::Point(start.X + dx, start.Y + dy));
+        platform::SetTestKeyState(VK_LBUTTON, true);
+        Send(WM_MOUSEMOVE, 0, MAKELPARAM(from.X, from.Y));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.X, from.Y));
+        for (int step = 1; step <= 4; ++step)
+            Send(WM_MOUSEMOVE, MK_LBUTTON,
+                 MAKELPARAM(from.X + (to.X - from.X) * step / 4,
+                            from.Y + (to.Y - from.Y) * step / 4));
+        if (bRelease)
+            Release(dx, dy, start);
+    }
+    /// Lets the button go at the map distance from `start`.
+    void Release(int dx, int dy, Gdiplus::Point start)
+    {
+        const Gdiplus::Point to =
+            m_pDocument->VDocToPaper(Gdiplus::Point(start.X + dx, start.Y + dy));
+        platform::SetTestKeyState(VK_LBUTTON, false);
+        Send(WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+        Pump();
+    }
+
     CNoteTextView* m_pNote = nullptr;
 };
 
@@ -146,6 +174,103 @@ TEST_F(FloatingTextTest, DraggingTheCommentMovesItAsOneStep)
     EXPECT_NEAR(Centre().X - start.X, 0, 2);
     ASSERT_EQ(UndoNames().size(), m_nSteps + 1);
     EXPECT_EQ(UndoNames().front(), "Move");
+}
+
+TEST_F(FloatingTextTest, ADragStartsAndMovesOnlyBeyondFiveUnits)
+{
+    // At 100 per cent a map unit is a pixel, so the threshold shows exactly.
+    m_pDocument->SetZoomFactor(100);
+    m_pView->UpdateScrollSizes();
+    const struct
+    {
+        int dx, dy;
+        bool bMoves;
+    } cases[] = {{0, -5, false}, {-4, -3, false}, {0, -6, true}, {3, -5, true}, {-40, 25, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        const Gdiplus::Point before = Centre();
+        const size_t nSteps = UndoNames().size();
+        DragBy(c.dx, c.dy, false);
+        EXPECT_EQ(m_pView->GetActiveState() != nullptr, c.bMoves);
+        Release(c.dx, c.dy, before);
+        EXPECT_EQ(m_pView->GetActiveState(), nullptr);
+        if (c.bMoves) {
+            EXPECT_EQ(Centre().X - before.X, c.dx);
+            EXPECT_EQ(Centre().Y - before.Y, c.dy);
+            ASSERT_EQ(UndoNames().size(), nSteps + 1);
+            EXPECT_EQ(UndoNames().front(), "Move");
+        } else {
+            EXPECT_EQ(Centre().X, before.X);
+            EXPECT_EQ(Centre().Y, before.Y);
+            EXPECT_EQ(UndoNames().size(), nSteps);
+        }
+    }
+}
+
+// Escape is no way out of a comment's drag: it goes on until the button is let go.
+TEST_F(FloatingTextTest, EscapeLeavesTheDragGoingAndTheCommandsBlocked)
+{
+    const Gdiplus::Point before = Centre();
+    DragBy(0, -40, false);
+    auto* pState = dynamic_cast<CStateFloatingText*>(m_pView->GetActiveState());
+    ASSERT_NE(pState, nullptr);
+    EXPECT_NE(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_pView->GetSafeHwnd()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              0)
+        << "the drag cursor is the state's";
+    CCmdUI probe;
+    probe.m_nID = ID_VIEW_AS_MINDMAP;
+    EXPECT_TRUE(pState->OnCmdMsg(ID_VIEW_AS_MINDMAP, static_cast<int>(CN_UPDATE_COMMAND_UI), &probe,
+                                 nullptr));
+    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(m_pView->GetActiveState(), pState);
+    Release(0, -40, before);
+    EXPECT_EQ(m_pView->GetActiveState(), nullptr);
+    EXPECT_FALSE(pState->OnCmdMsg(ID_VIEW_AS_MINDMAP, static_cast<int>(CN_UPDATE_COMMAND_UI),
+                                  &probe, nullptr));
+    EXPECT_NEAR(Centre().Y - before.Y, -40, 2);
+}
+
+// The button let go where the view did not see it: the next move ends the drag, moving nothing.
+TEST_F(FloatingTextTest, AButtonLetGoUnseenEndsTheDragAtTheNextMove)
+{
+    const Gdiplus::Point before = Centre();
+    const size_t nSteps = UndoNames().size();
+    DragBy(0, -40, false);
+    ASSERT_NE(m_pView->GetActiveState(), nullptr);
+    platform::SetTestKeyState(VK_LBUTTON, false);
+    const Gdiplus::Point at = m_pDocument->VDocToPaper(Gdiplus::Point(before.X, before.Y - 50));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+    EXPECT_EQ(m_pView->GetActiveState(), nullptr);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+    Pump();
+    EXPECT_EQ(Centre().Y, before.Y);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+}
+
+TEST_F(FloatingTextTest, DroppedOnATopicTheCommentBelongsToItAndUndoGivesItBack)
+{
+    CBaseNode* pFirst = Child(Main(), 0);
+    CBaseNode* pSecond = Child(Main(), 1);
+    ASSERT_EQ(CommentOf(pSecond), nullptr);
+    const Gdiplus::Point start = Centre();
+    const CGDIRect target = pSecond->GetBoundingRect();
+    const Gdiplus::Point onTopic(static_cast<int>(target.left + target.right) / 2,
+                                 static_cast<int>(target.top + target.bottom) / 2);
+    DragBy(onTopic.X - start.X, onTopic.Y - start.Y, false);
+    Release(onTopic.X - start.X, onTopic.Y - start.Y, start);
+    EXPECT_EQ(CommentOf(pSecond), m_pNote);
+    EXPECT_EQ(CommentOf(pFirst), nullptr);
+    ASSERT_EQ(UndoNames().size(), m_nSteps + 1);
+    EXPECT_EQ(UndoNames().front(), "Move");
+
+    KeyWith(VK_CONTROL, 'Z');
+    CNoteTextView* pBack = CommentOf(pFirst);
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_EQ(CommentOf(pSecond), nullptr);
+    const CGDIRect r = pBack->GetBoundingRect();
+    EXPECT_NEAR((r.left + r.right) / 2, start.X, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, start.Y, 1);
 }
 
 TEST_F(FloatingTextTest, HeldArrowKeysSpeedUpAndMakeOneStep)

@@ -3,6 +3,7 @@
 
 #include "MapViewFixture.h"
 #include "res/StatesRes.h"
+#include "res/resource.h"
 #include "states/StateBranchMove.h"
 #include "states/StateFloatingImage.h"
 #include "states/StateInsertPicture.h"
@@ -187,6 +188,59 @@ TEST_F(FloatingImageTest, HeldArrowKeysSpeedUpAndOneRunIsOneStep)
     EXPECT_EQ(Centre(m_pPicture).Y - start.Y, -3);
     Send(WM_KEYUP, VK_UP, 0xC0000001);
     EXPECT_EQ(UndoNames().size(), nSteps + 2);
+}
+
+TEST_F(FloatingImageTest, EscapeCancelsTheDragWhichThenLeavesEverythingInPlace)
+{
+    ASSERT_NE(m_pPicture, nullptr);
+    const Gdiplus::Point before = Centre(m_pPicture);
+    const size_t nSteps = UndoNames().size();
+    DragBy(40, 20, false);
+    ASSERT_EQ(m_pView->GetActiveState(), m_pState);
+    EXPECT_NE(Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_pView->GetSafeHwnd()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              0)
+        << "the drag cursor is the state's";
+    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(m_pView->GetActiveState(), nullptr);
+    EXPECT_FALSE(m_pState->HasGhost());
+    const CPoint to = OnScreen(Gdiplus::Point(before.X + 40, before.Y + 20));
+    platform::SetTestKeyState(VK_LBUTTON, false);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    Pump();
+    EXPECT_EQ(Centre(m_pPicture).X, before.X);
+    EXPECT_EQ(Centre(m_pPicture).Y, before.Y);
+    EXPECT_EQ(UndoNames().size(), nSteps);
+    // Escape with nothing dragged is not the picture's.
+    EXPECT_EQ(m_pState->DoOnKeyDown(VK_ESCAPE, 1, 0), 0);
+}
+
+TEST_F(FloatingImageTest, AMoveIsUndoneAndRedoneAsOneStep)
+{
+    ASSERT_NE(m_pPicture, nullptr);
+    const Gdiplus::Point before = Centre(m_pPicture);
+    DragBy(-30, 25);
+    ASSERT_EQ(Centre(m_pPicture).X - before.X, -30);
+    ASSERT_EQ(UndoNames().front(), "Move");
+    KeyWith(VK_CONTROL, 'Z');
+    EXPECT_EQ(Centre(m_pPicture).X, before.X);
+    EXPECT_EQ(Centre(m_pPicture).Y, before.Y);
+    KeyWith(VK_CONTROL, 'Y');
+    EXPECT_EQ(Centre(m_pPicture).X - before.X, -30);
+    EXPECT_EQ(Centre(m_pPicture).Y - before.Y, 25);
+}
+
+TEST_F(FloatingImageTest, ADraggedPictureLeavesTheProgramsCommandsAlone)
+{
+    ASSERT_NE(m_pPicture, nullptr);
+    DragBy(30, 0, false);
+    ASSERT_EQ(m_pView->GetActiveState(), m_pState);
+    CCmdUI probe;
+    probe.m_nID = ID_VIEW_AS_MINDMAP;
+    EXPECT_FALSE(m_pState->OnCmdMsg(ID_VIEW_AS_MINDMAP, static_cast<int>(CN_UPDATE_COMMAND_UI),
+                                    &probe, nullptr));
+    Send(WM_KEYDOWN, VK_ESCAPE, 1);
+    platform::SetTestKeyState(VK_LBUTTON, false);
 }
 
 TEST_F(FloatingImageTest, ARightClickOnThePictureOpensItsOwnMenu)

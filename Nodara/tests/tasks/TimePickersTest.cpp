@@ -489,6 +489,319 @@ TEST_F(TimePickersTest, TheGeologicalPickerReadsNumbersOfThousandOrMillionYears)
     again.DestroyWindow();
 }
 
+constexpr double kPickersDay = 86400;
+constexpr double kPickersWeek = 7 * kPickersDay;
+
+/// Types a time of day into the picker's own fields, committed as Enter would.
+void PickersTypeTime(CTimePickDialog& time, const char* const texts[3])
+{
+    const UINT fields[] = {IDC_TIMEPICK_HOURS, IDC_TIMEPICK_MINUTES, IDC_TIMEPICK_SECONDS};
+    for (int i = 0; i < 3; ++i) {
+        if (!*texts[i])
+            continue;
+        time.SetDlgItemText(static_cast<int>(fields[i]), texts[i]);
+        time.SendMessage(WM_NODARA_EDIT_COMMIT, fields[i]);
+    }
+}
+
+void PickersChooseWeekday(CWnd& picker, int nWeekday)
+{
+    auto* pList = static_cast<CComboBox*>(picker.GetDlgItem(IDC_PICKER_WEEKDAY));
+    pList->SetCurSel(nWeekday);
+    picker.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICKER_WEEKDAY, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(pList->m_hWnd));
+}
+
+/// One entry as a person makes it in the day or week picker, and what OK makes of it.
+struct PickersEntry
+{
+    const char* main; // the day or the week typed
+    int nWeekday;     // chosen in the week picker's list; -1 none
+    const char* time[3];
+    bool bEnd;
+    bool bOut; // the end-time definitions: no period included
+    double dLower;
+    int nRefused;
+    int nFormat;
+    double dValue;
+    const char* shown; // the day or week field afterwards
+};
+
+void PrintTo(const PickersEntry& entry, std::ostream* pOut)
+{
+    *pOut << '"' << entry.main << "\" weekday " << entry.nWeekday << " time " << entry.time[0]
+          << ":" << entry.time[1] << ":" << entry.time[2] << (entry.bEnd ? " end" : " start")
+          << (entry.bOut ? " excluded" : "") << " lower " << entry.dLower;
+}
+
+template <class TPicker>
+void PickersCheckEntry(TPicker& picker, const PickersEntry& entry, UINT nMainField)
+{
+    EXPECT_EQ(picker.m_nInvalid, entry.nRefused);
+    EXPECT_EQ(picker.m_nFormat, entry.nFormat);
+    EXPECT_EQ(picker.m_dValue, entry.dValue);
+    CString shown;
+    picker.GetDlgItemText(static_cast<int>(nMainField), shown);
+    EXPECT_EQ(shown, entry.shown);
+}
+
+TEST_F(TimePickersTest, TheDayPickerTakesOrRefusesWhatIsTypedAndWritesItOnOk)
+{
+    const double d = kPickersDay;
+    const PickersEntry entries[] = {
+        {"12", -1, {"", "", ""}, false, false, 0, 0, 0, 12 * d, "12"},
+        {"12", -1, {"5", "30", "15"}, false, false, 0, 0, 3, 12 * d + 5 * 3600 + 1815, "12"},
+        {"12", -1, {"5", "", ""}, true, false, 0, 0, 1, 12 * d + 5 * 3600, "12"},
+        {"12", -1, {"", "", ""}, true, false, 0, 0, 0, 13 * d - 1, "12"},
+        {"12", -1, {"", "", ""}, true, true, 0, 0, 0, 12 * d, "12"},
+        {"", -1, {"", "", ""}, false, false, 10 * d, 0, -1, 0, ""}, // no day is no time
+        {"007", -1, {"", "", ""}, false, false, 0, 1, -1, 0, ""},
+        {"5", -1, {"3", "", ""}, false, false, 10 * d, 1, -1, 0, "10"},
+    };
+    for (const PickersEntry& entry : entries) {
+        SCOPED_TRACE(testing::PrintToString(entry));
+        DailyPicker picker(&m_owner);
+        const bool flags[4] = {entry.bOut, entry.bOut, entry.bOut, entry.bOut};
+        picker.SetEndTimeDefinitions(flags);
+        picker.SetLimits(entry.dLower, 1e12);
+        picker.SetTime(0, -1, entry.bEnd);
+        Open(picker, IDD_DAILY_TIME_PICKER);
+        Type(picker, IDC_PICKER_DAY, entry.main);
+        PickersTypeTime(picker.m_timePick, entry.time);
+        picker.OnOK();
+        PickersCheckEntry(picker, entry, IDC_PICKER_DAY);
+        picker.DestroyWindow();
+    }
+}
+
+TEST_F(TimePickersTest, TheWeekPickerTakesOrRefusesWhatIsChosenAndWritesItOnOk)
+{
+    const double w = kPickersWeek;
+    const double d = kPickersDay;
+    const PickersEntry entries[] = {
+        {"3", -1, {"", "", ""}, false, false, 0, 0, 0, 3 * w, "3"},
+        {"3", 2, {"", "", ""}, false, false, 0, 0, 1, 3 * w + 2 * d, "3"},
+        {"3", 2, {"5", "30", "15"}, false, false, 0, 0, 4, 3 * w + 2 * d + 5 * 3600 + 1815, "3"},
+        {"3", -1, {"", "", ""}, true, false, 0, 0, 0, 4 * w - 1, "3"},
+        {"3", -1, {"", "", ""}, true, true, 0, 0, 0, 3 * w, "3"},
+        {"3", 2, {"", "", ""}, true, false, 0, 0, 1, 3 * w + 3 * d - 1, "3"},
+        {"3", 2, {"", "", ""}, true, true, 0, 0, 1, 3 * w + 2 * d, "3"},
+        {"3", 2, {"5", "", ""}, true, false, 0, 0, 2, 3 * w + 2 * d + 5 * 3600, "3"},
+        {"", -1, {"", "", ""}, false, false, 0, 0, -1, 0, ""},
+        // An empty week counts as week 0, which the lower limit refuses.
+        {"", -1, {"", "", ""}, false, false, 1 * w, 1, -1, 0, "1"},
+        {"012", -1, {"", "", ""}, false, false, 0, 1, -1, 0, ""},
+        {"1", 4, {"", "", ""}, false, false, 2 * w, 1, -1, 0, "2"},
+    };
+    for (const PickersEntry& entry : entries) {
+        SCOPED_TRACE(testing::PrintToString(entry));
+        WeeklyPicker picker(&m_owner);
+        const bool flags[4] = {entry.bOut, entry.bOut, entry.bOut, entry.bOut};
+        picker.SetEndTimeDefinitions(flags);
+        picker.SetLimits(entry.dLower, 1e12);
+        picker.SetTime(0, -1, entry.bEnd);
+        Open(picker, IDD_WEEKLY_TIME_PICKER);
+        Type(picker, IDC_PICKER_WEEK, entry.main);
+        if (entry.nWeekday >= 0)
+            PickersChooseWeekday(picker, entry.nWeekday);
+        PickersTypeTime(picker.m_timePick, entry.time);
+        picker.OnOK();
+        PickersCheckEntry(picker, entry, IDC_PICKER_WEEK);
+        picker.DestroyWindow();
+    }
+}
+
+// The week picker checks a time of day as it is typed; the day and date pickers wait for OK.
+TEST_F(TimePickersTest, OnlyTheWeekPickerRefusesATimeOfDayAsItIsTyped)
+{
+    const char* const five[3] = {"5", "", ""};
+    DailyPicker daily(&m_owner);
+    daily.SetLimits(0, 12 * kPickersDay + 4 * 3600);
+    daily.SetTime(0, -1, false);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    Type(daily, IDC_PICKER_DAY, "12");
+    PickersTypeTime(daily.m_timePick, five);
+    EXPECT_EQ(daily.m_nInvalid, 0);
+    EXPECT_EQ(daily.m_strHours, "5");
+    daily.OnOK();
+    EXPECT_EQ(daily.m_nInvalid, 1);
+    EXPECT_EQ(daily.m_strHours, "4");
+    daily.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetLimits(0, 3 * kPickersWeek + 2 * kPickersDay + 4 * 3600);
+    weekly.SetTime(0, -1, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    Type(weekly, IDC_PICKER_WEEK, "3");
+    PickersChooseWeekday(weekly, 2);
+    EXPECT_EQ(weekly.m_strWeekday, "2");
+    PickersTypeTime(weekly.m_timePick, five);
+    EXPECT_EQ(weekly.m_nInvalid, 1);
+    EXPECT_EQ(weekly.m_strHours, "4");
+    EXPECT_EQ(weekly.m_timePick.GetHours(), "4");
+    weekly.DestroyWindow();
+
+    DatePicker date(false, &m_owner);
+    date.SetLimits(kPickersLower, CTimeStd(2005, 3, 17, 4, 0, 0).GetTime());
+    date.SetTime(CTimeStd(2005, 3, 17, 0, 0, 0).GetTime(), 2, false);
+    Open(date, IDD_DATE_TIME_PICKER);
+    PickersTypeTime(date.m_timePick, five);
+    EXPECT_EQ(date.m_nInvalid, 0);
+    EXPECT_EQ(date.m_strHours, "5");
+    date.OnOK();
+    EXPECT_EQ(date.m_nInvalid, 1);
+    EXPECT_EQ(date.m_strHours, "4");
+    date.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, TheDateTakesTheTimeOfDayTypedAndAnEndOfHourPrecisionStaysAsTyped)
+{
+    const char* const time[3] = {"14", "5", ""};
+    for (bool bEnd : {false, true}) {
+        DatePicker picker(false, &m_owner);
+        picker.SetLimits(kPickersLower, kPickersUpper);
+        picker.SetTime(CTimeStd(2005, 3, 17, 0, 0, 0).GetTime(), 2, bEnd);
+        Open(picker, IDD_DATE_TIME_PICKER);
+        PickersTypeTime(picker.m_timePick, time);
+        EXPECT_EQ(picker.m_strMinutes, "5");
+        picker.OnOK();
+        EXPECT_TRUE(Closed(picker));
+        EXPECT_EQ(picker.m_nFormat, 4);
+        EXPECT_EQ(picker.m_dValue, CTimeStd(2005, 3, 17, 14, 5, 0).GetTime());
+        picker.DestroyWindow();
+    }
+    // Without a year there is no time, whatever the other fields hold.
+    DatePicker empty(false, &m_owner);
+    empty.SetLimits(kPickersLower, kPickersUpper);
+    empty.SetTime(0, -1, false);
+    Open(empty, IDD_DATE_TIME_PICKER);
+    empty.OnOK();
+    EXPECT_TRUE(Closed(empty));
+    EXPECT_EQ(empty.m_nFormat, -1);
+    EXPECT_EQ(empty.m_dValue, 0);
+    empty.DestroyWindow();
+}
+
+// Opened on a time, OK alone keeps it: the fields show it and nothing is lost on the way.
+TEST_F(TimePickersTest, AnOpenedDayOrWeekShowsItsTimeAndOkKeepsIt)
+{
+    const double day = 12 * kPickersDay + 5 * 3600;
+    DailyPicker daily(&m_owner);
+    daily.SetLimits(0, 1e12);
+    daily.SetTime(day, 1, false);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    EXPECT_EQ(Field(daily, IDC_PICKER_DAY), "12");
+    EXPECT_EQ(daily.m_timePick.GetHours(), "5");
+    Keep(daily, "day-picker-opened.png");
+    daily.OnOK();
+    EXPECT_TRUE(Closed(daily));
+    EXPECT_EQ(daily.m_nFormat, 1);
+    EXPECT_EQ(daily.m_dValue, day);
+    daily.DestroyWindow();
+
+    const double week = 3 * kPickersWeek + 2 * kPickersDay + 5 * 3600;
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetLimits(0, 1e12);
+    weekly.SetTime(week, 2, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    EXPECT_EQ(Field(weekly, IDC_PICKER_WEEK), "3");
+    weekly.OnOK();
+    EXPECT_TRUE(Closed(weekly));
+    EXPECT_EQ(weekly.m_nFormat, 2);
+    EXPECT_EQ(weekly.m_dValue, week);
+    weekly.DestroyWindow();
+}
+
+TEST_F(TimePickersTest, ResetClearsTheFinestGivenFieldOfTheDayAndWeekPickers)
+{
+    DailyPicker daily(&m_owner);
+    daily.SetLimits(0, 1e12);
+    daily.SetTime(12 * kPickersDay + 5 * 3600 + 30 * 60 + 15, 3, false);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    const CString* dayFields[] = {&daily.m_strDay, &daily.m_strHours, &daily.m_strMinutes,
+                                  &daily.m_strSeconds};
+    for (int given = 4; given > 0; --given) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dayFields[i]->IsEmpty(), i >= given) << given << " given, field " << i;
+        daily.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PICKER_DAY_RESET, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(daily.GetDlgItem(IDC_PICKER_DAY_RESET)->m_hWnd));
+    }
+    EXPECT_TRUE(daily.m_strDay.IsEmpty());
+    EXPECT_EQ(Field(daily, IDC_PICKER_DAY), "");
+    daily.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetLimits(0, 1e12);
+    weekly.SetTime(3 * kPickersWeek + 2 * kPickersDay + 5 * 3600 + 30 * 60 + 15, 4, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    const CString* weekFields[] = {&weekly.m_strWeek, &weekly.m_strWeekday, &weekly.m_strHours,
+                                   &weekly.m_strMinutes, &weekly.m_strSeconds};
+    for (int given = 5; given > 0; --given) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(weekFields[i]->IsEmpty(), i >= given) << given << " given, field " << i;
+        weekly.SendMessage(
+            WM_COMMAND, MAKEWPARAM(IDC_PICKER_DAY_RESET, BN_CLICKED),
+            reinterpret_cast<LPARAM>(weekly.GetDlgItem(IDC_PICKER_DAY_RESET)->m_hWnd));
+    }
+    EXPECT_TRUE(weekly.m_strWeek.IsEmpty());
+    EXPECT_FALSE(weekly.GetDlgItem(IDC_PICKER_WEEKDAY)->IsWindowEnabled());
+    weekly.DestroyWindow();
+}
+
+// The day field takes a committed text as well as a typed one; the week field only typed ones.
+TEST_F(TimePickersTest, TheDayFieldTakesACommitAndTheWeekFieldOnlyTyping)
+{
+    DailyPicker daily(&m_owner);
+    daily.SetTime(0, -1, false);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    daily.SetDlgItemText(IDC_PICKER_DAY, "1,234");
+    daily.SendMessage(WM_NODARA_EDIT_COMMIT, IDC_PICKER_DAY);
+    EXPECT_EQ(daily.m_strDay, "1234");
+    daily.DestroyWindow();
+
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetTime(0, -1, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    weekly.SetDlgItemText(IDC_PICKER_WEEK, "7");
+    weekly.SendMessage(WM_NODARA_EDIT_COMMIT, IDC_PICKER_WEEK);
+    EXPECT_EQ(weekly.m_strWeek, "");
+    weekly.DestroyWindow();
+}
+
+/// The colour of the brush a picker gives its labels and fields.
+template <class TPicker> COLORREF PickersLabelColour(TPicker& picker, UINT nID)
+{
+    CWnd* pLabel = picker.GetDlgItem(static_cast<int>(nID));
+    CClientDC dc(pLabel);
+    auto hBrush = reinterpret_cast<HBRUSH>(
+        picker.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                           reinterpret_cast<LPARAM>(pLabel->GetSafeHwnd())));
+    LOGBRUSH brush{};
+    if (!hBrush || !::GetObject(hBrush, sizeof brush, &brush))
+        return CLR_INVALID;
+    return brush.lbColor;
+}
+
+TEST_F(TimePickersTest, TheDateDayAndWeekPickersPaintTheirLabelsOnWhite)
+{
+    DatePicker date(false, &m_owner);
+    date.SetTime(0, -1, false);
+    Open(date, IDD_DATE_TIME_PICKER);
+    EXPECT_EQ(PickersLabelColour(date, IDC_PICKER_YEAR), RGB(255, 255, 255));
+    date.DestroyWindow();
+    DailyPicker daily(&m_owner);
+    daily.SetTime(0, -1, false);
+    Open(daily, IDD_DAILY_TIME_PICKER);
+    EXPECT_EQ(PickersLabelColour(daily, IDC_PICKER_DAY), RGB(255, 255, 255));
+    Keep(daily, "day-picker.png");
+    daily.DestroyWindow();
+    WeeklyPicker weekly(&m_owner);
+    weekly.SetTime(0, -1, false);
+    Open(weekly, IDD_WEEKLY_TIME_PICKER);
+    EXPECT_EQ(PickersLabelColour(weekly, IDC_PICKER_WEEK), RGB(255, 255, 255));
+    weekly.DestroyWindow();
+}
+
 /// Widest item of a drop-down list and the room its closed box gives to text, in pixels.
 std::pair<int, int> ListTextAndRoom(CWnd& dialog, UINT nID)
 {
