@@ -208,13 +208,8 @@ void CMindMapDoc::ProcessPendingLayouts()
     static constinit vault::CTypeCast<CBaseNode, CPersistentObject> s_toNode;
     static constinit vault::CTypeCast<CLayoutMindMap, CLayout> s_toMindMap;
     // A main topic keeps its branches' extents between layouts: every change below it passes
-    // through here (the branch it is in is forgotten on its way up). A change reported on the
-    // main topic itself (a branch added, removed, dragged or folded away) forgets them all.
-    for (const auto& level : m_pendingLayouts)
-        for (const GUID& id : level.second)
-            if (auto* pNode = s_toNode(GetObjectA(id)))
-                if (CLayoutMindMap* pMindMap = s_toMindMap(pNode->GetLayout()))
-                    pMindMap->ForgetBranchExtent(nullptr);
+    // through here, and the branch it is in is forgotten on its way up. A branch added is
+    // measured as new, one moved by its own rectangle, one removed drops out.
     // Deepest first: a parent is laid out once, after all its children moved.
     while (!m_pendingLayouts.empty()) {
         auto deepest = std::prev(m_pendingLayouts.end());

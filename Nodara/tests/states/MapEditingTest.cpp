@@ -250,6 +250,24 @@ TEST_F(MapEditingTest, AfterEachEditTheBranchesStandWhereAFreshLayoutPutsThem)
              Command(ID_EDIT_PASTE);
          }},
         {"a branch renamed shorter", [&] { SetText(Child(Main(), 1), "B"); }},
+        {"a branch added",
+         [&] {
+             Select(Main());
+             Key(VK_INSERT);
+             Type("Branch 5");
+             Key(VK_RETURN);
+         }},
+        {"a branch moved up",
+         [&] {
+             Select(Child(Main(), 2));
+             KeyWith(VK_CONTROL, VK_UP);
+         }},
+        {"a branch deleted",
+         [&] {
+             Select(Child(Main(), 0));
+             Key(VK_DELETE);
+         }},
+        {"the branch deletion undone", [&] { KeyWith(VK_CONTROL, 'Z'); }},
     };
     for (const Edit& edit : edits) {
         edit.run();
