@@ -5,6 +5,7 @@
 #include "document/IMapProject.h"
 #include "document/OverViewPageDialog.h"
 #include "document/PaperFittedHint.h"
+#include "layouts/LayoutMindMap.h"
 #include "layouts/MMDocumentNode.h"
 #include "res/DocumentRes.h"
 #include "res/resource.h"
@@ -203,21 +204,32 @@ void CMindMapDoc::ProcessPendingLayouts()
     if (m_bLayoutsRunning || m_pendingLayouts.empty() || !GetDocumentNode())
         return;
     m_bLayoutsRunning = true;
+    // Only nodes are pending: their own cast cache, as in MakeDirty.
+    static constinit vault::CTypeCast<CBaseNode, CPersistentObject> s_toNode;
+    static constinit vault::CTypeCast<CLayoutMindMap, CLayout> s_toMindMap;
+    // A main topic keeps its branches' extents between layouts: every change below it passes
+    // through here, and the branch it is in is forgotten on its way up. A branch added is
+    // measured as new, one moved by its own rectangle, one removed drops out.
     // Deepest first: a parent is laid out once, after all its children moved.
     while (!m_pendingLayouts.empty()) {
         auto deepest = std::prev(m_pendingLayouts.end());
         const std::set<GUID, GuidOrder> ids = std::move(deepest->second);
         m_pendingLayouts.erase(deepest);
-        // Only nodes are pending: their own cast cache, as in MakeDirty.
-        static constinit vault::CTypeCast<CBaseNode, CPersistentObject> s_toNode;
         for (const GUID& id : ids) {
             auto* pNode = s_toNode(GetObjectA(id));
             if (!pNode)
                 continue;
-            if (CLayout* pLayout = pNode->GetLayout())
-                pLayout->UpdateLayout();
-            if (CBaseNode* pParent = pNode->GetParentNode())
+            if (CLayout* pLayout = pNode->GetLayout()) {
+                if (CLayoutMindMap* pMindMap = s_toMindMap(pLayout))
+                    pMindMap->UpdateLayoutKeepingExtents();
+                else
+                    pLayout->UpdateLayout();
+            }
+            if (CBaseNode* pParent = pNode->GetParentNode()) {
                 m_pendingLayouts[pParent->GetLevel()].insert(pParent->GetObjectId());
+                if (CLayoutMindMap* pMindMap = s_toMindMap(pParent->GetLayout()))
+                    pMindMap->ForgetBranchExtent(pNode);
+            }
         }
     }
     m_bLayoutsRunning = false;

@@ -150,7 +150,6 @@ void CLayoutMindMap::ArrangeRightBranches(CBaseNode* pOwner, const std::list<CBa
         const Gdiplus::Point f = pNode->GetFixedPosition(kMindMapOrigin);
         MoveTo(pNode,
                Gdiplus::Point(start.X + Half(pNode->GetWidth()), f.Y - MindMapTrunc(r.top) + y));
-        m_branchRects.erase(pNode);
         y += MindMapTrunc(r.bottom) - MindMapTrunc(r.top) + gap;
     }
 }
@@ -167,21 +166,31 @@ void CLayoutMindMap::ArrangeLeftBranches(CBaseNode* pOwner, const std::list<CBas
         const Gdiplus::Point f = pNode->GetFixedPosition(kMindMapOrigin);
         MoveTo(pNode,
                Gdiplus::Point(start.X - Half(pNode->GetWidth()), f.Y - MindMapTrunc(r.bottom) + y));
-        m_branchRects.erase(pNode);
         y -= MindMapTrunc(r.bottom) - MindMapTrunc(r.top) + gap;
     }
 }
 
 CGDIRect CLayoutMindMap::BranchRect(CBaseNode* pNode)
 {
+    // A branch moved since it was measured is measured again (its own rectangle tells).
+    auto fresh = [pNode](const CBranchExtent& kept) {
+        return kept.own == pNode->GetBoundingRect();
+    };
     if (m_bMeasuring) {
-        if (auto it = m_branchRects.find(pNode); it != m_branchRects.end())
-            return it->second;
+        if (auto it = m_branchRects.find(pNode); it != m_branchRects.end()) {
+            if (fresh(it->second))
+                return it->second.extent;
+            m_branchRects.erase(it);
+        } else if (auto kept = m_keptRects.find(pNode);
+                   kept != m_keptRects.end() && fresh(kept->second)) {
+            m_branchRects.emplace(pNode, kept->second);
+            return kept->second.extent;
+        }
     }
     CGDIRect rect;
     pNode->GetGlobalRect(rect, false);
     if (m_bMeasuring)
-        m_branchRects.emplace(pNode, rect);
+        m_branchRects.emplace(pNode, CBranchExtent{rect, pNode->GetBoundingRect()});
     return rect;
 }
 
@@ -197,17 +206,39 @@ int CLayoutMindMap::BranchesHeight(const std::list<CBaseNode*>& nodes)
 
 void CLayoutMindMap::UpdateLayout()
 {
-    // A main topic with many branches measures each one several times (the distribution, each
-    // column's height and ends, its placement): whole subtrees, so once is enough.
-    m_bMeasuring = true;
     m_branchRects.clear();
+    Arrange();
+}
+
+void CLayoutMindMap::UpdateLayoutKeepingExtents()
+{
+    // Typing in one topic of a large map measures its branch alone, not every subtree.
+    Arrange();
+}
+
+void CLayoutMindMap::ForgetBranchExtent(CBaseNode* pBranch)
+{
+    if (pBranch)
+        m_branchRects.erase(pBranch);
+    else
+        m_branchRects.clear();
+}
+
+void CLayoutMindMap::Arrange()
+{
+    // A main topic with many branches measures each one several times (the distribution, each
+    // column's height and ends, its placement): whole subtrees, so once is enough. What this
+    // layout measures is kept for the next; branches no longer here drop out.
+    m_keptRects = std::move(m_branchRects);
+    m_branchRects.clear();
+    m_bMeasuring = true;
     struct CDone
     {
         CLayoutMindMap& layout;
         ~CDone()
         {
             layout.m_bMeasuring = false;
-            layout.m_branchRects.clear();
+            layout.m_keptRects.clear();
         }
     } done{*this};
     DistributeBranches(false);

@@ -27,7 +27,13 @@ public:
 
     void EnableLayout(bool bEnable) override;
     void InsertNode(CBaseNode* pNode, Location location) override;
+    /// Measures every branch afresh.
     void UpdateLayout() override;
+    /// Reuses the extents measured by the last layout for the branches not forgotten since:
+    /// for a caller that reports every change below the main topic (ForgetBranchExtent).
+    void UpdateLayoutKeepingExtents();
+    /// Something in `pBranch` (a child of the main topic) or below it changed; null: anything.
+    void ForgetBranchExtent(CBaseNode* pBranch);
     void AutoArrange() override;
     Gdiplus::Point GetNextInsertionPoint(CBaseNode* pNode) override;
     void Insert(CBaseNode* pRef, CBaseNode* pNode, Location location) override;
@@ -53,6 +59,7 @@ private:
     /// The rectangle of the branch and all below it; within UpdateLayout each is measured
     /// once, as long as the branch has not been moved.
     CGDIRect BranchRect(CBaseNode* pNode);
+    void Arrange();
     int BranchesHeight(const std::list<CBaseNode*>& nodes);
 
     CVaultList<CBaseNode*> m_leftBranches;
@@ -60,7 +67,17 @@ private:
     int m_branchCount = 0;
     bool m_autoAdjustBranches = true;
     bool m_bMeasuring = false; // while UpdateLayout runs
-    std::unordered_map<CBaseNode*, CGDIRect> m_branchRects;
+    /// A branch's extent and its own rectangle when it was measured: a branch moved since is
+    /// measured again.
+    struct CBranchExtent
+    {
+        CGDIRect extent;
+        CGDIRect own;
+    };
+    /// Those of the last layout's branches, kept for UpdateLayoutKeepingExtents.
+    std::unordered_map<CBaseNode*, CBranchExtent> m_branchRects;
+    /// The extents kept from the last layout while one runs.
+    std::unordered_map<CBaseNode*, CBranchExtent> m_keptRects;
     /// The clearance kept above and below the main topic, shared by all of them.
     static int s_exGap;
 };

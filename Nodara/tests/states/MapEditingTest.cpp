@@ -3,6 +3,7 @@
 // typed, saved and opened again.
 
 #include "MapViewFixture.h"
+#include "layouts/LayoutMindMap.h"
 #include "res/StatesRes.h"
 #include "states/StateBrainStormMode.h"
 #include "states/StateBranchRelation.h"
@@ -14,8 +15,10 @@
 
 #include <platform/WindowTest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace mapviewtest {
 namespace {
@@ -180,6 +183,100 @@ TEST_F(MapEditingTest, ShiftEnterPutsATopicBetweenTheTopicAndItsParent)
     Select(Main());
     KeyWith(VK_SHIFT, VK_RETURN);
     EXPECT_EQ(UndoNames(), names);
+}
+
+// The main topic keeps its branches' extents between layouts and measures again only those an
+// edit reached: after every kind of edit the map must stand where a layout that measures every
+// branch afresh puts it.
+TEST_F(MapEditingTest, AfterEachEditTheBranchesStandWhereAFreshLayoutPutsThem)
+{
+    // Branches of different depths, so that one growing or shrinking moves the others.
+    for (int nBranch = 0; nBranch < 4; ++nBranch)
+        for (int nTopic = 0; nTopic <= nBranch; ++nTopic)
+            AddNode(AddNode(Child(Main(), nBranch), "Topic " + std::to_string(nTopic)), "Leaf");
+    m_pDocument->UpdateDirtyObjects();
+    auto* pLayout = dynamic_cast<CLayoutMindMap*>(Main()->GetLayout());
+    ASSERT_NE(pLayout, nullptr);
+    auto rects = [this] {
+        std::vector<std::array<int, 4>> all;
+        std::vector<CBaseNode*> pending{Root()};
+        while (!pending.empty()) {
+            CBaseNode* pNode = pending.back();
+            pending.pop_back();
+            const Gdiplus::Rect r = pNode->GetBoundingRect().GetRect();
+            all.push_back({r.X, r.Y, r.Width, r.Height});
+            pending.insert(pending.end(), pNode->GetSubNodes().begin(), pNode->GetSubNodes().end());
+        }
+        return all;
+    };
+    struct Edit
+    {
+        const char* pszWhat;
+        std::function<void()> run;
+    };
+    const Edit edits[] = {
+        {"a deep topic renamed longer",
+         [&] { SetText(Child(Child(Child(Main(), 3), 2), 0), "A leaf with a much longer name"); }},
+        {"a sub topic added",
+         [&] {
+             Select(Child(Child(Main(), 0), 0));
+             Key(VK_INSERT);
+             Type("New");
+             Key(VK_RETURN);
+         }},
+        {"a branch folded",
+         [&] {
+             Select(Child(Main(), 2));
+             Command(ID_STATE_COLLAPSE);
+         }},
+        {"a branch unfolded", [&] { Command(ID_STATE_EXPAND); }},
+        {"a topic deleted",
+         [&] {
+             Select(Child(Child(Main(), 3), 1));
+             Key(VK_DELETE);
+         }},
+        {"the deletion undone", [&] { KeyWith(VK_CONTROL, 'Z'); }},
+        {"and redone", [&] { KeyWith(VK_CONTROL, 'Y'); }},
+        {"a topic moved down among its siblings",
+         [&] {
+             Select(Child(Child(Main(), 2), 0));
+             KeyWith(VK_CONTROL, VK_DOWN);
+         }},
+        {"a topic with its leaf cut and pasted into another branch",
+         [&] {
+             Select(Child(Child(Main(), 3), 0));
+             Command(ID_EDIT_CUT);
+             Select(Child(Main(), 1));
+             Command(ID_EDIT_PASTE);
+         }},
+        {"a branch renamed shorter", [&] { SetText(Child(Main(), 1), "B"); }},
+        {"a branch added",
+         [&] {
+             Select(Main());
+             Key(VK_INSERT);
+             Type("Branch 5");
+             Key(VK_RETURN);
+         }},
+        {"a branch moved up",
+         [&] {
+             Select(Child(Main(), 2));
+             KeyWith(VK_CONTROL, VK_UP);
+         }},
+        {"a branch deleted",
+         [&] {
+             Select(Child(Main(), 0));
+             Key(VK_DELETE);
+         }},
+        {"the branch deletion undone", [&] { KeyWith(VK_CONTROL, 'Z'); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.run();
+        m_pDocument->UpdateDirtyObjects();
+        Pump();
+        const auto laidOut = rects();
+        pLayout->UpdateLayout();
+        EXPECT_EQ(rects(), laidOut) << edit.pszWhat;
+    }
 }
 
 TEST_F(MapEditingTest, DeleteSelectsTheParentAndUndoBringsTheTopicBack)
