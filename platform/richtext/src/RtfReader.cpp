@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <platform/Text.h>
@@ -25,6 +26,18 @@ namespace {
 constexpr int kMaxDepth = 1000;
 constexpr int kMaxKeyword = 32;
 constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 points
+constexpr int kMaxTableDepth = 32;
+
+/// A table being read: the cell that text goes to, and whether that cell or its row has ended
+/// (the next content then starts the following cell or row).
+struct TableLevel
+{
+    QTextTable* table = nullptr;
+    int row = 0;
+    int column = 0;
+    bool cellEnded = false;
+    bool rowEnded = false;
+};
 
 enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn, PnBefore, PnAfter };
 
@@ -61,6 +74,8 @@ struct ParaState
     QString numberPrefix;
     QString numberSuffix;
     QList<int> tabs;
+    bool inTable = false; // \intbl
+    int tableDepth = 0;   // \itap: the depth of nested tables, 0 when not given
 };
 
 struct Group
@@ -310,6 +325,15 @@ private:
     void FlushText();
     void StartContent();
     void EndParagraph();
+    /// The depth of tables the current paragraph lies in.
+    int TableDepth() const;
+    /// Leaves the tables deeper than `depth`; the cursor goes after the last one left.
+    void LeaveTables(int depth);
+    /// Puts the cursor where content of a paragraph `depth` tables deep goes: tables are left
+    /// or started, and an ended cell or row moves on to the next one.
+    void EnterTables(int depth);
+    void EndTableCell(bool nested);
+    void EndTableRow(bool nested);
     void ApplyBlock();
     void FinishPict();
     void CommitFont();
@@ -348,6 +372,8 @@ private:
     CharState m_textState;
     bool m_pendingPar = false;
     bool m_blockHasContent = false;
+    std::vector<TableLevel> m_tables; // outermost first
+    bool m_rowDefined = false;        // a \trowd of the outermost table until its \row
 };
 
 bool Parser::Run(QString& error)
@@ -498,6 +524,7 @@ bool Parser::Run(QString& error)
     if (!closed)
         return Fail(error, "unbalanced groups");
     FlushText();
+    LeaveTables(0);
     if (m_pendingPar) {
         if (!m_options.mergeFinalParagraph) {
             StartContent();
@@ -597,7 +624,94 @@ void Parser::AppendText(const QString& text)
         FlushText();
     if (m_text.isEmpty())
         m_textState = Top().chr;
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded))) {
+        FlushText();
+        EnterTables(depth);
+        m_textState = Top().chr;
+    }
     m_text += text;
+}
+
+int Parser::TableDepth() const
+{
+    const ParaState& p = m_stack.back().para;
+    const int depth = p.tableDepth > 0 ? p.tableDepth : (p.inTable || m_rowDefined ? 1 : 0);
+    return std::min(depth, kMaxTableDepth);
+}
+
+void Parser::LeaveTables(int depth)
+{
+    while (static_cast<int>(m_tables.size()) > std::max(depth, 0)) {
+        QTextTable* table = m_tables.back().table;
+        m_tables.pop_back();
+        m_cursor = table->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextCharacter);
+        m_pendingPar = false;
+        m_blockHasContent = false;
+    }
+}
+
+void Parser::EnterTables(int depth)
+{
+    LeaveTables(depth);
+    auto moveOn = [this](TableLevel& t) {
+        if (t.rowEnded) {
+            t.table->appendRows(1);
+            ++t.row;
+            t.column = 0;
+        } else if (t.cellEnded) {
+            if (++t.column >= t.table->columns())
+                t.table->appendColumns(1);
+        } else {
+            return;
+        }
+        t.cellEnded = t.rowEnded = false;
+        m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
+        m_pendingPar = false;
+        m_blockHasContent = false;
+    };
+    if (!m_tables.empty())
+        moveOn(m_tables.back());
+    while (static_cast<int>(m_tables.size()) < depth) {
+        // A table starts after the paragraph that ended before it.
+        m_pendingPar = false;
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellSpacing(0);
+        format.setCellPadding(2);
+        QTextTable* table = m_cursor.insertTable(1, 1, format);
+        m_tables.push_back(TableLevel{table});
+        m_cursor = table->cellAt(0, 0).firstCursorPosition();
+        m_blockHasContent = false;
+    }
+}
+
+void Parser::EndTableCell(bool nested)
+{
+    FlushText();
+    EnterTables(nested ? std::max(2, TableDepth()) : 1);
+    StartContent();
+    ApplyBlock();
+    m_tables.back().cellEnded = true;
+    m_pendingPar = false;
+    m_blockHasContent = false;
+}
+
+void Parser::EndTableRow(bool nested)
+{
+    FlushText();
+    const int depth = nested ? std::max(2, TableDepth()) : 1;
+    if (!nested)
+        m_rowDefined = false;
+    LeaveTables(depth);
+    if (static_cast<int>(m_tables.size()) < depth)
+        return;
+    TableLevel& t = m_tables.back();
+    t.cellEnded = false;
+    t.rowEnded = true;
 }
 
 void Parser::StartContent()
@@ -695,6 +809,10 @@ void Parser::ApplyBlock()
 void Parser::EndParagraph()
 {
     FlushText();
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded)))
+        EnterTables(depth);
     StartContent();
     ApplyBlock();
     m_pendingPar = true;
@@ -781,6 +899,10 @@ void Parser::FinishPict()
     if (image.isNull())
         return;
     FlushText();
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded)))
+        EnterTables(depth);
     StartContent();
     double width = pict.goalw > 0 ? richtext::TwipsToPixels(pict.goalw) : image.width();
     double height = pict.goalh > 0 ? richtext::TwipsToPixels(pict.goalh) : image.height();
@@ -849,7 +971,9 @@ bool Parser::Destination(std::string_view word)
                                                     "shppict",
                                                     "result",
                                                     "field",
-                                                    "fldrslt"};
+                                                    "fldrslt",
+                                                    "nesttableprops",
+                                                    "nonesttables"};
     if (std::find(std::begin(kSkipped), std::end(kSkipped), word) == std::end(kSkipped))
         return false;
     Group& g = Top();
@@ -886,8 +1010,9 @@ bool Parser::Destination(std::string_view word)
         }
     } else if ((word == "pntxtb" || word == "pntxta") && g.dest == Dest::Pn) {
         g.dest = word == "pntxtb" ? Dest::PnBefore : Dest::PnAfter;
-    } else if (word == "shppict" || word == "field" || word == "fldrslt") {
-        // Their text and pictures are the document's.
+    } else if (word == "shppict" || word == "field" || word == "fldrslt"
+               || word == "nesttableprops") {
+        // Their text and pictures are the document's; a nested table's properties end its rows.
     } else {
         FlushText();
         g.dest = Dest::Skip;
@@ -997,10 +1122,20 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     CharState& c = g.chr;
     ParaState& p = g.para;
     auto text = [&](char16_t ch) { AppendText(QString(QChar(ch))); };
-    if (word == "par" || word == "sect" || word == "page" || word == "row") {
+    if (word == "par" || word == "sect" || word == "page") {
         EndParagraph();
     } else if (word == "cell" || word == "nestcell") {
-        text(u'\t'); // a table reads as its cells' text between tabs, a row to a paragraph
+        EndTableCell(word == "nestcell");
+    } else if (word == "row" || word == "nestrow") {
+        EndTableRow(word == "nestrow");
+    } else if (word == "intbl") {
+        p.inTable = on;
+    } else if (word == "trowd") {
+        // A row's cells may come without \intbl; a nested row's properties come after them.
+        if (p.tableDepth <= 1)
+            m_rowDefined = true;
+    } else if (word == "itap") {
+        p.tableDepth = std::clamp(param, 0, kMaxTableDepth);
     } else if (word == "v") {
         c.hidden = on;
     } else if (word == "line") {
