@@ -48,6 +48,11 @@ WORD_DEFINE_IID(IID_WordParagraphs, 0x1B);
 WORD_DEFINE_IID(IID_WordComment, 0x1C);
 WORD_DEFINE_IID(IID_WordField, 0x1D);
 WORD_DEFINE_IID(IID_WordTables, 0x1E);
+WORD_DEFINE_IID(IID_WordTable, 0x1F);
+WORD_DEFINE_IID(IID_WordRows, 0x20);
+WORD_DEFINE_IID(IID_WordRow, 0x21);
+WORD_DEFINE_IID(IID_WordCells, 0x22);
+WORD_DEFINE_IID(IID_WordCell, 0x23);
 #undef WORD_DEFINE_IID
 
 namespace Word {
@@ -122,6 +127,11 @@ struct Paragraphs;
 struct Comment;
 struct Field;
 struct Tables;
+struct Table;
+struct Rows;
+struct Row;
+struct Cells;
+struct Cell;
 
 struct _Application : IDispatch
 {
@@ -346,6 +356,46 @@ struct Field : IDispatch
 struct Tables : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based, in the text's order.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Table** ppResult) = 0;
+};
+
+/// A table: paragraphs that lie in its cells, rows of cells, and tables nested in cells.
+struct Table : IDispatch
+{
+    /// Its paragraphs, from the first cell's to the last cell's.
+    virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Rows(Rows** ppResult) = 0;
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
+struct Rows : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Row** ppResult) = 0;
+};
+
+struct Row : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Cells(Cells** ppResult) = 0;
+};
+
+struct Cells : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based, from the left.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Cell** ppResult) = 0;
+};
+
+struct Cell : IDispatch
+{
+    /// The cell's paragraphs, tables nested in it included.
+    virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+    /// The tables nested directly in the cell.
+    virtual HRESULT STDMETHODCALLTYPE get_Tables(Tables** ppResult) = 0;
 };
 
 struct TablesOfContents : IDispatch
@@ -507,6 +557,11 @@ PLATFORM_DECLARE_IID(Word::Paragraphs, IID_WordParagraphs);
 PLATFORM_DECLARE_IID(Word::Comment, IID_WordComment);
 PLATFORM_DECLARE_IID(Word::Field, IID_WordField);
 PLATFORM_DECLARE_IID(Word::Tables, IID_WordTables);
+PLATFORM_DECLARE_IID(Word::Table, IID_WordTable);
+PLATFORM_DECLARE_IID(Word::Rows, IID_WordRows);
+PLATFORM_DECLARE_IID(Word::Row, IID_WordRow);
+PLATFORM_DECLARE_IID(Word::Cells, IID_WordCells);
+PLATFORM_DECLARE_IID(Word::Cell, IID_WordCell);
 
 #pragma GCC visibility push(default)
 
