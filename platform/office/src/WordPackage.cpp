@@ -743,7 +743,11 @@ std::string RtfText(const DocumentModel& model, long from, long to)
     QTextCursor cursor(&doc);
     // The tables the last paragraph lay in, outermost first, with the cell it lay in.
     std::vector<std::pair<TableStep, QTextTable*>> open;
-    bool fresh = true; // the cursor's block holds no paragraph yet
+    bool fresh = true;                       // the cursor's block holds no paragraph yet
+    std::vector<const HyperlinkMark*> links; // the hyperlinks over the range's text
+    for (const HyperlinkMark& link : model.hyperlinks)
+        if (link.start < to && link.end > from && !link.address.empty())
+            links.push_back(&link);
     const auto leave = [&](size_t depth) {
         while (open.size() > depth) {
             cursor = open.back().second->lastCursorPosition();
@@ -798,6 +802,15 @@ std::string RtfText(const DocumentModel& model, long from, long to)
             format.setFontUnderline(cell.format.underline);
             if (cell.format.color >= 0)
                 format.setForeground(QColor(static_cast<QRgb>(cell.format.color)));
+            for (const HyperlinkMark* pLink : links)
+                if (const HyperlinkMark& link = *pLink; at >= link.start && at < link.end) {
+                    format.setAnchor(true);
+                    format.setAnchorHref(QString::fromStdString(link.address));
+                    if (!link.tip.empty())
+                        format.setToolTip(QString::fromStdString(link.tip));
+                    format.setFontUnderline(true);
+                    format.setForeground(QColor(0, 0, 255));
+                }
             if (cell.picture >= 0) {
                 const Picture& picture = model.pictures[cell.picture];
                 QImage image = QImage::fromData(reinterpret_cast<const uchar*>(picture.data.data()),
@@ -1052,6 +1065,23 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
         FieldMark field;
         field.start = open.resultStart >= 0 ? open.resultStart : position();
         field.end = position();
+        if (kind == "HYPERLINK") {
+            // A hyperlink written as a field: its result is the link's text.
+            HyperlinkMark link;
+            link.start = field.start;
+            link.end = field.end;
+            const std::string data = open.code.substr(open.code.find("HYPERLINK") + 9);
+            const size_t first = data.find_first_not_of(' ');
+            if (first != std::string::npos && data[first] == '"')
+                link.address = data.substr(first + 1, data.find('"', first + 1) - first - 1);
+            else if (first != std::string::npos)
+                link.address = data.substr(first, data.find(' ', first) - first);
+            if (const size_t tip = data.find("\\o \""); tip != std::string::npos)
+                link.tip = data.substr(tip + 4, data.find('"', tip + 4) - tip - 4);
+            if (link.end > link.start && !link.address.empty())
+                read.hyperlinks.push_back(link);
+            return;
+        }
         if (kind == "REF") {
             field.kind = FieldMark::kRef;
             field.target = target;

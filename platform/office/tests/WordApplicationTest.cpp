@@ -1090,6 +1090,60 @@ std::string WordTestParagraph(const std::string& text)
     return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
 }
 
+// A hyperlink written as a field comes back as a hyperlink whose text is the field's result,
+// and goes out over the clipboard as an RTF hyperlink field.
+TEST_F(WordApplicationTest, HyperlinkFieldsAreReadAsHyperlinks)
+{
+    const std::string path = (m_folder / "links.docx").string();
+    WriteDocxWithBody(
+        path, "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> HYPERLINK "
+              "\"https://example.org/plan\" \\o \"The plan\" </w:instrText></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"separate\"/></w:r><w:r><w:t>the plan</w:t></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"end\"/></w:r></w:p>");
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)), empty(""),
+        format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+    WordRef<Word::_Document> document;
+    ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &format, &encoding, &one, &document.p),
+              S_OK);
+    WordRef<Word::Hyperlinks> links;
+    ASSERT_EQ(document->get_Hyperlinks(&links), S_OK);
+    long count = 0;
+    links->get_Count(&count);
+    ASSERT_EQ(count, 1);
+    WordRef<Word::Hyperlink> link;
+    _variant_t index(static_cast<LONG>(1));
+    ASSERT_EQ(links->Item(&index, &link), S_OK);
+    BSTR address = nullptr, shown = nullptr;
+    link->get_Address(&address);
+    link->get_TextToDisplay(&shown);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(address, false)), "https://example.org/plan");
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(shown, false)), "the plan");
+
+    WordRef<Word::Paragraphs> paragraphs;
+    document->get_Paragraphs(&paragraphs);
+    WordRef<Word::Paragraph> first;
+    paragraphs->Item(1, &first);
+    WordRef<Word::Range> range;
+    first->get_Range(&range);
+    ASSERT_EQ(range->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE hRtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(hRtf, nullptr);
+    const std::string rtf(static_cast<const char*>(GlobalLock(hRtf)));
+    GlobalUnlock(hRtf);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_NE(rtf.find("HYPERLINK \"https://example.org/plan\" \\\\o \"The plan\""),
+              std::string::npos)
+        << rtf;
+}
+
 class WordTableTest : public WordWalkTest
 {
 protected:

@@ -259,8 +259,21 @@ BOOL Ordinal186(HWND hWnd, LONG line, int column, LPSTR address);
 BOOL Ordinal523(HWND hWnd, LPCSTR address, BOOL repaint);
 /// Removes the hyperlink at the position (line -1: the caret), keeping its text.
 BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint);
-/// Gives the hyperlink at the selection's start (or the caret) a new address; false on none.
+/// Gives the hyperlink at the selection's start (or the caret) a new address, which also
+/// becomes its field data; false on none.
 BOOL Ordinal464(HWND hWnd, LPCSTR text);
+/// Finds the first hyperlink field that starts at or after (*line, *column): its text and its
+/// data as written ("address" \o "tip"; 3000 bytes each), and where it starts. False when
+/// there is none.
+BOOL Ordinal462(HWND hWnd, LPSTR text, LPSTR data, LONG* line, int* column);
+/// Selects the hyperlink field at the caret (as 462 found it); false when there is none.
+BOOL Ordinal186Field(HWND hWnd, LPCSTR text, LPCSTR data, BOOL select);
+}
+
+/// 186 with a field's text and data, as 462 gave them, selects that field at the caret.
+inline BOOL Ordinal186(HWND hWnd, LPCSTR text, LPCSTR data, BOOL select)
+{
+    return Ordinal186Field(hWnd, text, data, select);
 }
 
 #pragma GCC visibility pop

@@ -39,7 +39,18 @@ struct TableLevel
     bool rowEnded = false;
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn, PnBefore, PnAfter };
+enum class Dest {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Pict,
+    Object,
+    Pn,
+    PnBefore,
+    PnAfter,
+    FieldInst
+};
 
 struct CharState
 {
@@ -53,6 +64,10 @@ struct CharState
     int back = 0;
     int vert = 0; // 1 superscript, 2 subscript
     bool hidden = false;
+    // A hyperlink field's result: the address, the field's data as written and its tip.
+    QString link;
+    QString linkData;
+    QString linkTip;
 
     bool operator==(const CharState&) const = default;
 };
@@ -358,6 +373,7 @@ private:
     int m_fontCharset = -1;
     int m_fontCodePage = 0;
     QString m_fontNameText; // the name's characters decoded so far
+    QByteArray m_fieldInst; // the instruction of the field being read
     QByteArray m_fontName;
     std::vector<QColor> m_colors; // an invalid colour: the automatic one
     int m_red = 0;
@@ -573,6 +589,10 @@ void Parser::Char(char c)
             text += QChar::fromLatin1(c);
         break;
     }
+    case Dest::FieldInst:
+        if (m_fieldInst.size() < 4096)
+            m_fieldInst.append(c);
+        break;
     case Dest::Pict: {
         const int v = HexValue(c);
         if (v < 0)
@@ -750,6 +770,13 @@ QTextCharFormat Parser::Format(const CharState& s) const
         f.setForeground(m_colors[s.color]);
     if (s.back > 0 && s.back < static_cast<int>(m_colors.size()) && m_colors[s.back].isValid())
         f.setBackground(m_colors[s.back]);
+    if (!s.link.isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(s.link);
+        f.setProperty(richtext::kLinkData, s.linkData);
+        if (!s.linkTip.isEmpty())
+            f.setToolTip(s.linkTip);
+    }
     if (s.vert == 1)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (s.vert == 2)
@@ -946,7 +973,6 @@ bool Parser::Destination(std::string_view word)
                                                     "keywords",
                                                     "comment",
                                                     "doccomm",
-                                                    "fldinst",
                                                     "themedata",
                                                     "datastore",
                                                     "listtext",
@@ -973,6 +999,7 @@ bool Parser::Destination(std::string_view word)
                                                     "field",
                                                     "fldrslt",
                                                     "nesttableprops",
+                                                    "fldinst",
                                                     "nonesttables"};
     if (std::find(std::begin(kSkipped), std::end(kSkipped), word) == std::end(kSkipped))
         return false;
@@ -1010,8 +1037,32 @@ bool Parser::Destination(std::string_view word)
         }
     } else if ((word == "pntxtb" || word == "pntxta") && g.dest == Dest::Pn) {
         g.dest = word == "pntxtb" ? Dest::PnBefore : Dest::PnAfter;
-    } else if (word == "shppict" || word == "field" || word == "fldrslt"
-               || word == "nesttableprops") {
+    } else if (word == "fldinst") {
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return true;
+        }
+        FlushText();
+        g.dest = Dest::FieldInst;
+        m_fieldInst.clear();
+    } else if (word == "fldrslt") {
+        // A hyperlink's result text carries its address; other fields' results are plain text.
+        const QString inst = QString::fromLatin1(m_fieldInst).trimmed();
+        m_fieldInst.clear();
+        if (g.dest == Dest::Text && inst.startsWith(QLatin1String("HYPERLINK"))) {
+            FlushText();
+            const QString data = inst.mid(9).trimmed();
+            QString address;
+            if (data.startsWith('"'))
+                address = data.mid(1, data.indexOf('"', 1) < 0 ? -1 : data.indexOf('"', 1) - 1);
+            else
+                address = data.section(' ', 0, 0);
+            const qsizetype tip = data.indexOf(QLatin1String("\\o \""));
+            g.chr.link = address;
+            g.chr.linkData = data;
+            g.chr.linkTip = tip < 0 ? QString() : data.mid(tip + 4).section('"', 0, 0);
+        }
+    } else if (word == "shppict" || word == "field" || word == "nesttableprops") {
         // Their text and pictures are the document's; a nested table's properties end its rows.
     } else {
         FlushText();
@@ -1039,6 +1090,7 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     switch (g.dest) {
     case Dest::Skip:
     case Dest::Object:
+    case Dest::FieldInst:
         return;
     case Dest::FontTable:
         if (word == "f") {
@@ -1162,7 +1214,12 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     } else if (word == "uc") {
         g.uc = std::clamp(param, 0, 10);
     } else if (word == "plain") {
-        c = CharState{};
+        // The character formats go back to their defaults; a hyperlink's result stays a link.
+        CharState plain;
+        plain.link = c.link;
+        plain.linkData = c.linkData;
+        plain.linkTip = c.linkTip;
+        c = plain;
     } else if (word == "b") {
         c.bold = on;
     } else if (word == "i") {

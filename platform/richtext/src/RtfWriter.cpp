@@ -394,11 +394,29 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
                 props += "\\highlight"
                          + QByteArray::number(
                              colors.indexOf(f.background().color().rgb() | 0xFF000000u) + 1);
+            // A hyperlink goes out as a field whose result is its text.
+            const bool link = !r.image && f.isAnchor() && !f.anchorHref().isEmpty();
+            if (link) {
+                out += "{\\field{\\*\\fldinst HYPERLINK \"";
+                AppendEscaped(out, f.anchorHref());
+                out += '"';
+                if (!f.toolTip().isEmpty()) {
+                    out += " \\\\o \"";
+                    AppendEscaped(out, f.toolTip());
+                    out += '"';
+                }
+                out += "}{\\fldrslt ";
+                lastChar.clear();
+            }
             if (props != lastChar) {
                 out += props + ' ';
                 lastChar = props;
             }
-            if (r.image) {
+            if (link) {
+                AppendEscaped(out, r.text);
+                out += "}}";
+                lastChar.clear();
+            } else if (r.image) {
                 const QTextImageFormat image = f.toImageFormat();
                 for (qsizetype i = 0; i < r.text.size(); ++i)
                     AppendImage(out, doc, image);

@@ -2496,13 +2496,59 @@ TER_EXPORT BOOL Ordinal464(HWND hWnd, LPCSTR text)
         c.setPosition(i);
         c.setPosition(i + 1, QTextCursor::KeepAnchor);
         QTextCharFormat f = c.charFormat();
-        if (f.isImageFormat())
+        if (f.isImageFormat()) {
             f.setProperty(kTerPictureLink, address);
-        else
+        } else {
+            // The new data is all the field holds: a screen tip the old one had goes with it.
             f.setAnchorHref(address);
+            f.setProperty(platform::richtext::kLinkData, address);
+            f.clearProperty(QTextFormat::TextToolTip);
+        }
         c.setCharFormat(f);
     }
     c.endEditBlock();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal462(HWND hWnd, LPSTR text, LPSTR data, LONG* line, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !line || !column)
+        return FALSE;
+    const int from = ToPosition(*s, std::max<LONG>(*line, 0), std::max(*column, 0));
+    if (from < 0)
+        return FALSE;
+    for (int pos = from; pos < LastPosition(*s); ++pos) {
+        const QString link = LinkAt(*s, pos);
+        if (link.isEmpty() || (pos > 0 && LinkAt(*s, pos - 1) == link))
+            continue;
+        const auto [start, end] = TerLinkExtent(*s, pos);
+        QTextCursor c(s->m_doc);
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        QString shown = c.selectedText();
+        shown.remove(QChar::ObjectReplacementCharacter);
+        const QString written = FormatAt(*s, pos).stringProperty(platform::richtext::kLinkData);
+        CopyOut(shown, text, 3000);
+        CopyOut(written.isEmpty() ? link : written, data, 3000);
+        ToLineColumn(*s, start, line, column);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TER_EXPORT BOOL Ordinal186Field(HWND hWnd, LPCSTR, LPCSTR, BOOL)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const auto [from, to] = TerLinkExtent(*s, s->m_edit->textCursor().position());
+    if (from == to)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    s->m_edit->setTextCursor(c);
     return TRUE;
 }
 

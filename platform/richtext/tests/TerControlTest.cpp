@@ -593,6 +593,52 @@ TEST_F(TerControlTest, TablesAreFoundByTheirIdentifiersAndTellTheirNesting)
     EXPECT_FALSE(Ordinal533(m_ter, 0));
 }
 
+// A word processor's hyperlink field keeps its data as written beside its address; a program
+// finds each field in turn, selects it and gives it new data.
+TEST_F(TerControlTest, HyperlinkFieldsAreFoundSelectedAndGivenNewData)
+{
+    ASSERT_TRUE(
+        Load("{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"https://e.org/a\" \\\\o \"Tip\"}"
+             "{\\fldrslt site}} and {\\field{\\*\\fldinst HYPERLINK \"b.txt\"}{\\fldrslt "
+             "file}}.}"));
+    char address[2048] = "";
+    ASSERT_TRUE(Ordinal186(m_ter, 0, 5, address));
+    EXPECT_STREQ(address, "https://e.org/a");
+    LONG line = 0;
+    int column = 0;
+    char text[3000] = "", data[3000] = "";
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(text, "site");
+    EXPECT_STREQ(data, "\"https://e.org/a\" \\o \"Tip\"");
+    EXPECT_EQ((std::vector<LONG>{line, column}), (std::vector<LONG>{0, 4}));
+    ASSERT_TRUE(Ordinal17(m_ter, line, column, FALSE));
+    ASSERT_TRUE(Ordinal186(m_ter, text, data, TRUE));
+    WCHAR selected[100] = {};
+    ASSERT_EQ(Ordinal164(m_ter, selected, 100), 4);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(selected)), u"site");
+    ASSERT_TRUE(Ordinal464(m_ter, "https://e.org/a"));
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(data, "https://e.org/a");
+
+    column += 4;
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(text, "file");
+    EXPECT_STREQ(data, "\"b.txt\"");
+    EXPECT_EQ(column, 13);
+    column += 4;
+    EXPECT_FALSE(Ordinal462(m_ter, text, data, &line, &column));
+    Ordinal17(m_ter, 0, 1, FALSE);
+    EXPECT_FALSE(Ordinal186(m_ter, text, data, TRUE)); // no field at the caret
+
+    // Written as RTF, the links are fields again.
+    const std::string rtf = Save(TER_FORMAT_RTF);
+    EXPECT_NE(rtf.find("HYPERLINK \"https://e.org/a\""), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\fldrslt "), std::string::npos) << rtf;
+    ASSERT_TRUE(Load(rtf));
+    ASSERT_TRUE(Ordinal186(m_ter, 0, 5, address)) << rtf;
+    EXPECT_STREQ(address, "https://e.org/a");
+}
+
 TEST_F(TerControlTest, MarkersFollowTheTextAndAreFoundAndCleared)
 {
     Insert("find the word here");
