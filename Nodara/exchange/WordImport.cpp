@@ -377,6 +377,28 @@ bool CWordImport::Import()
             }
     }
     {
+        WordImportPtr<Word::TablesOfAuthorities> tables;
+        long count = 0;
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfAuthorities(&tables)) && tables
+            && SUCCEEDED(tables->get_Count(&count)))
+            for (long i = count; i >= 1; --i) {
+                WordImportPtr<Word::TableOfAuthorities> table;
+                if (SUCCEEDED(tables->Item(i, &table)) && table)
+                    table->Delete();
+            }
+    }
+    {
+        WordImportPtr<Word::TablesOfFigures> tables;
+        long count = 0;
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfFigures(&tables)) && tables
+            && SUCCEEDED(tables->get_Count(&count)))
+            for (long i = count; i >= 1; --i) {
+                WordImportPtr<Word::TableOfFigures> table;
+                if (SUCCEEDED(tables->Item(i, &table)) && table)
+                    table->Delete();
+            }
+    }
+    {
         WordImportPtr<Word::InlineShapes> shapes;
         m_pWordDocument->get_InlineShapes(&shapes);
         m_warnings = RemoveEmbeddedObjects(shapes.Get());

@@ -411,6 +411,17 @@ TEST_F(WordImportTest, HyperlinkFieldsComeAsTheirTextAndAddressWithoutFieldCodes
         EXPECT_EQ(html.find(code), std::string::npos) << code << " in " << html;
 }
 
+// Tables of authorities and of figures are the word processor's own lists: they leave the
+// document before the walk, so no note holds their lines.
+TEST_F(WordImportTest, TablesOfAuthoritiesAndFiguresAreNotImported)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/authorities-figures.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"authorities-figures", "  Cases"}));
+    EXPECT_EQ(NoteText(FindTarget("Cases")), "Smith v. Jones decided it.");
+}
+
 // A note holding a table goes out to Word and comes back with the table's cells.
 TEST_F(WordImportTest, ANoteWithATableSurvivesTheRoundTrip)
 {

@@ -53,6 +53,10 @@ WORD_DEFINE_IID(IID_WordRows, 0x20);
 WORD_DEFINE_IID(IID_WordRow, 0x21);
 WORD_DEFINE_IID(IID_WordCells, 0x22);
 WORD_DEFINE_IID(IID_WordCell, 0x23);
+WORD_DEFINE_IID(IID_WordTablesOfAuthorities, 0x24);
+WORD_DEFINE_IID(IID_WordTableOfAuthorities, 0x25);
+WORD_DEFINE_IID(IID_WordTablesOfFigures, 0x26);
+WORD_DEFINE_IID(IID_WordTableOfFigures, 0x27);
 #undef WORD_DEFINE_IID
 
 namespace Word {
@@ -73,7 +77,7 @@ enum WdBuiltinStyle {
     wdStyleTitle = -63,
     wdStyleBodyText = -67,
 };
-enum WdFieldType { wdFieldRef = 3, wdFieldTOC = 13 };
+enum WdFieldType { wdFieldRef = 3, wdFieldTOC = 13, wdFieldTOA = 73 };
 enum WdInlineShapeType {
     wdInlineShapeEmbeddedOLEObject = 1,
     wdInlineShapeLinkedOLEObject = 2,
@@ -132,6 +136,10 @@ struct Rows;
 struct Row;
 struct Cells;
 struct Cell;
+struct TablesOfAuthorities;
+struct TableOfAuthorities;
+struct TablesOfFigures;
+struct TableOfFigures;
 
 struct _Application : IDispatch
 {
@@ -193,6 +201,8 @@ struct _Document : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_FullName(BSTR* pValue) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Styles(Styles** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TablesOfContents(TablesOfContents** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablesOfAuthorities(TablesOfAuthorities** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablesOfFigures(TablesOfFigures** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(Bookmarks** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Hyperlinks(Hyperlinks** ppResult) = 0;
@@ -418,6 +428,32 @@ struct TableOfContents : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
 };
 
+/// The document's tables of authorities (TOA fields), in the text's order.
+struct TablesOfAuthorities : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, TableOfAuthorities** ppResult) = 0;
+};
+
+struct TableOfAuthorities : IDispatch
+{
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
+/// The document's tables of figures (TOC fields that list captions, "\c"), in the text's order.
+struct TablesOfFigures : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, TableOfFigures** ppResult) = 0;
+};
+
+struct TableOfFigures : IDispatch
+{
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
 struct InlineShapes : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
@@ -562,6 +598,10 @@ PLATFORM_DECLARE_IID(Word::Rows, IID_WordRows);
 PLATFORM_DECLARE_IID(Word::Row, IID_WordRow);
 PLATFORM_DECLARE_IID(Word::Cells, IID_WordCells);
 PLATFORM_DECLARE_IID(Word::Cell, IID_WordCell);
+PLATFORM_DECLARE_IID(Word::TablesOfAuthorities, IID_WordTablesOfAuthorities);
+PLATFORM_DECLARE_IID(Word::TableOfAuthorities, IID_WordTableOfAuthorities);
+PLATFORM_DECLARE_IID(Word::TablesOfFigures, IID_WordTablesOfFigures);
+PLATFORM_DECLARE_IID(Word::TableOfFigures, IID_WordTableOfFigures);
 
 #pragma GCC visibility push(default)
 

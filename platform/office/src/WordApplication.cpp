@@ -62,6 +62,10 @@ WORD_EXTENDS_DISPATCH(Rows)
 WORD_EXTENDS_DISPATCH(Row)
 WORD_EXTENDS_DISPATCH(Cells)
 WORD_EXTENDS_DISPATCH(Cell)
+WORD_EXTENDS_DISPATCH(TablesOfAuthorities)
+WORD_EXTENDS_DISPATCH(TableOfAuthorities)
+WORD_EXTENDS_DISPATCH(TablesOfFigures)
+WORD_EXTENDS_DISPATCH(TableOfFigures)
 #undef WORD_EXTENDS_DISPATCH
 
 template <> inline bool ExtendsInterface<Word::Selection>(REFIID riid)
@@ -1114,14 +1118,18 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = m_mark.kind == word::FieldMark::kRef ? wdFieldRef : wdFieldTOC;
+        *pValue = m_mark.kind == word::FieldMark::kRef   ? wdFieldRef
+                  : m_mark.kind == word::FieldMark::kToa ? wdFieldTOA
+                                                         : wdFieldTOC;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Code(Range** ppResult) override
     {
         const std::string code = m_mark.kind == word::FieldMark::kRef
                                      ? " REF " + m_mark.target + " \\h "
-                                     : " TOC \\o \"1-" + std::to_string(m_mark.lowerLevel) + "\" ";
+                                 : m_mark.kind == word::FieldMark::kToc
+                                     ? " TOC \\o \"1-" + std::to_string(m_mark.lowerLevel) + "\" "
+                                     : m_mark.code;
         return WordHandOut(new WordDetachedRange(m_pDocument, Utf16FromUtf8(code)), ppResult);
     }
     HRESULT STDMETHODCALLTYPE Delete() override
@@ -2144,6 +2152,66 @@ private:
     DocumentPtr m_pDocument;
 };
 
+/// A table of authorities or of figures: a field whose text goes with it.
+template <class Element> class WordFieldTable : public WordObject<Element>
+{
+public:
+    WordFieldTable(DocumentPtr pDocument, size_t field)
+        : m_pDocument(std::move(pDocument))
+        , m_field(field)
+    {}
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        DocumentModel& model = m_pDocument->model;
+        if (m_field >= model.fields.size())
+            return E_FAIL;
+        const word::FieldMark field = model.fields[m_field];
+        model.fields.erase(model.fields.begin() + static_cast<long>(m_field));
+        WordDeleteSpan(*m_pDocument, field.start, field.end);
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    size_t m_field;
+};
+
+/// The document's fields of one kind as a collection of tables.
+template <class Collection, class Element, word::FieldMark::Kind kKind>
+class WordFieldTables : public WordObject<Collection>
+{
+public:
+    explicit WordFieldTables(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(Fields().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Element** ppResult) override
+    {
+        const std::vector<size_t> fields = Fields();
+        if (Index < 1 || Index > static_cast<long>(fields.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordFieldTable<Element>(m_pDocument, fields[Index - 1]), ppResult);
+    }
+
+private:
+    std::vector<size_t> Fields() const
+    {
+        std::vector<size_t> fields;
+        for (size_t i = 0; i < m_pDocument->model.fields.size(); ++i)
+            if (m_pDocument->model.fields[i].kind == kKind)
+                fields.push_back(i);
+        return fields;
+    }
+
+    DocumentPtr m_pDocument;
+};
+
 class WordStyle : public WordObject<Style>
 {
 public:
@@ -2398,6 +2466,20 @@ public:
     HRESULT STDMETHODCALLTYPE get_TablesOfContents(TablesOfContents** ppResult) override
     {
         return WordHandOut(new WordTablesOfContents(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_TablesOfAuthorities(TablesOfAuthorities** ppResult) override
+    {
+        return WordHandOut(
+            new WordFieldTables<TablesOfAuthorities, TableOfAuthorities, word::FieldMark::kToa>(
+                m_pDocument),
+            ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_TablesOfFigures(TablesOfFigures** ppResult) override
+    {
+        return WordHandOut(
+            new WordFieldTables<TablesOfFigures, TableOfFigures, word::FieldMark::kTof>(
+                m_pDocument),
+            ppResult);
     }
     HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) override
     {

@@ -321,6 +321,8 @@ long DocumentModel::UpdateFields(long from, long to)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].end < from || fields[i].start > to)
             continue;
+        if (fields[i].kind == FieldMark::kToa || fields[i].kind == FieldMark::kTof)
+            continue; // their results stay as they were read
         if (fields[i].kind == FieldMark::kRef) {
             BookmarkMark* pTarget = FindBookmark(fields[i].target);
             if (!pTarget) {

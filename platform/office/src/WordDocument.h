@@ -76,8 +76,10 @@ struct HyperlinkMark : Mark
 /// A field's result occupies [start, end); the code is kept apart.
 struct FieldMark : Mark
 {
-    enum Kind { kRef, kToc };
+    /// A table of figures is a TOC field that lists captions.
+    enum Kind { kRef, kToc, kToa, kTof };
     Kind kind = kRef;
+    std::string code;   ///< the instruction of a table of authorities or figures, as read
     std::string target; ///< the bookmark of a REF
     int lowerLevel = 3; ///< the deepest heading a table of contents lists
     bool dots = false;

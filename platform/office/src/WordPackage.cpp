@@ -206,6 +206,8 @@ void DocumentWriter::Events(long at)
         std::string code;
         if (field.kind == FieldMark::kRef)
             code = " REF " + field.target + " \\h ";
+        else if (field.kind == FieldMark::kToa || field.kind == FieldMark::kTof)
+            code = field.code;
         else
             code = " TOC \\o \"1-" + std::to_string(field.lowerLevel) + "\" \\h \\z \\u ";
         m_out += "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
@@ -1085,6 +1087,12 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
         if (kind == "REF") {
             field.kind = FieldMark::kRef;
             field.target = target;
+        } else if (kind == "TOA") {
+            field.kind = FieldMark::kToa;
+            field.code = open.code;
+        } else if (kind == "TOC" && open.code.find("\\c") != std::string::npos) {
+            field.kind = FieldMark::kTof;
+            field.code = open.code;
         } else if (kind == "TOC") {
             field.kind = FieldMark::kToc;
         } else {

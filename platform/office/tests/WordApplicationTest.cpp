@@ -1144,6 +1144,64 @@ TEST_F(WordApplicationTest, HyperlinkFieldsAreReadAsHyperlinks)
         << rtf;
 }
 
+// A table of authorities and one of figures (a TOC of captions) are told apart from a table of
+// contents, and each goes with its text when deleted.
+TEST_F(WordApplicationTest, TablesOfAuthoritiesAndFiguresAreFoundAndDeleted)
+{
+    const auto field = [](const char* code, const char* result) {
+        return std::string("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+                           "xml:space=\"preserve\">")
+               + code
+               + "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>"
+               + result + "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    };
+    const std::string path = (m_folder / "lists.docx").string();
+    WriteDocxWithBody(path, field(" TOA \\h \\c \"1\" \\p ", "Smith v. Jones 3")
+                                + field(" TOC \\h \\z \\c \"Figure\" ", "Figure 1 Beds 2")
+                                + "<w:p><w:r><w:t>Body</w:t></w:r></w:p>");
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)), empty(""),
+        format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+    WordRef<Word::_Document> document;
+    ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &format, &encoding, &one, &document.p),
+              S_OK);
+    WordRef<Word::TablesOfContents> contents;
+    WordRef<Word::TablesOfAuthorities> authorities;
+    WordRef<Word::TablesOfFigures> figures;
+    ASSERT_EQ(document->get_TablesOfContents(&contents), S_OK);
+    ASSERT_EQ(document->get_TablesOfAuthorities(&authorities), S_OK);
+    ASSERT_EQ(document->get_TablesOfFigures(&figures), S_OK);
+    long count = -1;
+    contents->get_Count(&count);
+    EXPECT_EQ(count, 0);
+    authorities->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    figures->get_Count(&count);
+    EXPECT_EQ(count, 1);
+
+    WordRef<Word::TableOfFigures> figure;
+    ASSERT_EQ(figures->Item(1, &figure), S_OK);
+    EXPECT_EQ(figures->Item(2, &figure.p), DISP_E_BADINDEX);
+    ASSERT_EQ(figure->Delete(), S_OK);
+    WordRef<Word::TableOfAuthorities> authority;
+    ASSERT_EQ(authorities->Item(1, &authority), S_OK);
+    ASSERT_EQ(authority->Delete(), S_OK);
+    authorities->get_Count(&count);
+    EXPECT_EQ(count, 0);
+    WordRef<Word::Range> content;
+    ASSERT_EQ(document->get_Content(&content), S_OK);
+    BSTR text = nullptr;
+    content->get_Text(&text);
+    const std::string left = static_cast<const char*>(_bstr_t(text, false));
+    EXPECT_EQ(left.find("Smith"), std::string::npos) << left;
+    EXPECT_EQ(left.find("Figure"), std::string::npos) << left;
+    EXPECT_NE(left.find("Body"), std::string::npos) << left;
+}
+
 class WordTableTest : public WordWalkTest
 {
 protected:
