@@ -377,6 +377,28 @@ bool CWordImport::Import()
             }
     }
     {
+        WordImportPtr<Word::TablesOfAuthorities> tables;
+        long count = 0;
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfAuthorities(&tables)) && tables
+            && SUCCEEDED(tables->get_Count(&count)))
+            for (long i = count; i >= 1; --i) {
+                WordImportPtr<Word::TableOfAuthorities> table;
+                if (SUCCEEDED(tables->Item(i, &table)) && table)
+                    table->Delete();
+            }
+    }
+    {
+        WordImportPtr<Word::TablesOfFigures> tables;
+        long count = 0;
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfFigures(&tables)) && tables
+            && SUCCEEDED(tables->get_Count(&count)))
+            for (long i = count; i >= 1; --i) {
+                WordImportPtr<Word::TableOfFigures> table;
+                if (SUCCEEDED(tables->Item(i, &table)) && table)
+                    table->Delete();
+            }
+    }
+    {
         WordImportPtr<Word::InlineShapes> shapes;
         m_pWordDocument->get_InlineShapes(&shapes);
         m_warnings = RemoveEmbeddedObjects(shapes.Get());
@@ -1246,8 +1268,13 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
     WordImportPtr<Word::InlineShapes> shapes;
     range->get_InlineShapes(&shapes);
     const long nPictures = CountOf(shapes.Get());
+    WordImportPtr<Word::Tables> tables;
+    range->get_Tables(&tables);
+    long nTables = 0;
+    if (!tables || FAILED(tables->get_Count(&nTables)))
+        nTables = 0;
     // A paragraph without content starts no note; a page break alone is none either.
-    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0)
+    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0 && nTables == 0)
         return DeleteRange(range.Get()) != 0;
     if (!hEditor)
         return false;
@@ -1272,10 +1299,64 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
         else if (const BYTE* pBlock = pNote->GetInternalTextTER())
             load(pBlock, pNote->GetInternalTextTERSize());
     }
+    // A paragraph in a table brings the whole table, which then leaves the document.
+    for (long i = 1; i <= nTables; ++i) {
+        WordImportPtr<Word::Table> table;
+        WordImportPtr<Word::Selection> selection;
+        if (FAILED(tables->Item(i, &table)) || !table || FAILED(table->Select())
+            || !GetApplication() || FAILED(GetApplication()->get_Selection(&selection))
+            || !selection)
+            continue;
+        selection->Copy();
+        Ordinal17(hEditor, -1, 0, TRUE);
+        LONG before = 0;
+        int column = -1;
+        Ordinal18(hEditor, &before, &column);
+        pEditor->ExecuteCommand(TER_CMD_PASTE);
+        EmptyTheClipboard();
+        // The paste leaves the caret after the table and the paragraph marks that follow it:
+        // going back from there, the first position in a table is the table's last cell.
+        LONG position = 0;
+        column = -1;
+        Ordinal18(hEditor, &position, &column);
+        while (--position >= before) {
+            Ordinal17(hEditor, position, -1, FALSE);
+            if (Ordinal495(hEditor, -1) >= 0)
+                break;
+        }
+        ++m_nTableCounter;
+        if (Ordinal496(hEditor, -1, m_nTableCounter))
+            TransferNestedTables(table.Get(), pEditor, m_nTableCounter);
+        Ordinal17(hEditor, -1, 0, TRUE);
+        Ordinal82(hEditor, "\r\n", -1, -1, TRUE);
+        Ordinal17(hEditor, -1, 0, TRUE);
+    }
+    for (long i = nTables; i >= 1; --i) {
+        WordImportPtr<Word::Table> table;
+        if (SUCCEEDED(tables->Item(i, &table)) && table)
+            table->Delete();
+    }
+
     range->Cut();
     Ordinal17(hEditor, -1, 0, TRUE);
     pEditor->ExecuteCommand(TER_CMD_PASTE);
     EmptyTheClipboard();
+
+    // A hyperlink field keeps its address only: its screen tip and the quotes go.
+    LONG line = 0;
+    int column = 0;
+    char fieldText[3000] = "";
+    char fieldData[3000] = "";
+    for (int n = 0; n < 100000 && Ordinal462(hEditor, fieldText, fieldData, &line, &column); ++n) {
+        Ordinal17(hEditor, line, column, FALSE);
+        Ordinal186(hEditor, fieldText, fieldData, TRUE);
+        std::string data = fieldData;
+        data = data.substr(0, data.find("\" \\o \""));
+        std::erase(data, '"');
+        Ordinal464(hEditor, data.c_str());
+        const int units = MultiByteToWideChar(CP_UTF8, 0, fieldText, -1, nullptr, 0) - 1;
+        column += std::max(units, 1);
+    }
 
     Ordinal48(hEditor, TER_FORMAT_NATIVE);
     LONG nSize = 0;
@@ -1298,5 +1379,70 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
     }
     if (hBlock)
         GlobalFree(hBlock);
+    return true;
+}
+
+bool CWordImport::TransferNestedTables(Word::Table* pTable, CTEditWnd* pEditor, int id)
+{
+    HWND hEditor = pEditor ? pEditor->GetSafeHwnd() : nullptr;
+    if (!pTable || !hEditor || id < 0 || Ordinal557(hEditor, 1) < 1)
+        return false;
+    WordImportPtr<Word::Rows> rows;
+    long nRows = 0;
+    if (FAILED(pTable->get_Rows(&rows)) || !rows || FAILED(rows->get_Count(&nRows)))
+        return true;
+    for (long j = 1; j <= nRows; ++j) {
+        WordImportPtr<Word::Row> row;
+        WordImportPtr<Word::Cells> cells;
+        long nCells = 0;
+        if (FAILED(rows->Item(j, &row)) || !row || FAILED(row->get_Cells(&cells)) || !cells
+            || FAILED(cells->get_Count(&nCells)))
+            continue;
+        if (!Ordinal493(hEditor, id, j - 1, 0, TRUE, FALSE))
+            continue;
+        if (Ordinal557(hEditor, 0) < 1)
+            break;
+        for (long k = 1; k <= nCells; ++k) {
+            WordImportPtr<Word::Cell> cell;
+            WordImportPtr<Word::Tables> nested;
+            long nNested = 0;
+            if (FAILED(cells->Item(k, &cell)) || !cell || FAILED(cell->get_Tables(&nested))
+                || !nested || FAILED(nested->get_Count(&nNested)) || nNested == 0
+                || !Ordinal493(hEditor, id, j - 1, k - 1, FALSE, FALSE))
+                continue;
+            // The cell's nested tables are the ones one deeper, found line by line after the
+            // caret in the order of the word processor's.
+            const int level = Ordinal383(hEditor, -Ordinal141(hEditor, -1, 0));
+            std::vector<int> handled;
+            for (long t = 1; t <= nNested; ++t) {
+                WordImportPtr<Word::Table> inner;
+                if (FAILED(nested->Item(t, &inner)) || !inner)
+                    continue;
+                LONG line = 0;
+                int column = 0;
+                Ordinal18(hEditor, &line, &column);
+                const LONG lines = Ordinal497(hEditor, TER_INFO_LINES);
+                bool bFound = false;
+                for (; line < lines && !bFound; ++line) {
+                    Ordinal17(hEditor, line, 0, FALSE);
+                    const LONG code = Ordinal141(hEditor, -1, 0);
+                    const int known = Ordinal495(hEditor, -1);
+                    bFound = code < 0 && Ordinal383(hEditor, -code) == level + 1
+                             && std::find(handled.begin(), handled.end(), known) == handled.end();
+                }
+                if (!bFound)
+                    continue;
+                Ordinal496(hEditor, -1, ++m_nTableCounter);
+                const int nestedId = Ordinal495(hEditor, -1);
+                TransferNestedTables(inner.Get(), pEditor, nestedId);
+                handled.push_back(nestedId);
+            }
+            for (long t = nNested; t >= 1; --t) {
+                WordImportPtr<Word::Table> inner;
+                if (SUCCEEDED(nested->Item(t, &inner)) && inner)
+                    inner->Delete();
+            }
+        }
+    }
     return true;
 }

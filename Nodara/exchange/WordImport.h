@@ -9,6 +9,7 @@
 #include <vector>
 
 class CSummaryInfo;
+class CTEditWnd;
 
 namespace Word {
 struct _Document;
@@ -18,6 +19,7 @@ struct InlineShapes;
 struct Paragraph;
 struct Range;
 struct Style;
+struct Table;
 struct Window;
 } // namespace Word
 
@@ -71,6 +73,9 @@ public:
 
     // Body text.
     bool AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode);
+    /// Gives the tables nested in the editor table `id` the identifiers of the word processor's
+    /// nested tables, row by row and cell by cell; false when the editor holds no such table.
+    bool TransferNestedTables(Word::Table* pTable, CTEditWnd* pEditor, int id);
 
     /// A bookmark name as the export wrote it read back: "__" stands for "_-".
     static CString DecodeBookmarkName(const CString& name);

@@ -214,6 +214,71 @@ protected:
         return text;
     }
 
+    /// A node's note with its tables: paragraphs' texts run on, a table as "[cells|of a
+    /// row/next row]" with nested tables inside their cells (from the note's HTML).
+    std::string NoteLayout(CBaseNode* pNode)
+    {
+        std::string html = NoteHtml(pNode);
+        if (html == "<none>")
+            return html;
+        html = html.substr(std::min(html.find("<body"), html.size()));
+        std::string layout;
+        std::vector<std::pair<bool, bool>> firsts; // per open table: first row, first cell
+        for (size_t at = 0; at < html.size();) {
+            if (html[at] != '<') {
+                const size_t end = std::min(html.find('<', at), html.size());
+                std::string text = html.substr(at, end - at);
+                if (text.find_first_not_of(" \r\n") != std::string::npos)
+                    layout += text;
+                at = end;
+                continue;
+            }
+            const size_t end = std::min(html.find('>', at), html.size() - 1);
+            const std::string tag = html.substr(at + 1, end - at - 1);
+            const std::string name = tag.substr(0, tag.find_first_of(" /", 1));
+            if (name == "table") {
+                layout += '[';
+                firsts.emplace_back(true, true);
+            } else if (name == "/table" && !firsts.empty()) {
+                layout += ']';
+                firsts.pop_back();
+            } else if (name == "tr" && !firsts.empty()) {
+                if (!firsts.back().first)
+                    layout += '/';
+                firsts.back() = {false, true};
+            } else if (name == "td" && !firsts.empty()) {
+                if (!firsts.back().second)
+                    layout += '|';
+                firsts.back().second = false;
+            }
+            at = end + 1;
+        }
+        return layout;
+    }
+
+    /// A node's note as HTML.
+    std::string NoteHtml(CBaseNode* pNode)
+    {
+        auto* pNote = dynamic_cast<CInternalTextObjectRes*>(
+            pNode ? pNode->GetResourceObject("CInternalTextObjectRes") : nullptr);
+        if (!pNote || !pNote->GetInternalTextTER())
+            return "<none>";
+        const int nSize = pNote->GetInternalTextTERSize();
+        HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nSize));
+        std::memcpy(GlobalLock(hBlock), pNote->GetInternalTextTER(), static_cast<size_t>(nSize));
+        GlobalUnlock(hBlock);
+        Ordinal31(m_hidden.GetSafeHwnd(), hBlock, nSize, FALSE, FALSE);
+        GlobalFree(hBlock);
+        Ordinal48(m_hidden.GetSafeHwnd(), TER_FORMAT_HTML);
+        LONG nText = 0;
+        HGLOBAL hText = Ordinal30(m_hidden.GetSafeHwnd(), &nText);
+        std::string html(static_cast<const char*>(GlobalLock(hText)), static_cast<size_t>(nText));
+        GlobalUnlock(hText);
+        GlobalFree(hText);
+        Ordinal48(m_hidden.GetSafeHwnd(), TER_FORMAT_NATIVE);
+        return html;
+    }
+
     std::string ExportSource()
     {
         CWordExport exporter;
@@ -312,10 +377,65 @@ TEST_F(WordImportTest, ADocumentFromAnotherProgramImportsAsItsHeadings)
                                         "dging"}));
     EXPECT_EQ(NoteText(FindTarget("Beds")), "Vegetables along the south wall.");
     EXPECT_EQ(NoteText(FindTarget("Tomatoes")), "Six plants, staked.");
-    const std::string paths = NoteText(FindTarget("Paths"));
-    EXPECT_NE(paths.find("Gravel"), std::string::npos) << paths;
-    EXPECT_NE(paths.find("12 m"), std::string::npos) << paths;
+    // The table under Paths comes as a table; the heading style in its cell is body text.
+    EXPECT_EQ(NoteLayout(FindTarget("Paths")), "[Gravel|12 m]");
     EXPECT_TRUE(fs::exists(file));
+}
+
+// A table under a heading, with a table nested in one of its cells, arrives in the heading's
+// note between the paragraphs around it; the next heading's note holds none of it.
+TEST_F(WordImportTest, ATableUnderAHeadingKeepsItsCellsAndNestedTableInTheNote)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/budget-nested-table.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(),
+              (std::vector<std::string>{"budget-nested-table", "  Budget", "  Later"}));
+    EXPECT_EQ(NoteLayout(FindTarget("Budget")), "Costs by quarter[Q1[a|b]|Q2/10|20]Total follows");
+    EXPECT_EQ(NoteLayout(FindTarget("Later")), "Nothing here");
+    EXPECT_EQ(importer.m_nTableCounter, 2) << "the table and the one nested in it";
+}
+
+// A hyperlink field in a heading leaves only its text in the branch's name; in body text it
+// keeps its text and its address, without the screen tip or the field's quotes.
+TEST_F(WordImportTest, HyperlinkFieldsComeAsTheirTextAndAddressWithoutFieldCodes)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/hyperlink-fields.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"hyperlink-fields", "  Home page"}));
+    EXPECT_EQ(NoteText(FindTarget("Home page")), "See the plan.");
+    const std::string html = NoteHtml(FindTarget("Home page"));
+    EXPECT_NE(html.find("href=\"https://example.org/plan\""), std::string::npos) << html;
+    for (const char* code : {"HYPERLINK", "\\o", "The plan", "&quot;"})
+        EXPECT_EQ(html.find(code), std::string::npos) << code << " in " << html;
+}
+
+// Tables of authorities and of figures are the word processor's own lists: they leave the
+// document before the walk, so no note holds their lines.
+TEST_F(WordImportTest, TablesOfAuthoritiesAndFiguresAreNotImported)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/authorities-figures.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"authorities-figures", "  Cases"}));
+    EXPECT_EQ(NoteText(FindTarget("Cases")), "Smith v. Jones decided it.");
+}
+
+// A note holding a table goes out to Word and comes back with the table's cells.
+TEST_F(WordImportTest, ANoteWithATableSurvivesTheRoundTrip)
+{
+    auto* pSecond = dynamic_cast<CNode*>(*std::next(m_pMain->GetSubNodes().begin(), 1));
+    auto* pNote = m_pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    pNote->SetInternalText("{\\rtf1\\ansi Plan\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
+                           "Who\\cell When\\cell\\row\\trowd\\cellx2000\\cellx4000\\pard\\intbl "
+                           "Ann\\cell May\\cell\\row\\pard Done\\par}");
+    pSecond->AddResourceObject(pNote);
+    const std::string file = ExportSource();
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(NoteLayout(FindTarget("Branch 2")), "Plan[Who|When/Ann|May]Done");
+    EXPECT_EQ(NoteLayout(FindTarget("Branch 3")), "<none>");
 }
 
 /// Writes a document through the layer: paragraphs of a style each.

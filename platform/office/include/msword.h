@@ -48,6 +48,15 @@ WORD_DEFINE_IID(IID_WordParagraphs, 0x1B);
 WORD_DEFINE_IID(IID_WordComment, 0x1C);
 WORD_DEFINE_IID(IID_WordField, 0x1D);
 WORD_DEFINE_IID(IID_WordTables, 0x1E);
+WORD_DEFINE_IID(IID_WordTable, 0x1F);
+WORD_DEFINE_IID(IID_WordRows, 0x20);
+WORD_DEFINE_IID(IID_WordRow, 0x21);
+WORD_DEFINE_IID(IID_WordCells, 0x22);
+WORD_DEFINE_IID(IID_WordCell, 0x23);
+WORD_DEFINE_IID(IID_WordTablesOfAuthorities, 0x24);
+WORD_DEFINE_IID(IID_WordTableOfAuthorities, 0x25);
+WORD_DEFINE_IID(IID_WordTablesOfFigures, 0x26);
+WORD_DEFINE_IID(IID_WordTableOfFigures, 0x27);
 #undef WORD_DEFINE_IID
 
 namespace Word {
@@ -68,7 +77,7 @@ enum WdBuiltinStyle {
     wdStyleTitle = -63,
     wdStyleBodyText = -67,
 };
-enum WdFieldType { wdFieldRef = 3, wdFieldTOC = 13 };
+enum WdFieldType { wdFieldRef = 3, wdFieldTOC = 13, wdFieldTOA = 73 };
 enum WdInlineShapeType {
     wdInlineShapeEmbeddedOLEObject = 1,
     wdInlineShapeLinkedOLEObject = 2,
@@ -122,6 +131,15 @@ struct Paragraphs;
 struct Comment;
 struct Field;
 struct Tables;
+struct Table;
+struct Rows;
+struct Row;
+struct Cells;
+struct Cell;
+struct TablesOfAuthorities;
+struct TableOfAuthorities;
+struct TablesOfFigures;
+struct TableOfFigures;
 
 struct _Application : IDispatch
 {
@@ -183,6 +201,8 @@ struct _Document : IDispatch
     virtual HRESULT STDMETHODCALLTYPE get_FullName(BSTR* pValue) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Styles(Styles** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TablesOfContents(TablesOfContents** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablesOfAuthorities(TablesOfAuthorities** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablesOfFigures(TablesOfFigures** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(Bookmarks** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Hyperlinks(Hyperlinks** ppResult) = 0;
@@ -346,6 +366,46 @@ struct Field : IDispatch
 struct Tables : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based, in the text's order.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Table** ppResult) = 0;
+};
+
+/// A table: paragraphs that lie in its cells, rows of cells, and tables nested in cells.
+struct Table : IDispatch
+{
+    /// Its paragraphs, from the first cell's to the last cell's.
+    virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Rows(Rows** ppResult) = 0;
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
+struct Rows : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Row** ppResult) = 0;
+};
+
+struct Row : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Cells(Cells** ppResult) = 0;
+};
+
+struct Cells : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based, from the left.
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, Cell** ppResult) = 0;
+};
+
+struct Cell : IDispatch
+{
+    /// The cell's paragraphs, tables nested in it included.
+    virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+    /// The tables nested directly in the cell.
+    virtual HRESULT STDMETHODCALLTYPE get_Tables(Tables** ppResult) = 0;
 };
 
 struct TablesOfContents : IDispatch
@@ -366,6 +426,32 @@ struct TableOfContents : IDispatch
     virtual HRESULT STDMETHODCALLTYPE put_TabLeader(long value) = 0;
     virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) = 0;
+};
+
+/// The document's tables of authorities (TOA fields), in the text's order.
+struct TablesOfAuthorities : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, TableOfAuthorities** ppResult) = 0;
+};
+
+struct TableOfAuthorities : IDispatch
+{
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
+/// The document's tables of figures (TOC fields that list captions, "\c"), in the text's order.
+struct TablesOfFigures : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(long Index, TableOfFigures** ppResult) = 0;
+};
+
+struct TableOfFigures : IDispatch
+{
+    /// Removes the table with its text.
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
 };
 
 struct InlineShapes : IDispatch
@@ -507,6 +593,15 @@ PLATFORM_DECLARE_IID(Word::Paragraphs, IID_WordParagraphs);
 PLATFORM_DECLARE_IID(Word::Comment, IID_WordComment);
 PLATFORM_DECLARE_IID(Word::Field, IID_WordField);
 PLATFORM_DECLARE_IID(Word::Tables, IID_WordTables);
+PLATFORM_DECLARE_IID(Word::Table, IID_WordTable);
+PLATFORM_DECLARE_IID(Word::Rows, IID_WordRows);
+PLATFORM_DECLARE_IID(Word::Row, IID_WordRow);
+PLATFORM_DECLARE_IID(Word::Cells, IID_WordCells);
+PLATFORM_DECLARE_IID(Word::Cell, IID_WordCell);
+PLATFORM_DECLARE_IID(Word::TablesOfAuthorities, IID_WordTablesOfAuthorities);
+PLATFORM_DECLARE_IID(Word::TableOfAuthorities, IID_WordTableOfAuthorities);
+PLATFORM_DECLARE_IID(Word::TablesOfFigures, IID_WordTablesOfFigures);
+PLATFORM_DECLARE_IID(Word::TableOfFigures, IID_WordTableOfFigures);
 
 #pragma GCC visibility push(default)
 

@@ -57,6 +57,15 @@ WORD_EXTENDS_DISPATCH(Paragraphs)
 WORD_EXTENDS_DISPATCH(Comment)
 WORD_EXTENDS_DISPATCH(Field)
 WORD_EXTENDS_DISPATCH(Tables)
+WORD_EXTENDS_DISPATCH(Table)
+WORD_EXTENDS_DISPATCH(Rows)
+WORD_EXTENDS_DISPATCH(Row)
+WORD_EXTENDS_DISPATCH(Cells)
+WORD_EXTENDS_DISPATCH(Cell)
+WORD_EXTENDS_DISPATCH(TablesOfAuthorities)
+WORD_EXTENDS_DISPATCH(TableOfAuthorities)
+WORD_EXTENDS_DISPATCH(TablesOfFigures)
+WORD_EXTENDS_DISPATCH(TableOfFigures)
 #undef WORD_EXTENDS_DISPATCH
 
 template <> inline bool ExtendsInterface<Word::Selection>(REFIID riid)
@@ -1109,14 +1118,18 @@ public:
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = m_mark.kind == word::FieldMark::kRef ? wdFieldRef : wdFieldTOC;
+        *pValue = m_mark.kind == word::FieldMark::kRef   ? wdFieldRef
+                  : m_mark.kind == word::FieldMark::kToa ? wdFieldTOA
+                                                         : wdFieldTOC;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Code(Range** ppResult) override
     {
         const std::string code = m_mark.kind == word::FieldMark::kRef
                                      ? " REF " + m_mark.target + " \\h "
-                                     : " TOC \\o \"1-" + std::to_string(m_mark.lowerLevel) + "\" ";
+                                 : m_mark.kind == word::FieldMark::kToc
+                                     ? " TOC \\o \"1-" + std::to_string(m_mark.lowerLevel) + "\" "
+                                     : m_mark.code;
         return WordHandOut(new WordDetachedRange(m_pDocument, Utf16FromUtf8(code)), ppResult);
     }
     HRESULT STDMETHODCALLTYPE Delete() override
@@ -1770,23 +1783,238 @@ private:
     long m_end;
 };
 
+/// Which paragraphs of a table (its number at a depth) a table object stands for: all of them,
+/// a row's or a cell's (row and column from 0, -1 for all).
+struct WordTablePart
+{
+    int table = 0;
+    size_t depth = 0;
+    int row = -1;
+    int column = -1;
+
+    bool Holds(const word::TablePlace& place) const
+    {
+        return place.size() > depth && place[depth].table == table
+               && (row < 0 || place[depth].row == row)
+               && (column < 0 || place[depth].column == column);
+    }
+};
+
+/// The extent [start, end) of the part's paragraphs, which follow one another; false when the
+/// document holds none of them any more. `visit` sees each paragraph's place.
+template <class Visit>
+bool WordTableExtent(const DocumentModel& model, const WordTablePart& part, long& start, long& end,
+                     Visit visit)
+{
+    start = end = -1;
+    long paragraph = 0;
+    for (long at = 0; at < model.Length(); ++at) {
+        if (model.cells[at].ch != u'\r')
+            continue;
+        const word::TablePlace& place = model.PlaceAt(at);
+        if (part.Holds(place)) {
+            if (start < 0)
+                start = paragraph;
+            end = at + 1;
+            visit(place);
+        } else if (start >= 0
+                   && (place.size() <= part.depth || place[part.depth].table != part.table)) {
+            break;
+        }
+        paragraph = at + 1;
+    }
+    return start >= 0;
+}
+
 class WordTables : public WordObject<Tables>
 {
 public:
-    explicit WordTables(long count)
-        : m_count(count)
+    WordTables(DocumentPtr pDocument, std::vector<WordTablePart> tables)
+        : m_pDocument(std::move(pDocument))
+        , m_tables(std::move(tables))
     {}
     HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
     {
         if (!pValue)
             return E_POINTER;
-        *pValue = m_count;
+        *pValue = static_cast<long>(m_tables.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Table** ppResult) override;
+
+private:
+    DocumentPtr m_pDocument;
+    std::vector<WordTablePart> m_tables;
+};
+
+/// The tables one deeper than `part` whose paragraphs lie in it, in the text's order.
+std::vector<WordTablePart> WordTablesIn(const DocumentModel& model, long from, long to,
+                                        const WordTablePart* pPart)
+{
+    std::vector<WordTablePart> tables;
+    const size_t depth = pPart ? pPart->depth + 1 : 0;
+    const long end = std::min(to, model.Length());
+    for (long at = std::max(from, 0L); at < model.Length();) {
+        const long mark = model.ParagraphEnd(at);
+        const word::TablePlace& place = model.PlaceAt(mark);
+        if (place.size() > depth && (!pPart || pPart->Holds(place))
+            && std::none_of(tables.begin(), tables.end(),
+                            [&](const WordTablePart& t) { return t.table == place[depth].table; }))
+            tables.push_back(WordTablePart{place[depth].table, depth});
+        if (mark + 1 >= end || mark >= model.EndOfText())
+            break;
+        at = mark + 1;
+    }
+    return tables;
+}
+
+class WordCell : public WordObject<Word::Cell>
+{
+public:
+    WordCell(DocumentPtr pDocument, WordTablePart part)
+        : m_pDocument(std::move(pDocument))
+        , m_part(part)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        long start = 0, end = 0;
+        if (!WordTableExtent(m_pDocument->model, m_part, start, end, [](const auto&) {}))
+            return E_FAIL;
+        return WordHandOut(NewWordRange(m_pDocument, start, end), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Tables(Tables** ppResult) override
+    {
+        long start = 0, end = 0;
+        if (!WordTableExtent(m_pDocument->model, m_part, start, end, [](const auto&) {}))
+            return E_FAIL;
+        return WordHandOut(
+            new WordTables(m_pDocument, WordTablesIn(m_pDocument->model, start, end, &m_part)),
+            ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    WordTablePart m_part;
+};
+
+/// A row's cells or a table's rows: the distinct columns or rows of the part's paragraphs.
+template <class I, class Element, class Made> class WordTableList : public WordObject<I>
+{
+public:
+    WordTableList(DocumentPtr pDocument, WordTablePart part, bool rows)
+        : m_pDocument(std::move(pDocument))
+        , m_part(part)
+        , m_rows(rows)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(Numbers().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Element** ppResult) override
+    {
+        const std::vector<int> numbers = Numbers();
+        if (Index < 1 || Index > static_cast<long>(numbers.size()))
+            return E_INVALIDARG;
+        WordTablePart part = m_part;
+        (m_rows ? part.row : part.column) = numbers[static_cast<size_t>(Index) - 1];
+        return WordHandOut(new Made(m_pDocument, part), ppResult);
+    }
+
+private:
+    std::vector<int> Numbers() const
+    {
+        std::set<int> numbers;
+        long start = 0, end = 0;
+        WordTableExtent(m_pDocument->model, m_part, start, end, [&](const word::TablePlace& place) {
+            numbers.insert(m_rows ? place[m_part.depth].row : place[m_part.depth].column);
+        });
+        return {numbers.begin(), numbers.end()};
+    }
+
+    DocumentPtr m_pDocument;
+    WordTablePart m_part;
+    bool m_rows;
+};
+
+using WordCells = WordTableList<Cells, Word::Cell, WordCell>;
+
+class WordRow : public WordObject<Row>
+{
+public:
+    WordRow(DocumentPtr pDocument, WordTablePart part)
+        : m_pDocument(std::move(pDocument))
+        , m_part(part)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Cells(Cells** ppResult) override
+    {
+        return WordHandOut(new WordCells(m_pDocument, m_part, false), ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    WordTablePart m_part;
+};
+
+using WordRows = WordTableList<Rows, Row, WordRow>;
+
+class WordTable : public WordObject<Table>
+{
+public:
+    WordTable(DocumentPtr pDocument, WordTablePart part)
+        : m_pDocument(std::move(pDocument))
+        , m_part(part)
+    {}
+    HRESULT STDMETHODCALLTYPE get_Range(Range** ppResult) override
+    {
+        long start = 0, end = 0;
+        if (!WordTableExtent(m_pDocument->model, m_part, start, end, [](const auto&) {}))
+            return E_FAIL;
+        return WordHandOut(NewWordRange(m_pDocument, start, end), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Select() override
+    {
+        long start = 0, end = 0;
+        if (!WordTableExtent(m_pDocument->model, m_part, start, end, [](const auto&) {}))
+            return E_FAIL;
+        m_pDocument->anchor = start;
+        m_pDocument->active = end;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Rows(Rows** ppResult) override
+    {
+        return WordHandOut(new WordRows(m_pDocument, m_part, true), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        long start = 0, end = 0;
+        if (!WordTableExtent(m_pDocument->model, m_part, start, end, [](const auto&) {}))
+            return E_FAIL;
+        // A table at the document's end leaves the last paragraph mark, outside any table.
+        WordDeleteSpan(*m_pDocument, start, end);
+        DocumentModel& model = m_pDocument->model;
+        const long last = model.Length() - 1;
+        if (m_part.Holds(model.PlaceAt(last))) {
+            model.cells[last].place = 0;
+            model.cells[last].table = 0;
+        }
         return S_OK;
     }
 
 private:
-    long m_count;
+    DocumentPtr m_pDocument;
+    WordTablePart m_part;
 };
+
+HRESULT STDMETHODCALLTYPE WordTables::Item(long Index, Table** ppResult)
+{
+    if (Index < 1 || Index > static_cast<long>(m_tables.size()))
+        return E_INVALIDARG;
+    return WordHandOut(new WordTable(m_pDocument, m_tables[static_cast<size_t>(Index) - 1]),
+                       ppResult);
+}
 
 template <class I> HRESULT WordSpan<I>::get_Bookmarks(Bookmarks** ppResult)
 {
@@ -1812,18 +2040,9 @@ template <class I> HRESULT WordSpan<I>::get_Hyperlinks(Hyperlinks** ppResult)
 
 template <class I> HRESULT WordSpan<I>::get_Tables(Tables** ppResult)
 {
-    const DocumentModel& model = m_pDocument->model;
-    std::set<int> tables;
-    const long end = std::min(SpanEnd(), model.Length());
-    for (long at = SpanStart(); at < model.Length();) {
-        const long mark = model.ParagraphEnd(at);
-        if (model.cells[mark].table)
-            tables.insert(model.cells[mark].table);
-        if (mark + 1 >= end || mark >= model.EndOfText())
-            break;
-        at = mark + 1;
-    }
-    return WordHandOut(new WordTables(static_cast<long>(tables.size())), ppResult);
+    return WordHandOut(new WordTables(m_pDocument, WordTablesIn(m_pDocument->model, SpanStart(),
+                                                                SpanEnd(), nullptr)),
+                       ppResult);
 }
 
 template <class I> HRESULT WordSpan<I>::Delete(VARIANT*, VARIANT*, long* pDeleted)
@@ -1928,6 +2147,66 @@ private:
             if (m_pDocument->model.fields[i].kind == word::FieldMark::kToc)
                 tables.push_back(i);
         return tables;
+    }
+
+    DocumentPtr m_pDocument;
+};
+
+/// A table of authorities or of figures: a field whose text goes with it.
+template <class Element> class WordFieldTable : public WordObject<Element>
+{
+public:
+    WordFieldTable(DocumentPtr pDocument, size_t field)
+        : m_pDocument(std::move(pDocument))
+        , m_field(field)
+    {}
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        DocumentModel& model = m_pDocument->model;
+        if (m_field >= model.fields.size())
+            return E_FAIL;
+        const word::FieldMark field = model.fields[m_field];
+        model.fields.erase(model.fields.begin() + static_cast<long>(m_field));
+        WordDeleteSpan(*m_pDocument, field.start, field.end);
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    size_t m_field;
+};
+
+/// The document's fields of one kind as a collection of tables.
+template <class Collection, class Element, word::FieldMark::Kind kKind>
+class WordFieldTables : public WordObject<Collection>
+{
+public:
+    explicit WordFieldTables(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(Fields().size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(long Index, Element** ppResult) override
+    {
+        const std::vector<size_t> fields = Fields();
+        if (Index < 1 || Index > static_cast<long>(fields.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordFieldTable<Element>(m_pDocument, fields[Index - 1]), ppResult);
+    }
+
+private:
+    std::vector<size_t> Fields() const
+    {
+        std::vector<size_t> fields;
+        for (size_t i = 0; i < m_pDocument->model.fields.size(); ++i)
+            if (m_pDocument->model.fields[i].kind == kKind)
+                fields.push_back(i);
+        return fields;
     }
 
     DocumentPtr m_pDocument;
@@ -2187,6 +2466,20 @@ public:
     HRESULT STDMETHODCALLTYPE get_TablesOfContents(TablesOfContents** ppResult) override
     {
         return WordHandOut(new WordTablesOfContents(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_TablesOfAuthorities(TablesOfAuthorities** ppResult) override
+    {
+        return WordHandOut(
+            new WordFieldTables<TablesOfAuthorities, TableOfAuthorities, word::FieldMark::kToa>(
+                m_pDocument),
+            ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_TablesOfFigures(TablesOfFigures** ppResult) override
+    {
+        return WordHandOut(
+            new WordFieldTables<TablesOfFigures, TableOfFigures, word::FieldMark::kTof>(
+                m_pDocument),
+            ppResult);
     }
     HRESULT STDMETHODCALLTYPE get_InlineShapes(InlineShapes** ppResult) override
     {

@@ -115,6 +115,27 @@ DocumentModel::DocumentModel()
     cells.push_back(Cell{});
 }
 
+const TablePlace& DocumentModel::PlaceAt(long mark) const
+{
+    static const TablePlace kNone;
+    if (mark < 0 || mark >= Length())
+        return kNone;
+    const int place = cells[static_cast<size_t>(mark)].place;
+    return place > 0 && place < static_cast<int>(places.size()) ? places[static_cast<size_t>(place)]
+                                                                : kNone;
+}
+
+int DocumentModel::Place(const TablePlace& place)
+{
+    if (place.empty())
+        return 0;
+    const auto found = std::find(places.begin(), places.end(), place);
+    if (found != places.end())
+        return static_cast<int>(found - places.begin());
+    places.push_back(place);
+    return static_cast<int>(places.size()) - 1;
+}
+
 void DocumentModel::Insert(long at, const std::vector<Cell>& inserted)
 {
     at = std::clamp(at, 0L, EndOfText());
@@ -300,6 +321,8 @@ long DocumentModel::UpdateFields(long from, long to)
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].end < from || fields[i].start > to)
             continue;
+        if (fields[i].kind == FieldMark::kToa || fields[i].kind == FieldMark::kTof)
+            continue; // their results stay as they were read
         if (fields[i].kind == FieldMark::kRef) {
             BookmarkMark* pTarget = FindBookmark(fields[i].target);
             if (!pTarget) {

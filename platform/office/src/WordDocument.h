@@ -24,6 +24,18 @@ struct CharFormat
     bool operator==(const CharFormat&) const = default;
 };
 
+/// Where a paragraph of a table lies at one depth: the table (numbered in the document), the row
+/// and the column from 0.
+struct TableStep
+{
+    int table = 0;
+    int row = 0;
+    int column = 0;
+
+    auto operator<=>(const TableStep&) const = default;
+};
+using TablePlace = std::vector<TableStep>;
+
 /// One position of the text. A paragraph mark is '\r' and carries the paragraph's style; an
 /// inline picture is U+FFFC with the picture's number.
 struct Cell
@@ -35,6 +47,7 @@ struct Cell
     int leftIndentTwips = 0; ///< on paragraph marks
     int list = 0;            ///< the list a paragraph belongs to, 0 for none
     int table = 0;           ///< on paragraph marks: the table of a cell's paragraph, 0 for none
+    int place = 0; ///< on paragraph marks: the cells holding the paragraph (DocumentModel::Place)
 };
 
 struct Mark
@@ -63,8 +76,10 @@ struct HyperlinkMark : Mark
 /// A field's result occupies [start, end); the code is kept apart.
 struct FieldMark : Mark
 {
-    enum Kind { kRef, kToc };
+    /// A table of figures is a TOC field that lists captions.
+    enum Kind { kRef, kToc, kToa, kTof };
     Kind kind = kRef;
+    std::string code;   ///< the instruction of a table of authorities or figures, as read
     std::string target; ///< the bookmark of a REF
     int lowerLevel = 3; ///< the deepest heading a table of contents lists
     bool dots = false;
@@ -123,6 +138,12 @@ public:
     long Follow(long at, size_t& version, bool character = false) const;
     size_t Version() const { return edits.size(); }
 
+    /// The cells (outermost table first) that hold the paragraph ending at `mark`; empty
+    /// outside tables.
+    const TablePlace& PlaceAt(long mark) const;
+    /// The number of a place for Cell::place, which stays the same for equal places.
+    int Place(const TablePlace& place);
+
     BookmarkMark* FindBookmark(const std::string& name);
     /// Replaces the results of the fields in [from, to): REF fields show their bookmark's text,
     /// tables of contents the headings with their page numbers. Returns the number that could
@@ -138,6 +159,8 @@ public:
     std::vector<FieldMark> fields;
     std::vector<Picture> pictures;
     int nextList = 1;
+    int nextTable = 1;
+    std::vector<TablePlace> places{TablePlace{}};
 
     struct Edit
     {

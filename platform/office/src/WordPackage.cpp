@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QXmlStreamReader>
 
 #include <platform/Text.h>
@@ -121,6 +122,8 @@ public:
 
 private:
     void Events(long at);
+    /// Closes and opens the tables, rows and cells between two paragraphs' places.
+    void Cells(const TablePlace& from, const TablePlace& to);
     void Text(long from, long to, const CharFormat& format);
     void Drawing(const Picture& picture, const CharFormat& format);
     void Embedded(const Picture& object, const CharFormat& format);
@@ -203,6 +206,8 @@ void DocumentWriter::Events(long at)
         std::string code;
         if (field.kind == FieldMark::kRef)
             code = " REF " + field.target + " \\h ";
+        else if (field.kind == FieldMark::kToa || field.kind == FieldMark::kTof)
+            code = field.code;
         else
             code = " TOC \\o \"1-" + std::to_string(field.lowerLevel) + "\" \\h \\z \\u ";
         m_out += "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
@@ -347,9 +352,12 @@ std::string DocumentWriter::Body()
     for (const auto& mark : m_model.fields)
         note(mark);
 
+    TablePlace open; // the cells the last paragraph lay in
     for (long start = 0; start < m_model.Length();) {
         const long end = m_model.ParagraphEnd(start);
         const Cell& mark = m_model.cells[end];
+        Cells(open, m_model.PlaceAt(end));
+        open = m_model.PlaceAt(end);
         m_out += "<w:p>";
         std::string props;
         if (mark.style != -1)
@@ -402,7 +410,47 @@ std::string DocumentWriter::Body()
         m_out += "</w:p>";
         start = end + 1;
     }
+    Cells(open, TablePlace{});
     return m_out;
+}
+
+void DocumentWriter::Cells(const TablePlace& from, const TablePlace& to)
+{
+    // Table numbers are the document's own, so an equal table at a depth lies in the same cell
+    // of the tables around it.
+    const auto same = [&](size_t level, bool row, bool column) {
+        return level < from.size() && level < to.size() && from[level].table == to[level].table
+               && (!row || from[level].row == to[level].row)
+               && (!column || from[level].column == to[level].column);
+    };
+    bool tableClosed = false;
+    for (size_t level = from.size(); level-- > 0;) {
+        if (same(level, true, true))
+            break;
+        if (tableClosed)
+            m_out += "<w:p/>"; // a cell ends with a paragraph, also after a nested table
+        m_out += "</w:tc>";
+        tableClosed = false;
+        if (!same(level, true, false))
+            m_out += "</w:tr>";
+        if (!same(level, false, false)) {
+            m_out += "</w:tbl>";
+            tableClosed = true;
+        }
+    }
+    for (size_t level = 0; level < to.size(); ++level) {
+        if (same(level, true, true))
+            continue;
+        if (!same(level, false, false))
+            m_out += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>"
+                     "<w:top w:val=\"single\" w:sz=\"4\"/><w:left w:val=\"single\" w:sz=\"4\"/>"
+                     "<w:bottom w:val=\"single\" w:sz=\"4\"/><w:right w:val=\"single\" w:sz=\"4\"/>"
+                     "<w:insideH w:val=\"single\" w:sz=\"4\"/><w:insideV w:val=\"single\" "
+                     "w:sz=\"4\"/></w:tblBorders></w:tblPr>";
+        if (!same(level, true, false))
+            m_out += "<w:tr>";
+        m_out += "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr>";
+    }
 }
 
 const char kNamespaces[] =
@@ -695,11 +743,53 @@ std::string RtfText(const DocumentModel& model, long from, long to)
     to = std::clamp(to, from, model.Length());
     QTextDocument doc;
     QTextCursor cursor(&doc);
+    // The tables the last paragraph lay in, outermost first, with the cell it lay in.
+    std::vector<std::pair<TableStep, QTextTable*>> open;
+    bool fresh = true;                       // the cursor's block holds no paragraph yet
+    std::vector<const HyperlinkMark*> links; // the hyperlinks over the range's text
+    for (const HyperlinkMark& link : model.hyperlinks)
+        if (link.start < to && link.end > from && !link.address.empty())
+            links.push_back(&link);
+    const auto leave = [&](size_t depth) {
+        while (open.size() > depth) {
+            cursor = open.back().second->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextCharacter);
+            open.pop_back();
+            fresh = true;
+        }
+    };
     for (long start = from; start < to;) {
         const long mark = model.ParagraphEnd(start);
         const long end = std::min(mark, to);
-        if (start > from)
+        const TablePlace& place = model.PlaceAt(mark);
+        for (size_t level = 0; level < place.size(); ++level) {
+            const TableStep& step = place[level];
+            if (level < open.size() && open[level].first.table == step.table) {
+                if (open[level].first.row == step.row && open[level].first.column == step.column)
+                    continue;
+                leave(level + 1);
+            } else {
+                leave(level);
+                QTextTableFormat format;
+                format.setBorder(1);
+                format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                format.setCellSpacing(0);
+                format.setCellPadding(2);
+                open.emplace_back(step, cursor.insertTable(1, 1, format));
+            }
+            QTextTable* table = open[level].second;
+            if (table->rows() <= step.row)
+                table->appendRows(step.row + 1 - table->rows());
+            if (table->columns() <= step.column)
+                table->appendColumns(step.column + 1 - table->columns());
+            open[level].first = step;
+            cursor = table->cellAt(step.row, step.column).firstCursorPosition();
+            fresh = true;
+        }
+        leave(place.size());
+        if (!fresh)
             cursor.insertBlock();
+        fresh = false;
         const int style = model.cells[mark].style;
         for (long at = start; at < end; ++at) {
             const Cell& cell = model.cells[at];
@@ -714,6 +804,15 @@ std::string RtfText(const DocumentModel& model, long from, long to)
             format.setFontUnderline(cell.format.underline);
             if (cell.format.color >= 0)
                 format.setForeground(QColor(static_cast<QRgb>(cell.format.color)));
+            for (const HyperlinkMark* pLink : links)
+                if (const HyperlinkMark& link = *pLink; at >= link.start && at < link.end) {
+                    format.setAnchor(true);
+                    format.setAnchorHref(QString::fromStdString(link.address));
+                    if (!link.tip.empty())
+                        format.setToolTip(QString::fromStdString(link.tip));
+                    format.setFontUnderline(true);
+                    format.setForeground(QColor(0, 0, 255));
+                }
             if (cell.picture >= 0) {
                 const Picture& picture = model.pictures[cell.picture];
                 QImage image = QImage::fromData(reinterpret_cast<const uchar*>(picture.data.data()),
@@ -762,6 +861,7 @@ bool ReadRtfCells(const std::string& path, DocumentModel& model, std::vector<Cel
         return false;
     }
     std::map<QTextList*, int> lists;
+    std::map<QTextTable*, int> tables;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -821,6 +921,18 @@ bool ReadRtfCells(const std::string& path, DocumentModel& model, std::vector<Cel
                 ++model.nextList;
             mark.list = found->second;
         }
+        // A paragraph of a table keeps its cells, each table numbered as the document's.
+        TablePlace place;
+        for (QTextFrame* f = doc.frameAt(block.position()); f; f = f->parentFrame())
+            if (auto* pTable = qobject_cast<QTextTable*>(f)) {
+                auto [found, added] = tables.emplace(pTable, model.nextTable);
+                if (added)
+                    ++model.nextTable;
+                const QTextTableCell cell = pTable->cellAt(block.position());
+                place.insert(place.begin(), TableStep{found->second, cell.row(), cell.column()});
+            }
+        mark.table = place.empty() ? 0 : place.front().table;
+        mark.place = model.Place(place);
         cells.push_back(mark);
     }
     return true;
@@ -940,8 +1052,7 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
     bool inParagraph = false;
     // An embedded object being read: its icon's size and title come before the object itself.
     std::optional<Picture> object;
-    int tableDepth = 0;
-    int tables = 0;
+    TablePlace place; // the cells being read, outermost table first
     const auto position = [&read] { return static_cast<long>(read.cells.size()); };
     const auto add = [&read, &paragraphStyle](char16_t ch) {
         Cell cell;
@@ -956,9 +1067,32 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
         FieldMark field;
         field.start = open.resultStart >= 0 ? open.resultStart : position();
         field.end = position();
+        if (kind == "HYPERLINK") {
+            // A hyperlink written as a field: its result is the link's text.
+            HyperlinkMark link;
+            link.start = field.start;
+            link.end = field.end;
+            const std::string data = open.code.substr(open.code.find("HYPERLINK") + 9);
+            const size_t first = data.find_first_not_of(' ');
+            if (first != std::string::npos && data[first] == '"')
+                link.address = data.substr(first + 1, data.find('"', first + 1) - first - 1);
+            else if (first != std::string::npos)
+                link.address = data.substr(first, data.find(' ', first) - first);
+            if (const size_t tip = data.find("\\o \""); tip != std::string::npos)
+                link.tip = data.substr(tip + 4, data.find('"', tip + 4) - tip - 4);
+            if (link.end > link.start && !link.address.empty())
+                read.hyperlinks.push_back(link);
+            return;
+        }
         if (kind == "REF") {
             field.kind = FieldMark::kRef;
             field.target = target;
+        } else if (kind == "TOA") {
+            field.kind = FieldMark::kToa;
+            field.code = open.code;
+        } else if (kind == "TOC" && open.code.find("\\c") != std::string::npos) {
+            field.kind = FieldMark::kTof;
+            field.code = open.code;
         } else if (kind == "TOC") {
             field.kind = FieldMark::kToc;
         } else {
@@ -979,10 +1113,11 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             if (name == QLatin1String("p") && inParagraph) {
                 add(u'\r');
                 read.cells.back().style = paragraphStyle;
-                read.cells.back().table = tableDepth > 0 ? tables : 0;
+                read.cells.back().table = place.empty() ? 0 : place.front().table;
+                read.cells.back().place = read.Place(place);
                 inParagraph = false;
-            } else if (name == QLatin1String("tbl") && tableDepth > 0) {
-                --tableDepth;
+            } else if (name == QLatin1String("tbl") && !place.empty()) {
+                place.pop_back();
             } else if (name == QLatin1String("hyperlink") && !links.empty()) {
                 links.back().end = position();
                 if (links.back().end > links.back().start)
@@ -999,9 +1134,12 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
         if (!reader.isStartElement())
             continue;
         if (name == QLatin1String("tbl")) {
-            // Nested tables count as their outer table.
-            if (tableDepth++ == 0)
-                ++tables;
+            place.push_back(TableStep{read.nextTable++, -1, -1});
+        } else if (name == QLatin1String("tr") && !place.empty()) {
+            ++place.back().row;
+            place.back().column = -1;
+        } else if (name == QLatin1String("tc") && !place.empty()) {
+            ++place.back().column;
         } else if (name == QLatin1String("p")) {
             inParagraph = true;
             paragraphStyle = -1;

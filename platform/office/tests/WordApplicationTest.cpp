@@ -1048,3 +1048,329 @@ TEST_F(WordWalkTest, PicturesScaleAndTravelOverTheClipboard)
     all->get_Count(&count);
     EXPECT_EQ(count, 0);
 }
+
+/// A package of another word processor's: the body given, no styles of ours.
+void WriteDocxWithBody(const std::string& path, const std::string& body)
+{
+    const std::string types =
+        "<?xml version=\"1.0\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+        "Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+        "Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+        "PartName=\"/word/document.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const std::string relations =
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+    const std::string document =
+        "<?xml version=\"1.0\"?><w:document "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+        + body + "</w:body></w:document>";
+    HZIP hZip = CreateZip(path.c_str(), nullptr);
+    ASSERT_NE(hZip, nullptr);
+    for (const auto& [name, text] :
+         {std::pair{"[Content_Types].xml", &types}, std::pair{"_rels/.rels", &relations},
+          std::pair{"word/document.xml", &document}})
+        ASSERT_EQ(ZipAdd(hZip, name, text->data(), static_cast<unsigned>(text->size())), ZR_OK);
+    CloseZip(hZip);
+}
+
+std::string WordTestCell(const std::string& content)
+{
+    return "<w:tc>" + content + "</w:tc>";
+}
+
+std::string WordTestParagraph(const std::string& text)
+{
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// A hyperlink written as a field comes back as a hyperlink whose text is the field's result,
+// and goes out over the clipboard as an RTF hyperlink field.
+TEST_F(WordApplicationTest, HyperlinkFieldsAreReadAsHyperlinks)
+{
+    const std::string path = (m_folder / "links.docx").string();
+    WriteDocxWithBody(
+        path, "<w:p><w:r><w:t xml:space=\"preserve\">See </w:t></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> HYPERLINK "
+              "\"https://example.org/plan\" \\o \"The plan\" </w:instrText></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"separate\"/></w:r><w:r><w:t>the plan</w:t></w:r><w:r><w:fldChar "
+              "w:fldCharType=\"end\"/></w:r></w:p>");
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)), empty(""),
+        format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+    WordRef<Word::_Document> document;
+    ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &format, &encoding, &one, &document.p),
+              S_OK);
+    WordRef<Word::Hyperlinks> links;
+    ASSERT_EQ(document->get_Hyperlinks(&links), S_OK);
+    long count = 0;
+    links->get_Count(&count);
+    ASSERT_EQ(count, 1);
+    WordRef<Word::Hyperlink> link;
+    _variant_t index(static_cast<LONG>(1));
+    ASSERT_EQ(links->Item(&index, &link), S_OK);
+    BSTR address = nullptr, shown = nullptr;
+    link->get_Address(&address);
+    link->get_TextToDisplay(&shown);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(address, false)), "https://example.org/plan");
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(shown, false)), "the plan");
+
+    WordRef<Word::Paragraphs> paragraphs;
+    document->get_Paragraphs(&paragraphs);
+    WordRef<Word::Paragraph> first;
+    paragraphs->Item(1, &first);
+    WordRef<Word::Range> range;
+    first->get_Range(&range);
+    ASSERT_EQ(range->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE hRtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(hRtf, nullptr);
+    const std::string rtf(static_cast<const char*>(GlobalLock(hRtf)));
+    GlobalUnlock(hRtf);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_NE(rtf.find("HYPERLINK \"https://example.org/plan\" \\\\o \"The plan\""),
+              std::string::npos)
+        << rtf;
+}
+
+// A table of authorities and one of figures (a TOC of captions) are told apart from a table of
+// contents, and each goes with its text when deleted.
+TEST_F(WordApplicationTest, TablesOfAuthoritiesAndFiguresAreFoundAndDeleted)
+{
+    const auto field = [](const char* code, const char* result) {
+        return std::string("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+                           "xml:space=\"preserve\">")
+               + code
+               + "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>"
+               + result + "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    };
+    const std::string path = (m_folder / "lists.docx").string();
+    WriteDocxWithBody(path, field(" TOA \\h \\c \"1\" \\p ", "Smith v. Jones 3")
+                                + field(" TOC \\h \\z \\c \"Figure\" ", "Figure 1 Beds 2")
+                                + "<w:p><w:r><w:t>Body</w:t></w:r></w:p>");
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)), empty(""),
+        format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+    WordRef<Word::_Document> document;
+    ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &format, &encoding, &one, &document.p),
+              S_OK);
+    WordRef<Word::TablesOfContents> contents;
+    WordRef<Word::TablesOfAuthorities> authorities;
+    WordRef<Word::TablesOfFigures> figures;
+    ASSERT_EQ(document->get_TablesOfContents(&contents), S_OK);
+    ASSERT_EQ(document->get_TablesOfAuthorities(&authorities), S_OK);
+    ASSERT_EQ(document->get_TablesOfFigures(&figures), S_OK);
+    long count = -1;
+    contents->get_Count(&count);
+    EXPECT_EQ(count, 0);
+    authorities->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    figures->get_Count(&count);
+    EXPECT_EQ(count, 1);
+
+    WordRef<Word::TableOfFigures> figure;
+    ASSERT_EQ(figures->Item(1, &figure), S_OK);
+    EXPECT_EQ(figures->Item(2, &figure.p), DISP_E_BADINDEX);
+    ASSERT_EQ(figure->Delete(), S_OK);
+    WordRef<Word::TableOfAuthorities> authority;
+    ASSERT_EQ(authorities->Item(1, &authority), S_OK);
+    ASSERT_EQ(authority->Delete(), S_OK);
+    authorities->get_Count(&count);
+    EXPECT_EQ(count, 0);
+    WordRef<Word::Range> content;
+    ASSERT_EQ(document->get_Content(&content), S_OK);
+    BSTR text = nullptr;
+    content->get_Text(&text);
+    const std::string left = static_cast<const char*>(_bstr_t(text, false));
+    EXPECT_EQ(left.find("Smith"), std::string::npos) << left;
+    EXPECT_EQ(left.find("Figure"), std::string::npos) << left;
+    EXPECT_NE(left.find("Body"), std::string::npos) << left;
+}
+
+class WordTableTest : public WordWalkTest
+{
+protected:
+    void SetUp() override
+    {
+        WordApplicationTest::SetUp();
+        m_application.p = Start();
+        // Before, then a table of two rows whose first cell holds a nested table, then after.
+        const std::string nested = "<w:tbl><w:tr>" + WordTestCell(WordTestParagraph("n1"))
+                                   + WordTestCell(WordTestParagraph("n2")) + "</w:tr></w:tbl>";
+        const std::string body = WordTestParagraph("before") + "<w:tbl><w:tr>"
+                                 + WordTestCell(WordTestParagraph("a1") + nested + "<w:p/>")
+                                 + WordTestCell(WordTestParagraph("b1")) + "</w:tr><w:tr>"
+                                 + WordTestCell(WordTestParagraph("a2"))
+                                 + WordTestCell(WordTestParagraph("b2")) + "</w:tr></w:tbl>"
+                                 + WordTestParagraph("after");
+        m_source = (m_folder / "table.docx").string();
+        WriteDocxWithBody(m_source, body);
+        Open(m_source);
+    }
+
+    void Open(const std::string& path)
+    {
+        if (m_document.p)
+            m_document.p->Release();
+        m_document.p = nullptr;
+        WordRef<Word::Documents> documents;
+        ASSERT_EQ(m_application->get_Documents(&documents), S_OK);
+        _variant_t name(path.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)),
+            empty(""), format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+        ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                                  &format, &encoding, &one, &m_document.p),
+                  S_OK);
+    }
+
+    /// The document's tables as "[a1 [n1|n2]|b1/a2|b2]": rows by "/", cells by "|", each
+    /// cell's text without its nested tables' text, which follows in brackets.
+    std::string Layout(Word::Tables* pTables)
+    {
+        std::string out;
+        long count = 0;
+        pTables->get_Count(&count);
+        for (long t = 1; t <= count; ++t) {
+            WordRef<Word::Table> table;
+            EXPECT_EQ(pTables->Item(t, &table), S_OK);
+            WordRef<Word::Rows> rows;
+            table->get_Rows(&rows);
+            long rowCount = 0;
+            rows->get_Count(&rowCount);
+            out += '[';
+            for (long r = 1; r <= rowCount; ++r) {
+                WordRef<Word::Row> row;
+                rows->Item(r, &row);
+                WordRef<Word::Cells> cells;
+                row->get_Cells(&cells);
+                long cellCount = 0;
+                cells->get_Count(&cellCount);
+                for (long c = 1; c <= cellCount; ++c) {
+                    if (r > 1 || c > 1)
+                        out += c == 1 ? '/' : '|';
+                    WordRef<Word::Cell> cell;
+                    cells->Item(c, &cell);
+                    WordRef<Word::Range> range;
+                    cell->get_Range(&range);
+                    WordRef<Word::Tables> inner;
+                    cell->get_Tables(&inner);
+                    long innerCount = 0;
+                    inner->get_Count(&innerCount);
+                    std::string text = Text(range);
+                    std::erase(text, '\r');
+                    out += innerCount > 0 ? text.substr(0, 2) + ' ' + Layout(inner) : text;
+                }
+            }
+            out += ']';
+        }
+        return out;
+    }
+
+    /// The tables of the paragraph that starts "a1", the caller's to release.
+    Word::Tables* DocumentTables()
+    {
+        WordRef<Word::Paragraph> paragraph;
+        paragraph.p = Find("a1");
+        if (!paragraph.p)
+            return nullptr;
+        WordRef<Word::Range> range;
+        paragraph->get_Range(&range);
+        Word::Tables* pTables = nullptr;
+        range->get_Tables(&pTables);
+        return pTables;
+    }
+
+    std::string m_source;
+};
+
+// A word processor's tables keep their rows, cells and nested tables, are copied as RTF tables
+// and go with their text when deleted.
+TEST_F(WordTableTest, TablesShowTheirRowsCellsAndNestedTables)
+{
+    WordRef<Word::Paragraph> before;
+    before.p = Find("before");
+    WordRef<Word::Range> beforeRange;
+    before->get_Range(&beforeRange);
+    EXPECT_EQ(Count(beforeRange, "tables"), 0);
+    WordRef<Word::Tables> tables;
+    tables.p = DocumentTables();
+    ASSERT_NE(tables.p, nullptr);
+    EXPECT_EQ(Layout(tables), "[a1 [n1|n2]|b1/a2|b2]");
+    WordRef<Word::Table> table;
+    EXPECT_EQ(tables->Item(2, &table), E_INVALIDARG);
+    ASSERT_EQ(tables->Item(1, &table), S_OK);
+
+    // Selected and copied: the RTF holds the table and the one nested in it.
+    ASSERT_EQ(table->Select(), S_OK);
+    WordRef<Word::Selection> selection;
+    ASSERT_EQ(m_application->get_Selection(&selection), S_OK);
+    EXPECT_EQ(Text(selection), "a1\rn1\rn2\r\rb1\ra2\rb2\r");
+    ASSERT_EQ(selection->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE hRtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(hRtf, nullptr);
+    const std::string rtf(static_cast<const char*>(GlobalLock(hRtf)));
+    GlobalUnlock(hRtf);
+    EmptyClipboard();
+    CloseClipboard();
+    for (const char* word : {"\\intbl", "\\cell", "\\row", "\\itap2", "\\nestcell", "\\nestrow"})
+        EXPECT_NE(rtf.find(word), std::string::npos) << word;
+
+    // Written and read again: the same tables.
+    const std::string again = (m_folder / "again.docx").string();
+    _variant_t name(again.c_str());
+    ASSERT_EQ(m_document->SaveAs(&name), S_OK);
+    table.p->Release();
+    table.p = nullptr;
+    tables.p->Release();
+    tables.p = nullptr;
+    Open(again);
+    tables.p = DocumentTables();
+    ASSERT_NE(tables.p, nullptr);
+    EXPECT_EQ(Layout(tables), "[a1 [n1|n2]|b1/a2|b2]");
+
+    // A nested table deleted leaves its cell; the table deleted leaves the text around it.
+    tables->Item(1, &table);
+    WordRef<Word::Rows> rows;
+    table->get_Rows(&rows);
+    WordRef<Word::Row> row;
+    rows->Item(1, &row);
+    WordRef<Word::Cells> cells;
+    row->get_Cells(&cells);
+    WordRef<Word::Cell> cell;
+    cells->Item(1, &cell);
+    WordRef<Word::Tables> inner;
+    cell->get_Tables(&inner);
+    WordRef<Word::Table> nested;
+    ASSERT_EQ(inner->Item(1, &nested), S_OK);
+    ASSERT_EQ(nested->Delete(), S_OK);
+    WordRef<Word::Tables> left;
+    left.p = DocumentTables();
+    ASSERT_NE(left.p, nullptr);
+    EXPECT_EQ(Layout(left), "[a1|b1/a2|b2]");
+    ASSERT_EQ(table->Delete(), S_OK);
+    WordRef<Word::Paragraphs> paragraphs;
+    m_document->get_Paragraphs(&paragraphs);
+    long count = 0;
+    paragraphs->get_Count(&count);
+    EXPECT_EQ(count, 2);
+    WordRef<Word::Paragraph> gone, after;
+    gone.p = Find("a1");
+    after.p = Find("after");
+    EXPECT_EQ(gone.p, nullptr);
+    EXPECT_NE(after.p, nullptr);
+}

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the RTF reader: it must refuse or read them, never crash or hang.
+// What it reads is written again and read back, so that the writer sees every table the reader
+// can make.
 
 #include "RtfReader.h"
+#include "RtfWriter.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -22,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextDocument doc;
     platform::RtfReader reader;
     const QByteArray rtf(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    (void)reader.Read(rtf, doc, {});
+    if (reader.Read(rtf, doc, {})) {
+        QTextDocument again;
+        (void)reader.Read(platform::RtfWriter::Write(doc, 0, -1), again, {});
+    }
     return 0;
 }

@@ -40,6 +40,7 @@
 #define TER_CMD_CUT 628
 #define TER_CMD_COPY 629
 #define TER_CMD_PASTE 630
+#define TER_CMD_JOIN_LINE 617
 #define TER_CMD_UNDO 638
 #define TER_CMD_CENTER 657
 #define TER_CMD_RIGHT 658
@@ -171,6 +172,21 @@ BOOL Ordinal351(HWND hWnd, int* table, int* row, int* column);
 BOOL Ordinal112(HWND hWnd, int table, int row, int column, int reserved = 0, BOOL repaint = FALSE);
 /// The caret table's row count (rows nonzero) or column count; -1 outside a table.
 LONG Ordinal557(HWND hWnd, int rows);
+/// The identifier given to the caret's table (the innermost one) with 496, 0 for a table never
+/// given one, -1 outside a table. The second argument is reserved (-1).
+int Ordinal495(HWND hWnd, int reserved);
+/// Gives the caret's table (the innermost one) an identifier; false outside a table.
+BOOL Ordinal496(HWND hWnd, int reserved, int id);
+/// Puts the caret at the start (or, with atEnd, the end) of a cell (row and column from 0) of
+/// the table with that identifier; false when there is no such cell.
+BOOL Ordinal493(HWND hWnd, int id, int row, int column, BOOL repaint, BOOL atEnd);
+/// Selects the content of the caret's cell; false outside a table.
+BOOL Ordinal533(HWND hWnd, int reserved);
+/// The cell of a position (line -1: the caret's) as a negative code, 0 outside a table.
+LONG Ordinal141(HWND hWnd, LONG line, int column);
+/// How many tables hold the cell of a code that 141 gave negated: 1 for a table of the text, 2
+/// for one nested in a cell of it; 0 for no cell.
+int Ordinal383(HWND hWnd, LONG cell);
 /// Inserts a row before or after the caret's row.
 BOOL Ordinal129(HWND hWnd, BOOL before, BOOL repaint);
 /// Inserts columns before or after the caret's column.
@@ -243,8 +259,21 @@ BOOL Ordinal186(HWND hWnd, LONG line, int column, LPSTR address);
 BOOL Ordinal523(HWND hWnd, LPCSTR address, BOOL repaint);
 /// Removes the hyperlink at the position (line -1: the caret), keeping its text.
 BOOL Ordinal215(HWND hWnd, LONG line, int column, BOOL repaint);
-/// Gives the hyperlink at the selection's start (or the caret) a new address; false on none.
+/// Gives the hyperlink at the selection's start (or the caret) a new address, which also
+/// becomes its field data; false on none.
 BOOL Ordinal464(HWND hWnd, LPCSTR text);
+/// Finds the first hyperlink field that starts at or after (*line, *column): its text and its
+/// data as written ("address" \o "tip"; 3000 bytes each), and where it starts. False when
+/// there is none.
+BOOL Ordinal462(HWND hWnd, LPSTR text, LPSTR data, LONG* line, int* column);
+/// Selects the hyperlink field at the caret (as 462 found it); false when there is none.
+BOOL Ordinal186Field(HWND hWnd, LPCSTR text, LPCSTR data, BOOL select);
+}
+
+/// 186 with a field's text and data, as 462 gave them, selects that field at the caret.
+inline BOOL Ordinal186(HWND hWnd, LPCSTR text, LPCSTR data, BOOL select)
+{
+    return Ordinal186Field(hWnd, text, data, select);
 }
 
 #pragma GCC visibility pop

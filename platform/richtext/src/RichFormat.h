@@ -21,6 +21,8 @@ enum Property {
     kCharSet = QTextFormat::UserProperty + 1, // char: CHARFORMAT's bCharSet
     kProtected,                               // char: CFE_PROTECTED
     kBullet,                                  // block: PFN_BULLET (drawn by a list of the block)
+    kTableId,                                 // table: the identifier a program gave it (496)
+    kLinkData, // char: a hyperlink field's data as written ("url" \o "tip"), beside its address
 };
 
 inline double TwipsToPixels(LONG twips)

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <platform/Text.h>
@@ -25,8 +26,31 @@ namespace {
 constexpr int kMaxDepth = 1000;
 constexpr int kMaxKeyword = 32;
 constexpr int kDefaultHalfPoints = 24; // RTF's default size, 12 points
+constexpr int kMaxTableDepth = 32;
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, Object, Pn, PnBefore, PnAfter };
+/// A table being read: the cell that text goes to, and whether that cell or its row has ended
+/// (the next content then starts the following cell or row).
+struct TableLevel
+{
+    QTextTable* table = nullptr;
+    int row = 0;
+    int column = 0;
+    bool cellEnded = false;
+    bool rowEnded = false;
+};
+
+enum class Dest {
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Pict,
+    Object,
+    Pn,
+    PnBefore,
+    PnAfter,
+    FieldInst
+};
 
 struct CharState
 {
@@ -40,6 +64,10 @@ struct CharState
     int back = 0;
     int vert = 0; // 1 superscript, 2 subscript
     bool hidden = false;
+    // A hyperlink field's result: the address, the field's data as written and its tip.
+    QString link;
+    QString linkData;
+    QString linkTip;
 
     bool operator==(const CharState&) const = default;
 };
@@ -61,6 +89,8 @@ struct ParaState
     QString numberPrefix;
     QString numberSuffix;
     QList<int> tabs;
+    bool inTable = false; // \intbl
+    int tableDepth = 0;   // \itap: the depth of nested tables, 0 when not given
 };
 
 struct Group
@@ -310,6 +340,15 @@ private:
     void FlushText();
     void StartContent();
     void EndParagraph();
+    /// The depth of tables the current paragraph lies in.
+    int TableDepth() const;
+    /// Leaves the tables deeper than `depth`; the cursor goes after the last one left.
+    void LeaveTables(int depth);
+    /// Puts the cursor where content of a paragraph `depth` tables deep goes: tables are left
+    /// or started, and an ended cell or row moves on to the next one.
+    void EnterTables(int depth);
+    void EndTableCell(bool nested);
+    void EndTableRow(bool nested);
     void ApplyBlock();
     void FinishPict();
     void CommitFont();
@@ -334,6 +373,7 @@ private:
     int m_fontCharset = -1;
     int m_fontCodePage = 0;
     QString m_fontNameText; // the name's characters decoded so far
+    QByteArray m_fieldInst; // the instruction of the field being read
     QByteArray m_fontName;
     std::vector<QColor> m_colors; // an invalid colour: the automatic one
     int m_red = 0;
@@ -348,6 +388,8 @@ private:
     CharState m_textState;
     bool m_pendingPar = false;
     bool m_blockHasContent = false;
+    std::vector<TableLevel> m_tables; // outermost first
+    bool m_rowDefined = false;        // a \trowd of the outermost table until its \row
 };
 
 bool Parser::Run(QString& error)
@@ -498,6 +540,7 @@ bool Parser::Run(QString& error)
     if (!closed)
         return Fail(error, "unbalanced groups");
     FlushText();
+    LeaveTables(0);
     if (m_pendingPar) {
         if (!m_options.mergeFinalParagraph) {
             StartContent();
@@ -546,6 +589,10 @@ void Parser::Char(char c)
             text += QChar::fromLatin1(c);
         break;
     }
+    case Dest::FieldInst:
+        if (m_fieldInst.size() < 4096)
+            m_fieldInst.append(c);
+        break;
     case Dest::Pict: {
         const int v = HexValue(c);
         if (v < 0)
@@ -597,7 +644,94 @@ void Parser::AppendText(const QString& text)
         FlushText();
     if (m_text.isEmpty())
         m_textState = Top().chr;
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded))) {
+        FlushText();
+        EnterTables(depth);
+        m_textState = Top().chr;
+    }
     m_text += text;
+}
+
+int Parser::TableDepth() const
+{
+    const ParaState& p = m_stack.back().para;
+    const int depth = p.tableDepth > 0 ? p.tableDepth : (p.inTable || m_rowDefined ? 1 : 0);
+    return std::min(depth, kMaxTableDepth);
+}
+
+void Parser::LeaveTables(int depth)
+{
+    while (static_cast<int>(m_tables.size()) > std::max(depth, 0)) {
+        QTextTable* table = m_tables.back().table;
+        m_tables.pop_back();
+        m_cursor = table->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextCharacter);
+        m_pendingPar = false;
+        m_blockHasContent = false;
+    }
+}
+
+void Parser::EnterTables(int depth)
+{
+    LeaveTables(depth);
+    auto moveOn = [this](TableLevel& t) {
+        if (t.rowEnded) {
+            t.table->appendRows(1);
+            ++t.row;
+            t.column = 0;
+        } else if (t.cellEnded) {
+            if (++t.column >= t.table->columns())
+                t.table->appendColumns(1);
+        } else {
+            return;
+        }
+        t.cellEnded = t.rowEnded = false;
+        m_cursor = t.table->cellAt(t.row, t.column).firstCursorPosition();
+        m_pendingPar = false;
+        m_blockHasContent = false;
+    };
+    if (!m_tables.empty())
+        moveOn(m_tables.back());
+    while (static_cast<int>(m_tables.size()) < depth) {
+        // A table starts after the paragraph that ended before it.
+        m_pendingPar = false;
+        QTextTableFormat format;
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellSpacing(0);
+        format.setCellPadding(2);
+        QTextTable* table = m_cursor.insertTable(1, 1, format);
+        m_tables.push_back(TableLevel{table});
+        m_cursor = table->cellAt(0, 0).firstCursorPosition();
+        m_blockHasContent = false;
+    }
+}
+
+void Parser::EndTableCell(bool nested)
+{
+    FlushText();
+    EnterTables(nested ? std::max(2, TableDepth()) : 1);
+    StartContent();
+    ApplyBlock();
+    m_tables.back().cellEnded = true;
+    m_pendingPar = false;
+    m_blockHasContent = false;
+}
+
+void Parser::EndTableRow(bool nested)
+{
+    FlushText();
+    const int depth = nested ? std::max(2, TableDepth()) : 1;
+    if (!nested)
+        m_rowDefined = false;
+    LeaveTables(depth);
+    if (static_cast<int>(m_tables.size()) < depth)
+        return;
+    TableLevel& t = m_tables.back();
+    t.cellEnded = false;
+    t.rowEnded = true;
 }
 
 void Parser::StartContent()
@@ -636,6 +770,13 @@ QTextCharFormat Parser::Format(const CharState& s) const
         f.setForeground(m_colors[s.color]);
     if (s.back > 0 && s.back < static_cast<int>(m_colors.size()) && m_colors[s.back].isValid())
         f.setBackground(m_colors[s.back]);
+    if (!s.link.isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(s.link);
+        f.setProperty(richtext::kLinkData, s.linkData);
+        if (!s.linkTip.isEmpty())
+            f.setToolTip(s.linkTip);
+    }
     if (s.vert == 1)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (s.vert == 2)
@@ -695,6 +836,10 @@ void Parser::ApplyBlock()
 void Parser::EndParagraph()
 {
     FlushText();
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded)))
+        EnterTables(depth);
     StartContent();
     ApplyBlock();
     m_pendingPar = true;
@@ -781,6 +926,10 @@ void Parser::FinishPict()
     if (image.isNull())
         return;
     FlushText();
+    const int depth = TableDepth();
+    if (depth != static_cast<int>(m_tables.size())
+        || (!m_tables.empty() && (m_tables.back().cellEnded || m_tables.back().rowEnded)))
+        EnterTables(depth);
     StartContent();
     double width = pict.goalw > 0 ? richtext::TwipsToPixels(pict.goalw) : image.width();
     double height = pict.goalh > 0 ? richtext::TwipsToPixels(pict.goalh) : image.height();
@@ -824,7 +973,6 @@ bool Parser::Destination(std::string_view word)
                                                     "keywords",
                                                     "comment",
                                                     "doccomm",
-                                                    "fldinst",
                                                     "themedata",
                                                     "datastore",
                                                     "listtext",
@@ -849,7 +997,10 @@ bool Parser::Destination(std::string_view word)
                                                     "shppict",
                                                     "result",
                                                     "field",
-                                                    "fldrslt"};
+                                                    "fldrslt",
+                                                    "nesttableprops",
+                                                    "fldinst",
+                                                    "nonesttables"};
     if (std::find(std::begin(kSkipped), std::end(kSkipped), word) == std::end(kSkipped))
         return false;
     Group& g = Top();
@@ -886,8 +1037,33 @@ bool Parser::Destination(std::string_view word)
         }
     } else if ((word == "pntxtb" || word == "pntxta") && g.dest == Dest::Pn) {
         g.dest = word == "pntxtb" ? Dest::PnBefore : Dest::PnAfter;
-    } else if (word == "shppict" || word == "field" || word == "fldrslt") {
-        // Their text and pictures are the document's.
+    } else if (word == "fldinst") {
+        if (g.dest != Dest::Text) {
+            g.dest = Dest::Skip;
+            return true;
+        }
+        FlushText();
+        g.dest = Dest::FieldInst;
+        m_fieldInst.clear();
+    } else if (word == "fldrslt") {
+        // A hyperlink's result text carries its address; other fields' results are plain text.
+        const QString inst = QString::fromLatin1(m_fieldInst).trimmed();
+        m_fieldInst.clear();
+        if (g.dest == Dest::Text && inst.startsWith(QLatin1String("HYPERLINK"))) {
+            FlushText();
+            const QString data = inst.mid(9).trimmed();
+            QString address;
+            if (data.startsWith('"'))
+                address = data.mid(1, data.indexOf('"', 1) < 0 ? -1 : data.indexOf('"', 1) - 1);
+            else
+                address = data.section(' ', 0, 0);
+            const qsizetype tip = data.indexOf(QLatin1String("\\o \""));
+            g.chr.link = address;
+            g.chr.linkData = data;
+            g.chr.linkTip = tip < 0 ? QString() : data.mid(tip + 4).section('"', 0, 0);
+        }
+    } else if (word == "shppict" || word == "field" || word == "nesttableprops") {
+        // Their text and pictures are the document's; a nested table's properties end its rows.
     } else {
         FlushText();
         g.dest = Dest::Skip;
@@ -914,6 +1090,7 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     switch (g.dest) {
     case Dest::Skip:
     case Dest::Object:
+    case Dest::FieldInst:
         return;
     case Dest::FontTable:
         if (word == "f") {
@@ -997,10 +1174,20 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     CharState& c = g.chr;
     ParaState& p = g.para;
     auto text = [&](char16_t ch) { AppendText(QString(QChar(ch))); };
-    if (word == "par" || word == "sect" || word == "page" || word == "row") {
+    if (word == "par" || word == "sect" || word == "page") {
         EndParagraph();
     } else if (word == "cell" || word == "nestcell") {
-        text(u'\t'); // a table reads as its cells' text between tabs, a row to a paragraph
+        EndTableCell(word == "nestcell");
+    } else if (word == "row" || word == "nestrow") {
+        EndTableRow(word == "nestrow");
+    } else if (word == "intbl") {
+        p.inTable = on;
+    } else if (word == "trowd") {
+        // A row's cells may come without \intbl; a nested row's properties come after them.
+        if (p.tableDepth <= 1)
+            m_rowDefined = true;
+    } else if (word == "itap") {
+        p.tableDepth = std::clamp(param, 0, kMaxTableDepth);
     } else if (word == "v") {
         c.hidden = on;
     } else if (word == "line") {
@@ -1027,7 +1214,12 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
     } else if (word == "uc") {
         g.uc = std::clamp(param, 0, 10);
     } else if (word == "plain") {
-        c = CharState{};
+        // The character formats go back to their defaults; a hyperlink's result stays a link.
+        CharState plain;
+        plain.link = c.link;
+        plain.linkData = c.linkData;
+        plain.linkTip = c.linkTip;
+        c = plain;
     } else if (word == "b") {
         c.bold = on;
     } else if (word == "i") {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -161,6 +162,74 @@ int LevelOf(const QTextBlock& block)
     return list ? std::clamp(list->format().indent() - 1, 0, 8) : 0;
 }
 
+/// A cell of a table that holds a paragraph, outermost table first.
+struct RtfWriterCell
+{
+    const QTextTable* table = nullptr;
+    int row = 0;
+    int column = 0;
+};
+
+std::vector<RtfWriterCell> RtfWriterCellsOf(const QTextDocument& doc, const QTextBlock& block)
+{
+    std::vector<RtfWriterCell> cells;
+    for (QTextFrame* f = doc.frameAt(block.position()); f; f = f->parentFrame())
+        if (const auto* t = qobject_cast<const QTextTable*>(f)) {
+            const QTextTableCell cell = t->cellAt(block.position());
+            cells.insert(cells.begin(), RtfWriterCell{t, cell.row(), cell.column()});
+        }
+    return cells;
+}
+
+bool RtfWriterSameCell(const RtfWriterCell& a, const RtfWriterCell& b)
+{
+    return a.table == b.table && a.row == b.row && a.column == b.column;
+}
+
+QByteArray RtfWriterRowProperties(const QTextTable* table, size_t depth)
+{
+    QByteArray props = "\\trowd\\trgaph108";
+    const int columns = std::max(1, table->columns());
+    const int width = 9000 / static_cast<int>(depth) / columns;
+    for (int c = 1; c <= columns; ++c)
+        props += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx"
+                 + QByteArray::number(c * width);
+    return props;
+}
+
+/// What ends a paragraph of a table: the paragraph mark, or the ends of the cells (and rows)
+/// that the next paragraph is no longer in. A nested table's row says its properties after its
+/// cells, as word processors write it.
+QByteArray RtfWriterTableEnd(const std::vector<RtfWriterCell>& here,
+                             const std::vector<RtfWriterCell>& next)
+{
+    size_t common = 0;
+    while (common < here.size() && common < next.size()
+           && RtfWriterSameCell(here[common], next[common]))
+        ++common;
+    if (common >= here.size())
+        return "\\par\n";
+    QByteArray out;
+    for (size_t level = here.size(); level > common; --level) {
+        if (level < here.size())
+            // A cell always ends in a paragraph of its own after a table nested in it.
+            out += "\\pard\\intbl" + (level > 1 ? "\\itap" + QByteArray::number(level) : "") + ' ';
+        out += level > 1 ? "\\nestcell " : "\\cell ";
+        const RtfWriterCell& cell = here[level - 1];
+        const bool rowGoesOn = next.size() >= level && common >= level - 1
+                               && next[level - 1].table == cell.table
+                               && next[level - 1].row == cell.row;
+        if (rowGoesOn)
+            continue;
+        if (level > 1)
+            out += "{\\*\\nesttableprops" + RtfWriterRowProperties(cell.table, level)
+                   + "\\nestrow}{\\nonesttables\\par}\n";
+        else
+            out += RtfWriterRowProperties(cell.table, level) + "\\row\n";
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
@@ -231,11 +300,25 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
     out += "\\viewkind4\\uc1\n";
 
     QByteArray lastChar;
-    for (const Paragraph& p : paragraphs) {
+    std::vector<std::vector<RtfWriterCell>> cells;
+    cells.reserve(paragraphs.size());
+    for (const Paragraph& p : paragraphs)
+        cells.push_back(RtfWriterCellsOf(doc, p.block));
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph& p = paragraphs[i];
+        const std::vector<RtfWriterCell>& here = cells[i];
+        if (!here.empty()
+            && (i == 0 || cells[i - 1].empty() || cells[i - 1][0].table != here[0].table
+                || cells[i - 1][0].row != here[0].row))
+            out += RtfWriterRowProperties(here[0].table, 1) + '\n';
         PARAFORMAT2 pf{};
         pf.cbSize = sizeof pf;
         richtext::ToParaFormat(p.block, pf);
         out += "\\pard";
+        if (!here.empty())
+            out += "\\intbl";
+        if (here.size() > 1)
+            out += "\\itap" + QByteArray::number(static_cast<int>(here.size()));
         if (pf.wAlignment == PFA_CENTER)
             out += "\\qc";
         else if (pf.wAlignment == PFA_RIGHT)
@@ -311,11 +394,29 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
                 props += "\\highlight"
                          + QByteArray::number(
                              colors.indexOf(f.background().color().rgb() | 0xFF000000u) + 1);
+            // A hyperlink goes out as a field whose result is its text.
+            const bool link = !r.image && f.isAnchor() && !f.anchorHref().isEmpty();
+            if (link) {
+                out += "{\\field{\\*\\fldinst HYPERLINK \"";
+                AppendEscaped(out, f.anchorHref());
+                out += '"';
+                if (!f.toolTip().isEmpty()) {
+                    out += " \\\\o \"";
+                    AppendEscaped(out, f.toolTip());
+                    out += '"';
+                }
+                out += "}{\\fldrslt ";
+                lastChar.clear();
+            }
             if (props != lastChar) {
                 out += props + ' ';
                 lastChar = props;
             }
-            if (r.image) {
+            if (link) {
+                AppendEscaped(out, r.text);
+                out += "}}";
+                lastChar.clear();
+            } else if (r.image) {
                 const QTextImageFormat image = f.toImageFormat();
                 for (qsizetype i = 0; i < r.text.size(); ++i)
                     AppendImage(out, doc, image);
@@ -324,7 +425,10 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
             }
         }
         if (p.ended || (toDocumentEnd && &p == &paragraphs.back()))
-            out += "\\par\n";
+            out += here.empty() ? QByteArray("\\par\n")
+                                : RtfWriterTableEnd(here, i + 1 < cells.size()
+                                                              ? cells[i + 1]
+                                                              : std::vector<RtfWriterCell>{});
     }
     out += "}\n";
     return out;

@@ -28,6 +28,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTextList>
@@ -158,6 +159,39 @@ bool PasteRtf(QTextEdit& edit, const QByteArray& rtf)
     if (!reader.Read(rtf, read, RtfReader::Options{}))
         return false;
     QTextCursor c = edit.textCursor();
+    const QList<QTextFrame*> frames = read.rootFrame()->childFrames();
+    if (std::any_of(frames.begin(), frames.end(),
+                    [](QTextFrame* f) { return qobject_cast<QTextTable*>(f) != nullptr; })) {
+        // Tables come in as a fragment, which keeps their cells; the pictures first get names
+        // of their own in the text they go to.
+        struct Picture
+        {
+            int position;
+            int length;
+            QTextImageFormat image;
+        };
+        std::vector<Picture> pictures;
+        for (QTextBlock block = read.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    pictures.push_back({it.fragment().position(), it.fragment().length(),
+                                        it.fragment().charFormat().toImageFormat()});
+        QTextCursor rename(&read);
+        for (auto& [position, length, image] : pictures) {
+            const QVariant picture =
+                read.resource(QTextDocument::ImageResource, QUrl(image.name()));
+            const QString name = QStringLiteral("%1:%2").arg(
+                TerPictureScheme(), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            edit.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            image.setName(name);
+            rename.setPosition(position);
+            rename.setPosition(position + length, QTextCursor::KeepAnchor);
+            rename.setCharFormat(image);
+        }
+        c.insertFragment(QTextDocumentFragment(&read));
+        edit.setTextCursor(c);
+        return true;
+    }
     c.beginEditBlock();
     bool firstBlock = true;
     for (QTextBlock block = read.begin(); block.isValid(); block = block.next()) {
@@ -863,6 +897,17 @@ void OnCommand(TerState& s, int id)
         if (QTextTable* table = c.currentTable())
             table->mergeCells(c);
         break;
+    case TER_CMD_JOIN_LINE: {
+        // Joins the caret's paragraph to the one before it in the same cell.
+        const QTextTableCell cell = CaretCell(s, nullptr);
+        if (!cell.isValid() || !c.atBlockStart() || c.position() <= cell.firstPosition())
+            break;
+        BeginEdit(s, c);
+        c.deletePreviousChar();
+        c.endEditBlock();
+        s.m_edit->setTextCursor(c);
+        break;
+    }
     default:
         break;
     }
@@ -1981,6 +2026,111 @@ TER_EXPORT LONG Ordinal557(HWND hWnd, int rows)
     return rows ? t->rows() : t->columns();
 }
 
+namespace {
+
+/// How many tables hold the position: 1 in a table of the text, 2 in a table nested in one.
+int TerTableDepth(TerState& s, int position)
+{
+    int depth = 0;
+    for (QTextFrame* f = s.m_doc->frameAt(position); f; f = f->parentFrame())
+        if (qobject_cast<QTextTable*>(f))
+            ++depth;
+    return depth;
+}
+
+QTextTable* TerTableById(TerState& s, int id)
+{
+    for (QTextBlock b = s.m_doc->begin(); b.isValid(); b = b.next())
+        for (QTextFrame* f = s.m_doc->frameAt(b.position()); f; f = f->parentFrame())
+            if (auto* t = qobject_cast<QTextTable*>(f);
+                t && t->format().hasProperty(platform::richtext::kTableId)
+                && t->format().intProperty(platform::richtext::kTableId) == id)
+                return t;
+    return nullptr;
+}
+
+} // namespace
+
+TER_EXPORT int Ordinal495(HWND hWnd, int)
+{
+    TerState* s = Ter(hWnd);
+    QTextTable* t = nullptr;
+    if (s)
+        CaretCell(*s, &t);
+    if (!t)
+        return -1;
+    return t->format().hasProperty(platform::richtext::kTableId)
+               ? t->format().intProperty(platform::richtext::kTableId)
+               : 0;
+}
+
+TER_EXPORT BOOL Ordinal496(HWND hWnd, int, int id)
+{
+    TerState* s = Ter(hWnd);
+    QTextTable* t = nullptr;
+    if (s)
+        CaretCell(*s, &t);
+    if (!t)
+        return FALSE;
+    QTextTableFormat f = t->format();
+    f.setProperty(platform::richtext::kTableId, id);
+    t->setFormat(f);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal493(HWND hWnd, int id, int row, int column, BOOL repaint, BOOL atEnd)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    QTextTable* t = TerTableById(*s, id);
+    const QTextTableCell cell = t ? t->cellAt(row, column) : QTextTableCell();
+    if (!cell.isValid())
+        return FALSE;
+    s->m_edit->setTextCursor(atEnd ? cell.lastCursorPosition() : cell.firstCursorPosition());
+    Repaint(*s, repaint);
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal533(HWND hWnd, int)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const QTextTableCell cell = CaretCell(*s, nullptr);
+    if (!cell.isValid())
+        return FALSE;
+    QTextCursor c = cell.firstCursorPosition();
+    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    s->m_edit->setTextCursor(c);
+    return TRUE;
+}
+
+TER_EXPORT LONG Ordinal141(HWND hWnd, LONG line, int column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return 0;
+    const int position =
+        line < 0 ? s->m_edit->textCursor().position() : ToPosition(*s, line, column);
+    if (position < 0)
+        return 0;
+    QTextTable* t = nullptr;
+    for (QTextFrame* f = s->m_doc->frameAt(position); f && !t; f = f->parentFrame())
+        t = qobject_cast<QTextTable*>(f);
+    if (!t)
+        return 0;
+    return -(t->cellAt(position).firstPosition() + 1);
+}
+
+TER_EXPORT int Ordinal383(HWND hWnd, LONG cell)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || cell <= 0 || cell > s->m_doc->characterCount())
+        return 0;
+    return TerTableDepth(*s, static_cast<int>(cell) - 1);
+}
+
 TER_EXPORT BOOL Ordinal129(HWND hWnd, BOOL before, BOOL repaint)
 {
     TerState* s = Ter(hWnd);
@@ -2346,13 +2496,59 @@ TER_EXPORT BOOL Ordinal464(HWND hWnd, LPCSTR text)
         c.setPosition(i);
         c.setPosition(i + 1, QTextCursor::KeepAnchor);
         QTextCharFormat f = c.charFormat();
-        if (f.isImageFormat())
+        if (f.isImageFormat()) {
             f.setProperty(kTerPictureLink, address);
-        else
+        } else {
+            // The new data is all the field holds: a screen tip the old one had goes with it.
             f.setAnchorHref(address);
+            f.setProperty(platform::richtext::kLinkData, address);
+            f.clearProperty(QTextFormat::TextToolTip);
+        }
         c.setCharFormat(f);
     }
     c.endEditBlock();
+    return TRUE;
+}
+
+TER_EXPORT BOOL Ordinal462(HWND hWnd, LPSTR text, LPSTR data, LONG* line, int* column)
+{
+    TerState* s = Ter(hWnd);
+    if (!s || !line || !column)
+        return FALSE;
+    const int from = ToPosition(*s, std::max<LONG>(*line, 0), std::max(*column, 0));
+    if (from < 0)
+        return FALSE;
+    for (int pos = from; pos < LastPosition(*s); ++pos) {
+        const QString link = LinkAt(*s, pos);
+        if (link.isEmpty() || (pos > 0 && LinkAt(*s, pos - 1) == link))
+            continue;
+        const auto [start, end] = TerLinkExtent(*s, pos);
+        QTextCursor c(s->m_doc);
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        QString shown = c.selectedText();
+        shown.remove(QChar::ObjectReplacementCharacter);
+        const QString written = FormatAt(*s, pos).stringProperty(platform::richtext::kLinkData);
+        CopyOut(shown, text, 3000);
+        CopyOut(written.isEmpty() ? link : written, data, 3000);
+        ToLineColumn(*s, start, line, column);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TER_EXPORT BOOL Ordinal186Field(HWND hWnd, LPCSTR, LPCSTR, BOOL)
+{
+    TerState* s = Ter(hWnd);
+    if (!s)
+        return FALSE;
+    const auto [from, to] = TerLinkExtent(*s, s->m_edit->textCursor().position());
+    if (from == to)
+        return FALSE;
+    QTextCursor c(s->m_doc);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    s->m_edit->setTextCursor(c);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -125,8 +126,6 @@ TEST_F(RtfTest, ReadsUnicodeAndCodePageText)
         {"{\\rtf1 a\\~b\\tab c\\{\\}\\\\}", QString::fromUtf8("a\u00A0b\tc{}\\")},
         {"{\\rtf1 {\\*\\unknown skipped}{\\info{\\title t}}kept}", QStringLiteral("kept")},
         {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}}", QStringLiteral("shown")},
-        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row after}",
-         QStringLiteral("a\tb\t\rafter")},
         {"{\\rtf1 seen{\\v hidden}\\v more\\v0  too}", QStringLiteral("seen too")},
     };
     for (const auto& [rtf, expected] : cases) {
@@ -366,6 +365,58 @@ TEST_F(RtfTest, WrittenRtfReadsBackToTheSameDocument)
         QTextDocument second;
         ASSERT_TRUE(Read(written.toStdString(), second)) << written.toStdString();
         EXPECT_EQ(Describe(second), Describe(first)) << written.toStdString();
+    }
+}
+
+/// The document's blocks as "text;" and its tables as "[cells|of a row/next row]", nested
+/// tables inside their cells.
+std::string RtfTestLayout(QTextFrame::iterator it)
+{
+    std::string out;
+    for (; !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            out += '[';
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    if (r > 0 || c > 0)
+                        out += c == 0 ? '/' : '|';
+                    out += RtfTestLayout(table->cellAt(r, c).begin());
+                }
+            out += ']';
+        } else if (it.currentBlock().isValid()) {
+            out += it.currentBlock().text().toStdString() + ';';
+        }
+    }
+    return out;
+}
+
+TEST_F(RtfTest, TablesAreReadWithTheirCellsAndNestedTablesAndWrittenBack)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Cells after a row's definition need no \intbl.
+        {"{\\rtf1 \\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row after}", ";[a;|b;]after;"},
+        {"{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl a1\\par a2\\cell "
+         "b\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after}",
+         "before;[a1;a2;|b;/c;|d;]after;"},
+        // An empty cell, and a row with more cells than the first.
+        {"{\\rtf1\\pard\\intbl\\cell b\\cell\\row\\pard\\intbl c\\cell d\\cell e\\cell\\row}",
+         ";[;|b;|;/c;|d;|e;];"},
+        // A table nested in a cell, its row's properties after its cells; the text for
+        // readers without nested tables is skipped.
+        {"{\\rtf1\\pard\\intbl x\\par\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell{\\*"
+         "\\nesttableprops\\trowd\\cellx500\\cellx1000\\nestrow}{\\nonesttables n1 n2\\par}"
+         "\\pard\\intbl y\\cell z\\cell\\row\\pard after}",
+         ";[x;[n1;|n2;]y;|z;]after;"},
+    };
+    for (const auto& [rtf, layout] : cases) {
+        SCOPED_TRACE(rtf);
+        QTextDocument doc;
+        ASSERT_TRUE(Read(rtf, doc));
+        EXPECT_EQ(RtfTestLayout(doc.rootFrame()->begin()), layout);
+        const QByteArray written = RtfWriter::Write(doc, 0, -1);
+        QTextDocument again;
+        ASSERT_TRUE(Read(written.toStdString(), again)) << written.toStdString();
+        EXPECT_EQ(RtfTestLayout(again.rootFrame()->begin()), layout) << written.toStdString();
     }
 }
 

@@ -494,6 +494,151 @@ TEST_F(TerControlTest, PastedRtfKeepsItsFormatsAndPicturesAndDamagedRtfFallsBack
     TerClipboard({});
 }
 
+// A word processor's table comes in as a table, its nested table inside its cell; the text
+// around the paste stays where it was.
+TEST_F(TerControlTest, PastedRtfKeepsItsTablesAndTheirNestedTables)
+{
+    const UINT rtfFormat = RegisterClipboardFormatA("Rich Text Format");
+    ASSERT_TRUE(Load("{\\rtf1\\ansi Intro}"));
+    ASSERT_TRUE(Ordinal17(m_ter, -1, 0, 0));
+    TerClipboard({{rtfFormat, "{\\rtf1\\pard\\intbl a\\par\\pard\\intbl\\itap2 n\\nestcell{\\*"
+                              "\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell "
+                              "b\\cell\\row}"},
+                  {CF_TEXT, "a n b"}});
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_PASTE, 0);
+    QTextTable* outer = nullptr;
+    for (QTextFrame* f : Doc().rootFrame()->childFrames())
+        outer = outer ? outer : qobject_cast<QTextTable*>(f);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Doc().begin().text(), QStringLiteral("Intro"));
+    EXPECT_EQ(outer->rows(), 1);
+    EXPECT_EQ(outer->columns(), 2);
+    EXPECT_EQ(outer->cellAt(0, 0).begin().currentBlock().text(), QStringLiteral("a"));
+    QTextTable* nested = nullptr;
+    for (QTextFrame* f : outer->childFrames())
+        nested = qobject_cast<QTextTable*>(f);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(outer->cellAt(nested->firstPosition()).column(), 0);
+    EXPECT_EQ(nested->cellAt(0, 0).begin().currentBlock().text(), QStringLiteral("n"));
+    EXPECT_EQ(outer->cellAt(0, 1).begin().currentBlock().text(), QStringLiteral("b"));
+    TerClipboard({});
+}
+
+// A program finds a table again by the identifier it gave it, and each cell's nesting by its
+// position code.
+TEST_F(TerControlTest, TablesAreFoundByTheirIdentifiersAndTellTheirNesting)
+{
+    ASSERT_TRUE(
+        Load("{\\rtf1 before\\par\\pard\\intbl a1\\par a2\\par\\pard\\intbl\\itap2 "
+             "n\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\pard\\intbl\\cell "
+             "b\\cell\\row\\pard after}"));
+    int table = 0, row = 0, column = 0;
+    EXPECT_EQ(Ordinal495(m_ter, -1), -1); // the caret is outside every table
+    EXPECT_FALSE(Ordinal496(m_ter, -1, 5));
+    EXPECT_EQ(Ordinal141(m_ter, 0, 0), 0);
+    EXPECT_EQ(Ordinal383(m_ter, 0), 0);
+
+    ASSERT_TRUE(Ordinal112(m_ter, 1, 0, 1));
+    EXPECT_EQ(Ordinal495(m_ter, -1), 0); // never given one
+    ASSERT_TRUE(Ordinal496(m_ter, -1, 7));
+    EXPECT_EQ(Ordinal495(m_ter, -1), 7);
+    const LONG outerCell = Ordinal141(m_ter, -1, 0);
+    ASSERT_LT(outerCell, 0);
+    EXPECT_EQ(Ordinal383(m_ter, -outerCell), 1);
+
+    ASSERT_TRUE(Ordinal493(m_ter, 7, 0, 0, FALSE, FALSE));
+    ASSERT_TRUE(Ordinal351(m_ter, &table, &row, &column));
+    EXPECT_EQ((std::vector<int>{row, column}), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(Ordinal493(m_ter, 7, 1, 0, FALSE, FALSE));
+    EXPECT_FALSE(Ordinal493(m_ter, 8, 0, 0, FALSE, FALSE));
+
+    // The nested table: one deeper, and an identifier of its own.
+    auto* edit = dynamic_cast<QTextEdit*>(platform::GetWindowWidget(m_ter));
+    QTextCursor c = edit->textCursor();
+    while (c.currentTable() && !c.currentTable()->parentFrame()->inherits("QTextTable")
+           && c.movePosition(QTextCursor::NextBlock)) {
+    }
+    ASSERT_NE(c.currentTable(), nullptr);
+    edit->setTextCursor(c);
+    const LONG nestedCell = Ordinal141(m_ter, -1, 0);
+    EXPECT_EQ(Ordinal383(m_ter, -nestedCell), 2);
+    ASSERT_TRUE(Ordinal496(m_ter, -1, 8));
+    ASSERT_TRUE(Ordinal493(m_ter, 8, 0, 0, FALSE, TRUE));
+    EXPECT_EQ(edit->textCursor().block().text(), QStringLiteral("n"));
+    EXPECT_EQ(edit->textCursor().positionInBlock(), 1); // at the cell's end
+    ASSERT_TRUE(Ordinal493(m_ter, 7, 0, 0, FALSE, FALSE));
+    EXPECT_EQ(Ordinal495(m_ter, -1), 7);
+
+    // 617 joins a cell's paragraph to the one before it, never across the cell's start.
+    ASSERT_TRUE(Ordinal493(m_ter, 7, 0, 0, FALSE, FALSE));
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_JOIN_LINE, 0);
+    EXPECT_EQ(edit->textCursor().block().text(), QStringLiteral("a1"));
+    c = edit->textCursor();
+    c.movePosition(QTextCursor::NextBlock);
+    edit->setTextCursor(c);
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_JOIN_LINE, 0);
+    EXPECT_EQ(edit->textCursor().block().text(), QStringLiteral("a1a2"));
+    Ordinal17(m_ter, 0, 0, FALSE);
+    SendMessageA(m_ter, WM_COMMAND, TER_CMD_JOIN_LINE, 0); // outside a table: nothing
+    EXPECT_EQ(Doc().begin().text(), QStringLiteral("before"));
+
+    // 533 selects the cell's content, which 161 then deletes.
+    ASSERT_TRUE(Ordinal493(m_ter, 7, 0, 1, FALSE, FALSE));
+    ASSERT_TRUE(Ordinal533(m_ter, 0));
+    ASSERT_TRUE(Ordinal161(m_ter, FALSE));
+    ASSERT_TRUE(Ordinal493(m_ter, 7, 0, 1, FALSE, FALSE));
+    EXPECT_EQ(edit->textCursor().block().text(), QString());
+    EXPECT_EQ(Doc().lastBlock().text(), QStringLiteral("after"));
+    Ordinal17(m_ter, 0, 0, FALSE);
+    EXPECT_FALSE(Ordinal533(m_ter, 0));
+}
+
+// A word processor's hyperlink field keeps its data as written beside its address; a program
+// finds each field in turn, selects it and gives it new data.
+TEST_F(TerControlTest, HyperlinkFieldsAreFoundSelectedAndGivenNewData)
+{
+    ASSERT_TRUE(
+        Load("{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"https://e.org/a\" \\\\o \"Tip\"}"
+             "{\\fldrslt site}} and {\\field{\\*\\fldinst HYPERLINK \"b.txt\"}{\\fldrslt "
+             "file}}.}"));
+    char address[2048] = "";
+    ASSERT_TRUE(Ordinal186(m_ter, 0, 5, address));
+    EXPECT_STREQ(address, "https://e.org/a");
+    LONG line = 0;
+    int column = 0;
+    char text[3000] = "", data[3000] = "";
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(text, "site");
+    EXPECT_STREQ(data, "\"https://e.org/a\" \\o \"Tip\"");
+    EXPECT_EQ((std::vector<LONG>{line, column}), (std::vector<LONG>{0, 4}));
+    ASSERT_TRUE(Ordinal17(m_ter, line, column, FALSE));
+    ASSERT_TRUE(Ordinal186(m_ter, text, data, TRUE));
+    WCHAR selected[100] = {};
+    ASSERT_EQ(Ordinal164(m_ter, selected, 100), 4);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(selected)), u"site");
+    ASSERT_TRUE(Ordinal464(m_ter, "https://e.org/a"));
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(data, "https://e.org/a");
+
+    column += 4;
+    ASSERT_TRUE(Ordinal462(m_ter, text, data, &line, &column));
+    EXPECT_STREQ(text, "file");
+    EXPECT_STREQ(data, "\"b.txt\"");
+    EXPECT_EQ(column, 13);
+    column += 4;
+    EXPECT_FALSE(Ordinal462(m_ter, text, data, &line, &column));
+    Ordinal17(m_ter, 0, 1, FALSE);
+    EXPECT_FALSE(Ordinal186(m_ter, text, data, TRUE)); // no field at the caret
+
+    // Written as RTF, the links are fields again.
+    const std::string rtf = Save(TER_FORMAT_RTF);
+    EXPECT_NE(rtf.find("HYPERLINK \"https://e.org/a\""), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\fldrslt "), std::string::npos) << rtf;
+    ASSERT_TRUE(Load(rtf));
+    ASSERT_TRUE(Ordinal186(m_ter, 0, 5, address)) << rtf;
+    EXPECT_STREQ(address, "https://e.org/a");
+}
+
 TEST_F(TerControlTest, MarkersFollowTheTextAndAreFoundAndCleared)
 {
     Insert("find the word here");
