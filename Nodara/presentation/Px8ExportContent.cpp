@@ -32,8 +32,10 @@
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
+#include <Px8ImpExp/FlashObject.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/LayoutObject.h>
+#include <Px8ImpExp/MediaPlayerObject.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageAction.h>
 #include <Px8ImpExp/PictureObject.h>
@@ -428,39 +430,36 @@ CLayoutObject* CPx8Export::CreatePicture(CPage* pPage, const CString& name, cons
     return pPicture;
 }
 
-CLayoutObject* CPx8Export::CreateMediaPlayer(CPage* pPage, const CString& name,
-                                             const CString& /*file*/, const CString& after,
-                                             CContainerProvider* pProvider)
+CLayoutObject* CPx8Export::CreateMediaPlayer(CPage* pPage, const CString& name, const CString& file,
+                                             const CString& after, CContainerProvider* pProvider)
 {
-    // The media player's own class is not part of the presentation library yet: what the
-    // factory makes under its type name is sized and placed, and gets its file once the class
-    // is there.
     bool bReused = false;
-    auto* pPlayer = ReuseOrCreate<CLayoutObject>(pPage, "MediaPlayer", name, IDS_PX8_VIDEO, after,
-                                                 pProvider, bReused);
+    auto* pPlayer = ReuseOrCreate<CMediaPlayerObject>(pPage, "MediaPlayer", name, IDS_PX8_VIDEO,
+                                                      after, pProvider, bReused);
     if (!pPlayer)
         return nullptr;
     if (!bReused) {
         pPlayer->put_Width(300);
         pPlayer->put_Height(200);
     }
+    pPlayer->put_FileName(Px8ContentBstr(file));
     PlaceExportedObject(pPlayer, bReused);
     return pPlayer;
 }
 
-CLayoutObject* CPx8Export::CreateFlash(CPage* pPage, const CString& name, const CString& /*file*/,
+CLayoutObject* CPx8Export::CreateFlash(CPage* pPage, const CString& name, const CString& file,
                                        const CString& after, CContainerProvider* pProvider)
 {
-    // As the media player: the Flash object's class is still to come to the library.
     bool bReused = false;
-    auto* pFlash = ReuseOrCreate<CLayoutObject>(pPage, "Flash", name, IDS_PX8_FLASH, after,
-                                                pProvider, bReused);
+    auto* pFlash =
+        ReuseOrCreate<CFlashObject>(pPage, "Flash", name, IDS_PX8_FLASH, after, pProvider, bReused);
     if (!pFlash)
         return nullptr;
     if (!bReused) {
         pFlash->put_Width(300);
         pFlash->put_Height(200);
     }
+    pFlash->put_Movie(Px8ContentBstr(file));
     PlaceExportedObject(pFlash, bReused);
     return pFlash;
 }

@@ -12,6 +12,7 @@
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/MailLink.h>
@@ -23,15 +24,18 @@
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
 #include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/ButtonObject.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
+#include <Px8ImpExp/FlashObject.h>
 #include <Px8ImpExp/HttpAction.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/MediaPlayerObject.h>
 #include <Px8ImpExp/Page.h>
 #include <Px8ImpExp/PageAction.h>
 #include <Px8ImpExp/PageManager.h>
@@ -240,6 +244,13 @@ private:
                 object.path = pPicture->GetPath().c_str();
             if (auto* pButton = dynamic_cast<CButtonObject*>(pObject))
                 object.text = pButton->GetText().c_str();
+            CComBSTR file;
+            if (auto* pPlayer = dynamic_cast<CMediaPlayerObject*>(pObject))
+                pPlayer->get_FileName(&file);
+            if (auto* pFlash = dynamic_cast<CFlashObject*>(pObject))
+                pFlash->get_Movie(&file);
+            if (file.m_str)
+                object.path = Px8TestText(file);
             CEventList* pEvents = pObject->PeekEventList();
             for (CPersistentListElement* e = pEvents ? pEvents->GetHead() : nullptr; e;
                  e = e->GetNextElement()) {
@@ -587,6 +598,40 @@ TEST_F(Px8ExportRunTest, LinksBecomeClickActions)
         SCOPED_TRACE(i);
         ASSERT_EQ(page.objects[i].events.size(), 1u);
         EXPECT_EQ(page.objects[i].events[0], cases[i].action);
+    }
+}
+
+// Videos and Flash movies become a media player and a Flash object of 300 x 200 that play the
+// map's file, in the cascade with the other objects.
+TEST_F(Px8ExportRunTest, VideosAndFlashMoviesBecomePlayersOfTheirFiles)
+{
+    auto* pVideo = m_pDocument->CreateTypedObject<CVideoObjectRes>("CVideoObjectRes");
+    pVideo->SetPath("/media/clip.avi");
+    pVideo->SetText("Clip");
+    Branch(2)->AddResourceObject(pVideo);
+    auto* pMovie = m_pDocument->CreateTypedObject<CFlashObjectRes>("CFlashObjectRes");
+    pMovie->SetPath("/media/intro.swf");
+    pMovie->SetText("Intro");
+    Branch(2)->AddResourceObject(pMovie);
+    const std::string savePath = (m_folder / "media.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    const Px8TestPage* pPage = file.Find("Beta");
+    ASSERT_NE(pPage, nullptr);
+    ASSERT_EQ(pPage->objects.size(), 2u);
+    const struct
+    {
+        const char* type;
+        const char* path;
+        LONG x;
+    } expected[] = {{"MediaPlayer", "/media/clip.avi", 0}, {"Flash", "/media/intro.swf", 20}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Px8TestObject& object = pPage->objects[i];
+        EXPECT_EQ(object.type, expected[i].type);
+        EXPECT_EQ(object.path, expected[i].path);
+        EXPECT_EQ(object.x, expected[i].x);
+        EXPECT_EQ(object.width, 300);
+        EXPECT_EQ(object.height, 200);
     }
 }
 
