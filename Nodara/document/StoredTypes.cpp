@@ -56,6 +56,10 @@
 #include "layouts/TDMainBranch.h"
 #include "layouts/TDSubImageNode.h"
 #include "layouts/TDSubNode.h"
+#include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8Export.h"
+#include "presentation/Px8ObjectExportContainer.h"
+#include "presentation/Px8PageExportContainer.h"
 #include "tasks/OutlookExportContainer.h"
 #include "tasks/TimeTypeDaily.h"
 #include "tasks/TimeTypeDate.h"
@@ -283,8 +287,10 @@ void CStoredTypes::RegisterClasses(CFactory& factory)
     ::RegisterFactoryClass<CWordExport>(factory);
     ::RegisterFactoryClass<CRtfExport>(factory);
     ::RegisterFactoryClass<CPowerPointExport>(factory);
-    // CPx8Export, CPx8DocExportContainer, CPx8PageExportContainer,
-    // CPx8ObjectExportContainer
+    ::RegisterFactoryClass<CPx8Export>(factory);
+    ::RegisterFactoryClass<CPx8DocExportContainer>(factory);
+    ::RegisterFactoryClass<CPx8PageExportContainer>(factory);
+    ::RegisterFactoryClass<CPx8ObjectExportContainer>(factory);
     ::RegisterFactoryClass<COutlookExportContainer>(factory);
     ::RegisterFactoryClass<CPPObjectExportContainer>(factory);
 

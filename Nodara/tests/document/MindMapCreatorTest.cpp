@@ -97,9 +97,8 @@ std::vector<std::string> StoredNames()
 /// Names whose classes have not landed yet; their registrations go in as the classes come.
 std::set<std::string> WaitingNames()
 {
-    std::set<std::string> waiting = {// lock record, the other layouts, exporters
-                                     "CLogInfo", "CPx8Export", "CPx8DocExportContainer",
-                                     "CPx8PageExportContainer", "CPx8ObjectExportContainer"};
+    std::set<std::string> waiting = {// lock record
+                                     "CLogInfo"};
     return waiting;
 }
 

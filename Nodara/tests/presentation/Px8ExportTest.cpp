@@ -1,0 +1,971 @@
+#include "presentation/Px8Export.h"
+
+#include "../../../NdBase/tests/RecordingStorage.h"
+#include "../document/TestMap.h"
+#include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8ObjectExportContainer.h"
+#include "presentation/Px8PageExportContainer.h"
+#include "web/ImageExport.h"
+
+#include <NdBase/BaseNode.h>
+#include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ContainerNode.h>
+#include <NdBase/DocumentNode.h>
+#include <NdBase/FileLink.h>
+#include <NdBase/FlashObjectRes.h>
+#include <NdBase/FloatingImageView.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/MailLink.h>
+#include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
+#include <NdBase/RelationLinkBezier.h>
+#include <NdBase/RelationLinkExternal.h>
+#include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/TextView.h>
+#include <NdBase/UrlLink.h>
+#include <NdBase/VideoObjectRes.h>
+#include <Px8ImpExp/Action.h>
+#include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/ButtonObject.h>
+#include <Px8ImpExp/EmailAction.h>
+#include <Px8ImpExp/EventList.h>
+#include <Px8ImpExp/ExecAction.h>
+#include <Px8ImpExp/FlashObject.h>
+#include <Px8ImpExp/HttpAction.h>
+#include <Px8ImpExp/LayoutObject.h>
+#include <Px8ImpExp/LayoutObjectList.h>
+#include <Px8ImpExp/MediaPlayerObject.h>
+#include <Px8ImpExp/Page.h>
+#include <Px8ImpExp/PageAction.h>
+#include <Px8ImpExp/PageManager.h>
+#include <Px8ImpExp/PictureObject.h>
+#include <Px8ImpExp/Px8Document.h>
+#include <Px8ImpExp/Px8Event.h>
+#include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/SetCursorAction.h>
+#include <Px8ImpExp/ShellExecuteAction.h>
+#include <Vault/POM.h>
+
+#include <afxwin.h>
+#include <atlbase.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Px8TestText(const CComBSTR& text)
+{
+    return text.m_str ? std::string(CW2A(text.m_str)) : std::string();
+}
+
+std::string Px8TestEventName(const GUID& id)
+{
+    struct
+    {
+        unsigned long first;
+        const char* name;
+    } const names[] = {{0x3A91CFC2, "click"},
+                       {0x3A91CFC0, "down"},
+                       {0x3A91CFC1, "up"},
+                       {0xD0599F60, "enter"},
+                       {0xD0599F61, "leave"}};
+    for (const auto& entry : names)
+        if (id.Data1 == entry.first)
+            return entry.name;
+    return "other";
+}
+
+/// An action as the test compares it: its type and what it was given.
+std::string Px8TestAction(CAction* pAction)
+{
+    CComBSTR a, b;
+    if (auto* p = dynamic_cast<CPageAction*>(pAction)) {
+        long duration = 0;
+        p->get_PageName(&a);
+        p->get_Duration(&duration);
+        return "page " + Px8TestText(a) + " " + std::to_string(duration);
+    }
+    if (auto* p = dynamic_cast<CHttpAction*>(pAction)) {
+        short bNew = 0;
+        p->get_URL(&a);
+        p->get_InNewWindow(&bNew);
+        return "web " + Px8TestText(a) + " " + std::to_string(bNew);
+    }
+    if (auto* p = dynamic_cast<CShellExecuteAction*>(pAction)) {
+        p->get_File(&a);
+        p->get_Verb(&b);
+        return "shell " + Px8TestText(a) + " " + Px8TestText(b);
+    }
+    if (auto* p = dynamic_cast<CEmailAction*>(pAction)) {
+        p->get_To(&a);
+        return "mail " + Px8TestText(a);
+    }
+    if (auto* p = dynamic_cast<CExecAction*>(pAction)) {
+        p->get_File(&a);
+        p->get_CommandLine(&b);
+        return "exec " + Px8TestText(a) + " " + Px8TestText(b);
+    }
+    if (auto* p = dynamic_cast<CSetCursorAction*>(pAction))
+        return "cursor " + std::to_string(p->m_type);
+    return std::string(pAction->GetType().GetString());
+}
+
+/// A layout object as read back from a presentation file.
+struct Px8TestObject
+{
+    GUID id = {};
+    std::string type;
+    std::string name;
+    std::string notes;
+    LONG x = 0, y = 0, width = 0, height = 0;
+    std::string path; // a picture's file
+    std::string text; // a button's caption
+    /// "event: action, action" per event, in order.
+    std::vector<std::string> events;
+};
+
+struct Px8TestPage
+{
+    GUID id = {};
+    std::string name;
+    std::string description;
+    std::string notes;
+    std::string parent;
+    std::vector<Px8TestObject> objects;
+    const Px8TestObject* Find(const std::string& name) const
+    {
+        for (const Px8TestObject& object : objects)
+            if (object.name == name)
+                return &object;
+        return nullptr;
+    }
+};
+
+/// What a presentation file holds, read with the presentation library.
+struct Px8TestFile
+{
+    bool bOpened = false;
+    GUID documentId = {};
+    short width = 0, height = 0;
+    std::vector<Px8TestPage> pages; // in tree order, depth first
+    const Px8TestPage* Find(const std::string& name) const
+    {
+        for (const Px8TestPage& page : pages)
+            if (page.name == name)
+                return &page;
+        return nullptr;
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Px8TestPage& page : pages)
+            names.push_back(page.parent.empty() ? page.name : page.parent + "/" + page.name);
+        return names;
+    }
+};
+
+class Px8TestReader
+{
+public:
+    explicit Px8TestReader(const std::string& path)
+    {
+        InitializeFactory(m_factory);
+        m_pDocument = new CPx8Document;
+        // The id under which the export stores the document object.
+        const GUID documentObjectId = {
+            0x2A880404, 0x9E60, 0x462E, {0xA9, 0xD1, 0x22, 0x82, 0xC3, 0x58, 0x2E, 0x35}};
+        m_pDocument->Initialize(new CPOM(&m_factory), "Px8Document", documentObjectId);
+        m_file.bOpened = m_pDocument->Open(path.c_str(), 1) == 1;
+        if (!m_file.bOpened)
+            return;
+        m_file.documentId = m_pDocument->GetDocumentId();
+        m_file.width = m_pDocument->GetWindowWidth();
+        m_file.height = m_pDocument->GetWindowHeight();
+        ReadPages(GUID{}, "");
+    }
+    ~Px8TestReader() { m_pDocument->Delete(); }
+    Px8TestReader(const Px8TestReader&) = delete;
+    Px8TestReader& operator=(const Px8TestReader&) = delete;
+
+    const Px8TestFile& File() const { return m_file; }
+    CPx8Document* Document() { return m_pDocument; }
+
+private:
+    void ReadPages(const GUID& parentId, const std::string& parentName)
+    {
+        CPageManager& pages = m_pDocument->GetPageManager();
+        for (GUID id = pages.GetFirstPage(parentId);
+             std::memcmp(&id, &GUID_NULL, sizeof(GUID)) != 0; id = pages.GetNextPage(id)) {
+            Px8TestPage read;
+            read.id = id;
+            read.name = pages.GetPageName(id).c_str();
+            read.description = pages.GetPageDescription(id).c_str();
+            read.parent = parentName;
+            if (CPage* pPage = pages.LoadPage(id)) {
+                read.notes = pPage->GetNotes().c_str();
+                ReadObjects(pPage, read);
+                pages.ReleasePage(pPage);
+            }
+            m_file.pages.push_back(read);
+            ReadPages(id, read.name);
+        }
+    }
+    void ReadObjects(CPage* pPage, Px8TestPage& read)
+    {
+        CLayoutObjectList* pList = pPage->GetObjectList();
+        for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
+             p = p->GetNextElement()) {
+            auto* pObject = dynamic_cast<CLayoutObject*>(p);
+            if (!pObject)
+                continue;
+            Px8TestObject object;
+            object.id = pObject->GetObjectId();
+            object.type = pObject->GetType().GetString();
+            object.name = pObject->GetName();
+            object.notes = pObject->GetNotes().c_str();
+            pObject->get_X(&object.x);
+            pObject->get_Y(&object.y);
+            pObject->get_Width(&object.width);
+            pObject->get_Height(&object.height);
+            if (auto* pPicture = dynamic_cast<CPictureObject*>(pObject))
+                object.path = pPicture->GetPath().c_str();
+            if (auto* pButton = dynamic_cast<CButtonObject*>(pObject))
+                object.text = pButton->GetText().c_str();
+            CComBSTR file;
+            if (auto* pPlayer = dynamic_cast<CMediaPlayerObject*>(pObject))
+                pPlayer->get_FileName(&file);
+            if (auto* pFlash = dynamic_cast<CFlashObject*>(pObject))
+                pFlash->get_Movie(&file);
+            if (file.m_str)
+                object.path = Px8TestText(file);
+            CEventList* pEvents = pObject->PeekEventList();
+            for (CPersistentListElement* e = pEvents ? pEvents->GetHead() : nullptr; e;
+                 e = e->GetNextElement()) {
+                auto* pEvent = dynamic_cast<CPx8Event*>(e);
+                if (!pEvent)
+                    continue;
+                std::string text = Px8TestEventName(pEvent->GetEventId()) + ":";
+                CActionList* pActions = pEvent->GetActions(false);
+                for (CPersistentListElement* a = pActions ? pActions->GetHead() : nullptr; a;
+                     a = a->GetNextElement())
+                    if (auto* pAction = dynamic_cast<CAction*>(a))
+                        text += " " + Px8TestAction(pAction) + ";";
+                object.events.push_back(text);
+            }
+            read.objects.push_back(object);
+        }
+    }
+
+    CPx8Factory m_factory;
+    CPx8Document* m_pDocument = nullptr;
+    Px8TestFile m_file;
+};
+
+Px8TestFile Px8TestRead(const std::string& path)
+{
+    Px8TestReader reader(path);
+    return reader.File();
+}
+
+std::string Px8TestBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool Px8TestSameId(const GUID& a, const GUID& b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+
+// ---- settings and containers
+
+TEST(Px8ExportSettings, KeysAreStoredInTheirOrderAndANewModuleHasTheDefaults)
+{
+    CPx8Export settings;
+    recordingtest::CRecordingStorage storage;
+    settings.Save(&storage, false);
+    std::vector<std::string> expected = {
+        "PageSize:size",   "ExportOId:guid",        "CopyReferencedFiles:bool",
+        "SavePath:string", "HyperlinkFontSize:int", "HyperlinkFontFace:string"};
+    for (const char* flag :
+         {"IncludeTextNotes", "IncludeBranchPictures", "IncludeFloatingPictures",
+          "IncludeBranchRelations", "IncludeFloatingComments", "IncludeComments",
+          "IncludeBranchRelationAsHyperlink", "IncludeTextDocumentsAsHyperlink",
+          "IncludeSoundsAsHyperlink", "IncludeTextDocuments", "IncludeButtons", "IncludeHypertext",
+          "IncludeFlashFiles", "IncludePictures", "IncludeVideos", "IncludeSounds"})
+        expected.push_back(std::string(flag) + ":bool");
+    ASSERT_GE(storage.Saved().size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(storage.Saved().begin(),
+                                       storage.Saved().begin() + expected.size()),
+              expected)
+        << "no template storage, no \"Tdf\"";
+
+    EXPECT_EQ(settings.m_pageSize.cx, 800);
+    EXPECT_EQ(settings.m_pageSize.cy, 600);
+    EXPECT_EQ(std::string(settings.m_hyperlinkFontFace.GetString()), "Arial");
+    EXPECT_EQ(settings.m_nHyperlinkFontSize, 12);
+    EXPECT_EQ(settings.m_linkColor, 0xFF0000u);
+    EXPECT_EQ(settings.m_bHyperlinkUnderline, 1);
+    EXPECT_FALSE(settings.m_bCopyReferencedFiles);
+    EXPECT_FALSE(settings.m_bIncludeBranchRelationAsHyperlink);
+    EXPECT_FALSE(settings.m_bIncludeTextDocumentsAsHyperlink);
+    EXPECT_FALSE(settings.m_bIncludeSoundsAsHyperlink);
+    EXPECT_TRUE(settings.m_bIncludeVideos);
+    EXPECT_FALSE(settings.HasTemplateData());
+
+    // Nothing stored keeps the defaults.
+    CPx8Export loaded;
+    recordingtest::CRecordingStorage empty;
+    loaded.Load(&empty);
+    EXPECT_EQ(loaded.m_pageSize.cx, 800);
+    EXPECT_TRUE(loaded.m_bIncludeTextNotes);
+    EXPECT_EQ(loaded.GetExportRoot(), nullptr);
+}
+
+TEST(Px8ExportContainers, FieldsAreStoredInOrderAndUnsetOnesStay)
+{
+    const struct
+    {
+        std::unique_ptr<CContainer> container;
+        std::vector<std::string> own;
+    } cases[] = {
+        {std::make_unique<CPx8DocExportContainer>(), {"DocId:guid", "DocPath:string"}},
+        {std::make_unique<CPx8PageExportContainer>(),
+         {"Page:guid", "UseTemplate:int", "OrgName:string"}},
+        {std::make_unique<CPx8ObjectExportContainer>(), {"Object:guid", "Action:guid"}},
+    };
+    for (const auto& c : cases) {
+        recordingtest::CRecordingStorage storage;
+        ASSERT_TRUE(c.container->Save(&storage, false));
+        ASSERT_GE(storage.Saved().size(), c.own.size());
+        EXPECT_EQ(
+            std::vector<std::string>(storage.Saved().end() - c.own.size(), storage.Saved().end()),
+            c.own);
+    }
+    // A page record read without "UseTemplate" keeps 0.
+    CPx8PageExportContainer page;
+    recordingtest::CRecordingStorage empty;
+    page.Load(&empty);
+    EXPECT_EQ(page.m_useTemplate, 0);
+
+    // An object record given only an object keeps its action.
+    CPx8ObjectExportContainer record;
+    const GUID action = {0x11, 0x22, 0x33, {1, 2, 3, 4, 5, 6, 7, 8}};
+    record.m_action = action;
+    CPx8Export object; // any persistent object stands in for a layout object
+    record.Set(&object, nullptr);
+    EXPECT_TRUE(Px8TestSameId(record.m_object, object.GetObjectId()));
+    EXPECT_TRUE(Px8TestSameId(record.m_action, action));
+}
+
+TEST(Px8ExportTags, TagsAreReadLowerCaseUpToTheSecondHash)
+{
+    const struct
+    {
+        const char* notes;
+        const char* tag;
+    } cases[] = {{"#Template#rest", "template"},
+                 {"#floating--30,-10,40,20#pic", "floating--30,-10,40,20"},
+                 {"##empty", ""},
+                 {"#no end", ""},
+                 {"plain", ""},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::string(CPx8Export::GetObjectTag(c.notes).GetString()), c.tag) << c.notes;
+}
+
+// ---- the run
+
+class Px8ExportRunTest : public DocumentTest
+{
+protected:
+    Px8ExportRunTest()
+        : m_pDocument(NewDocument())
+    {
+        BuildMap(*m_pDocument, 1, 3);
+        m_pRoot = dynamic_cast<CDocumentNode*>(m_pDocument->GetDocumentNode());
+        m_pMain = m_pRoot->GetSubNodes().front();
+        const char* names[] = {"Alpha", "Beta", "Beta"};
+        int n = 0;
+        for (CBaseNode* pSub : m_pMain->GetSubNodes())
+            Name(pSub, names[n++]);
+        m_pDeep = AddNode(Branch(1), "Deep");
+        m_pGone = AddNode(m_pMain, "Gone");
+        m_pGone->SetIncludeInExport(false);
+        m_pExport = dynamic_cast<CPx8Export*>(m_pDocument->GetExportModule("CPx8Export", true));
+        m_hResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    }
+    ~Px8ExportRunTest() override { AfxSetResourceHandle(m_hResources); }
+
+    static void Name(CBaseNode* pNode, const char* text)
+    {
+        auto* pContainer = dynamic_cast<CContainerNode*>(pNode);
+        if (auto* pText = pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView"))
+                                     : nullptr)
+            pText->SetText(text);
+    }
+    CBaseNode* AddNode(CBaseNode* pParent, const char* name)
+    {
+        CBaseNode* pNode = m_pRoot->CreateNode(pParent);
+        pParent->InsertBack(pNode);
+        Name(pNode, name);
+        return pNode;
+    }
+    CBaseNode* Branch(int n) const
+    {
+        auto it = m_pMain->GetSubNodes().begin();
+        std::advance(it, n - 1);
+        return *it;
+    }
+    std::string Picture(const std::string& relative, int width, int height)
+    {
+        const fs::path path = m_folder / relative;
+        fs::create_directories(path.parent_path());
+        Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+        EXPECT_TRUE(CImageExport::SaveImage(picture, path.string().c_str(), u"image/png", 100));
+        return path.string();
+    }
+    CImageObjectRes* AddPicture(CBaseNode* pNode, const std::string& path, const char* text)
+    {
+        auto* pImage = m_pDocument->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+        pImage->SetPath(path.c_str());
+        pImage->SetText(text);
+        pNode->AddResourceObject(pImage);
+        return pImage;
+    }
+    int Export(const std::string& savePath)
+    {
+        m_pExport->SetExportRoot(m_pMain);
+        m_pExport->SetSavePath(savePath.c_str());
+        m_pExport->ChooseSourceDocument(nullptr);
+        return m_pExport->Run();
+    }
+    template <class T> T* Record(CContainerProvider* pObject, const char* pszName)
+    {
+        return dynamic_cast<T*>(pObject->GetContainer(pszName));
+    }
+
+    std::unique_ptr<CMindMapDoc> m_pDocument;
+    CDocumentNode* m_pRoot = nullptr;
+    CBaseNode* m_pMain = nullptr;
+    CBaseNode* m_pDeep = nullptr;
+    CBaseNode* m_pGone = nullptr;
+    CPx8Export* m_pExport = nullptr;
+    HINSTANCE m_hResources = nullptr;
+};
+
+// A new presentation: a page per included node in the map's order (the root's page first, its
+// branches beside it), unique names for equal node names, the page marks and the comment in
+// the notes, pictures sized and placed in a cascade and tagged, the files copied into the "Px8"
+// sub-folder under names that do not clash whatever their case.
+TEST_F(Px8ExportRunTest, ANewPresentationHoldsThePagesObjectsTagsAndCopiedFiles)
+{
+    auto* pNote = m_pDocument->CreateTypedObject<CTextNote>("CTextNote");
+    dynamic_cast<CNode*>(Branch(2))->SetTextNote(pNote);
+    pNote->SetText("First line\nSecond line");
+    AddPicture(Branch(1), Picture("a/logo.png", 400, 300), "Logo");
+    AddPicture(Branch(1), Picture("b/logo.png", 300, 200), "Logo");
+    AddPicture(Branch(1), Picture("c/LOGO.png", 10, 10), "Small");
+    auto* pFloating = m_pDocument->CreateTypedObject<CFloatingImageView>("CFloatingImageView");
+    ASSERT_NE(pFloating, nullptr);
+    pFloating->SetPicturePath(Picture("floating.png", 40, 20).c_str());
+    const Gdiplus::Point at = Branch(1)->GetFixedPosition(Gdiplus::Point(0, 0));
+    Branch(1)->AddExternalObject(pFloating);
+    pFloating->SetFixedPosition(Gdiplus::Point(at.X - 30, at.Y - 10));
+    m_pExport->SetCopyReferencedFiles(true);
+
+    const std::string savePath = (m_folder / "show" / "show.px8").string();
+    fs::create_directories(m_folder / "show");
+    ASSERT_EQ(Export(savePath), 0);
+    EXPECT_FALSE(fs::exists(savePath + ".part"));
+
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_TRUE(file.bOpened);
+    EXPECT_EQ(file.width, 800);
+    EXPECT_EQ(file.height, 600);
+    const std::vector<std::string> names = file.Names();
+    ASSERT_EQ(names.size(), 5u) << "the excluded branch has no page";
+    EXPECT_EQ(names[0], "Main_1");
+    EXPECT_EQ(names[1], "Alpha");
+    EXPECT_EQ(names[2], "Alpha/Deep");
+    EXPECT_EQ(names[3], "Beta");
+    EXPECT_NE(names[4], "Beta") << "equal node names get pages of their own";
+    EXPECT_EQ(file.pages[4].description, "Beta");
+    EXPECT_EQ(file.pages[0].description, "Main 1");
+    for (const Px8TestPage& page : file.pages)
+        EXPECT_EQ(page.notes.substr(0, 10), "#template#") << page.name;
+    EXPECT_EQ(file.Find("Beta")->notes, "#template#First line\r\nSecond line");
+
+    const Px8TestPage& alpha = *file.Find("Alpha");
+    ASSERT_EQ(alpha.objects.size(), 4u);
+    const std::string folder = (m_folder / "show" / "Px8").string() + "/";
+    const struct
+    {
+        const char* path;
+        long x, y, width, height;
+        const char* notes;
+    } expected[] = {
+        {"logo.png", 0, 0, 282, 212, "#picture#Logo"},
+        {"_logo.png", 20, 20, 300, 200, "#picture#Logo"},
+        {"__LOGO.png", 40, 40, 10, 10, "#picture#Small"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Px8TestObject& picture = alpha.objects[i];
+        SCOPED_TRACE(expected[i].path);
+        EXPECT_EQ(picture.type, "Picture");
+        EXPECT_EQ(picture.path, folder + expected[i].path);
+        EXPECT_TRUE(fs::exists(folder + expected[i].path));
+        EXPECT_EQ(picture.x, expected[i].x);
+        EXPECT_EQ(picture.y, expected[i].y);
+        EXPECT_EQ(picture.width, expected[i].width);
+        EXPECT_EQ(picture.height, expected[i].height);
+        EXPECT_EQ(picture.notes, expected[i].notes);
+    }
+    EXPECT_EQ(Px8TestBytes(folder + "_logo.png"), Px8TestBytes((m_folder / "b/logo.png").string()));
+    const Px8TestObject& floating = alpha.objects[3];
+    EXPECT_EQ(floating.notes.rfind("#floating--30,-10,", 0), 0u) << floating.notes;
+    EXPECT_EQ(floating.path, folder + "floating.png");
+}
+
+// Each kind of map link becomes its action in the object's click event.
+TEST_F(Px8ExportRunTest, LinksBecomeClickActions)
+{
+    const std::string picture = Picture("p.png", 10, 10);
+    auto* pMail = m_pDocument->CreateTypedObject<CMailLink>("CMailLink");
+    pMail->UpdateProperty(PROP_EMAIL_ADDRESS, "anna@example.org");
+    auto* pFile = m_pDocument->CreateTypedObject<CFileLink>("CFileLink");
+    pFile->SetLinkTarget("/tmp/with blanks/report.txt");
+    auto* pUrl = m_pDocument->CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/a");
+    pUrl->SetOpenInNewWindow(false);
+    auto* pRelation = m_pDocument->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+    pRelation->SetLinkTarget(Branch(1));
+    auto* pExcluded = m_pDocument->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+    pExcluded->SetLinkTarget(m_pGone);
+    auto* pExternal =
+        m_pDocument->CreateTypedObject<CRelationLinkExternal>("CRelationLinkExternal");
+    const std::string otherMap = Picture("other.ndm", 1, 1);
+    pExternal->SetPath(otherMap.c_str());
+    const GUID target = {
+        0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
+    pExternal->SetTargetOId(target);
+    char program[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, program, MAX_PATH);
+    char shortPath[MAX_PATH] = {};
+    ::GetShortPathNameA(otherMap.c_str(), shortPath, MAX_PATH);
+
+    const struct
+    {
+        CObjectLink* pLink;
+        std::string action;
+    } cases[] = {
+        {pMail, "click: mail \"anna@example.org\";"},
+        {pFile, "click: shell \"/tmp/with blanks/report.txt\" open;"},
+        {pUrl, "click: web \"https://example.org/a\" 0;"},
+        {pRelation, "click: page Alpha 1000;"},
+        {pExcluded, "click: page  1000;"},
+        {pExternal, "click: exec \"" + std::string(program) + "\" \"" + shortPath
+                        + " {0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\";"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        CImageObjectRes* pImage =
+            AddPicture(Branch(3), picture, ("Linked" + std::to_string(n++)).c_str());
+        pImage->SetObjectLink(c.pLink);
+    }
+    const std::string savePath = (m_folder / "links.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_EQ(file.pages.size(), 5u);
+    const Px8TestPage& page = file.pages[4];
+    ASSERT_EQ(page.objects.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(page.objects[i].events.size(), 1u);
+        EXPECT_EQ(page.objects[i].events[0], cases[i].action);
+    }
+}
+
+// Videos and Flash movies become a media player and a Flash object of 300 x 200 that play the
+// map's file, in the cascade with the other objects.
+TEST_F(Px8ExportRunTest, VideosAndFlashMoviesBecomePlayersOfTheirFiles)
+{
+    auto* pVideo = m_pDocument->CreateTypedObject<CVideoObjectRes>("CVideoObjectRes");
+    pVideo->SetPath("/media/clip.avi");
+    pVideo->SetText("Clip");
+    Branch(2)->AddResourceObject(pVideo);
+    auto* pMovie = m_pDocument->CreateTypedObject<CFlashObjectRes>("CFlashObjectRes");
+    pMovie->SetPath("/media/intro.swf");
+    pMovie->SetText("Intro");
+    Branch(2)->AddResourceObject(pMovie);
+    const std::string savePath = (m_folder / "media.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    const Px8TestPage* pPage = file.Find("Beta");
+    ASSERT_NE(pPage, nullptr);
+    ASSERT_EQ(pPage->objects.size(), 2u);
+    const struct
+    {
+        const char* type;
+        const char* path;
+        LONG x;
+    } expected[] = {{"MediaPlayer", "/media/clip.avi", 0}, {"Flash", "/media/intro.swf", 20}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Px8TestObject& object = pPage->objects[i];
+        EXPECT_EQ(object.type, expected[i].type);
+        EXPECT_EQ(object.path, expected[i].path);
+        EXPECT_EQ(object.x, expected[i].x);
+        EXPECT_EQ(object.width, 300);
+        EXPECT_EQ(object.height, 200);
+    }
+}
+
+// An export into the presentation the map came from: pages recorded on nodes are found again,
+// moved and kept with their ids; unclaimed pages go; stale exported objects go while objects
+// made by hand stay; recorded objects are refreshed in place; the source is left as it was.
+TEST_F(Px8ExportRunTest, AReExportUpdatesTheRecordedPresentationInPlace)
+{
+    CImageObjectRes* pImage = AddPicture(Branch(1), Picture("logo.png", 40, 30), "Logo");
+    auto* pHypertext = m_pDocument->CreateTypedObject<CTextObjectRes>("CTextObjectRes");
+    pHypertext->SetText("More");
+    Branch(1)->AddResourceObject(pHypertext);
+    const std::string source = (m_folder / "source.px8").string();
+    ASSERT_EQ(Export(source), 0);
+    const Px8TestFile first = Px8TestRead(source);
+    ASSERT_EQ(first.pages.size(), 5u);
+
+    // What an import records, and an author's changes in the presentation program.
+    {
+        Px8TestReader reader(source);
+        CPx8Document* pDocument = reader.Document();
+        CPageManager& pages = pDocument->GetPageManager();
+        CPage* pPage = pages.LoadPage(first.Find("Alpha")->id);
+        ASSERT_NE(pPage, nullptr);
+        ASSERT_NE(pPage->CreateObject("Rectangle", "Handmade", nullptr), nullptr);
+        CLayoutObject* pStale = pPage->CreateObject("Picture", "Stale", nullptr);
+        ASSERT_NE(pStale, nullptr);
+        pStale->SetNotes("#picture#old");
+        pages.ReleasePage(pPage);
+        ASSERT_EQ(pDocument->Save(), 1);
+    }
+    const std::string sourceBytes = Px8TestBytes(source);
+    Record<CPx8DocExportContainer>(static_cast<CContainerProvider*>(m_pDocument.get()),
+                                   "CPx8DocExportContainer")
+        ->Set(source.c_str(), first.documentId);
+    const std::pair<CBaseNode*, const char*> nodes[] = {
+        {m_pMain, "Main_1"}, {Branch(1), "Alpha"}, {m_pDeep, "Deep"}, {Branch(2), "Beta"}};
+    for (const auto& [pNode, pszPage] : nodes) {
+        auto* pRecord = Record<CPx8PageExportContainer>(pNode, "CPx8PageExportContainer");
+        pRecord->Set(first.Find(pszPage)->id, pszPage);
+        pRecord->SetUseTemplate(pNode == m_pDeep ? 0 : 1);
+    }
+    const Px8TestPage& alpha = *first.Find("Alpha");
+    Record<CPx8ObjectExportContainer>(pImage, "CPx8ObjectExportContainer")->m_object =
+        alpha.Find("Logo")->id;
+    Record<CPx8ObjectExportContainer>(pHypertext, "CPx8ObjectExportContainer")->m_object =
+        alpha.Find("More")->id;
+    // The second Beta is gone from the map, and Deep moves under Beta.
+    m_pMain->RemoveNode(Branch(3));
+    Branch(1)->RemoveNode(m_pDeep);
+    Branch(2)->InsertBack(m_pDeep);
+    pImage->SetPath(Picture("new.png", 50, 30).c_str());
+
+    const std::string target = (m_folder / "target.px8").string();
+    ASSERT_EQ(Export(target), 0);
+    EXPECT_EQ(Px8TestBytes(source), sourceBytes) << "the source is not touched";
+
+    const Px8TestFile second = Px8TestRead(target);
+    EXPECT_TRUE(Px8TestSameId(second.documentId, first.documentId));
+    EXPECT_EQ(second.Names(), (std::vector<std::string>{"Main_1", "Alpha", "Beta", "Beta/Deep"}));
+    for (const char* pszPage : {"Main_1", "Alpha", "Deep", "Beta"}) {
+        ASSERT_NE(second.Find(pszPage), nullptr) << pszPage;
+        EXPECT_TRUE(Px8TestSameId(second.Find(pszPage)->id, first.Find(pszPage)->id)) << pszPage;
+    }
+    EXPECT_EQ(second.Find("Deep")->notes.substr(0, 12), "#notemplate#");
+    const Px8TestPage& refreshed = *second.Find("Alpha");
+    EXPECT_EQ(refreshed.Find("Stale"), nullptr);
+    ASSERT_NE(refreshed.Find("Handmade"), nullptr);
+    const Px8TestObject* pLogo = refreshed.Find("Logo");
+    ASSERT_NE(pLogo, nullptr);
+    EXPECT_TRUE(Px8TestSameId(pLogo->id, alpha.Find("Logo")->id));
+    EXPECT_EQ(pLogo->path, (m_folder / "new.png").string());
+    EXPECT_EQ(pLogo->x, alpha.Find("Logo")->x);
+    const Px8TestObject* pMore = refreshed.Find("More");
+    ASSERT_NE(pMore, nullptr);
+    EXPECT_TRUE(Px8TestSameId(pMore->id, alpha.Find("More")->id));
+    EXPECT_EQ(pMore->events, alpha.Find("More")->events) << "no event twice";
+    EXPECT_EQ(pMore->events.size(), 4u);
+}
+
+// The source is never copied onto itself: an export whose save path names the source, however
+// spelled, updates it.
+TEST_F(Px8ExportRunTest, ExportingOverTheSourceUpdatesIt)
+{
+    const std::string source = (m_folder / "same.px8").string();
+    ASSERT_EQ(Export(source), 0);
+    const Px8TestFile first = Px8TestRead(source);
+    Record<CPx8DocExportContainer>(static_cast<CContainerProvider*>(m_pDocument.get()),
+                                   "CPx8DocExportContainer")
+        ->Set(source.c_str(), first.documentId);
+    Name(Branch(1), "Renamed");
+    ASSERT_EQ(Export((m_folder / "." / "same.px8").string()), 0);
+    const Px8TestFile second = Px8TestRead(source);
+    ASSERT_TRUE(second.bOpened);
+    EXPECT_TRUE(Px8TestSameId(second.documentId, first.documentId));
+    EXPECT_NE(second.Find("Renamed"), nullptr);
+    EXPECT_EQ(second.Find("Alpha"), nullptr);
+}
+
+// Failed runs end with their code and leave every earlier file as it was.
+TEST_F(Px8ExportRunTest, FailedRunsReportAndLeaveTheFilesAlone)
+{
+    // No document can be made where the folder is missing.
+    const std::string nowhere = (m_folder / "missing" / "x.px8").string();
+    EXPECT_EQ(Export(nowhere), -1);
+    EXPECT_FALSE(fs::exists(nowhere));
+    EXPECT_FALSE(fs::exists(nowhere + ".part"));
+
+    const std::string source = (m_folder / "source.px8").string();
+    ASSERT_EQ(Export(source), 0);
+    const std::string target = (m_folder / "target.px8").string();
+    ASSERT_EQ(Export(target), 0);
+    const std::string sourceBytes = Px8TestBytes(source);
+    const std::string targetBytes = Px8TestBytes(target);
+
+    // The root must be a map node.
+    m_pExport->SetSavePath(target.c_str());
+    m_pExport->SetExportRoot(nullptr);
+    EXPECT_EQ(m_pExport->Run(), -1);
+    EXPECT_EQ(Px8TestBytes(target), targetBytes);
+    EXPECT_FALSE(fs::exists(target + ".part"));
+
+    // Another presentation than the one recorded.
+    GUID other = Px8TestRead(source).documentId;
+    other.Data1 ^= 1;
+    Record<CPx8DocExportContainer>(static_cast<CContainerProvider*>(m_pDocument.get()),
+                                   "CPx8DocExportContainer")
+        ->Set(source.c_str(), other);
+    EXPECT_EQ(Export(target), -2);
+    EXPECT_EQ(Px8TestBytes(source), sourceBytes);
+    EXPECT_EQ(Px8TestBytes(target), targetBytes);
+    EXPECT_FALSE(fs::exists(target + ".part"));
+}
+
+// The settings go with the map; every setter marks the module changed.
+TEST_F(Px8ExportRunTest, TheSettingsComeBackWithTheMapAndSettersMarkItChanged)
+{
+    m_pExport->SetPageSize(1024, 768);
+    m_pExport->SetSavePath("/tmp/show.px8");
+    m_pExport->SetCopyReferencedFiles(true);
+    m_pExport->SetExportRoot(Branch(2));
+    m_pExport->m_hyperlinkFontFace = "Serif";
+    m_pExport->m_nHyperlinkFontSize = 9;
+    m_pExport->m_linkColor = 0x123456;
+    for (bool CPx8Export::*pFlag : {&CPx8Export::m_bIncludeTextNotes, &CPx8Export::m_bIncludeSounds,
+                                    &CPx8Export::m_bIncludeVideos})
+        m_pExport->SetInclude(pFlag, false);
+    m_pExport->SetInclude(&CPx8Export::m_bIncludeSoundsAsHyperlink, true);
+
+    const fs::path path = m_folder / "map.ndm";
+    ASSERT_TRUE(m_pDocument->OnSaveDocument(path.string().c_str()));
+    const fs::path copy = m_folder / "copy.ndm";
+    fs::copy_file(path, copy);
+    // A document that knows the test's map classes, as the one saved.
+    std::unique_ptr<CMindMapDoc> pReopened = NewDocument();
+    ASSERT_TRUE(pReopened->OnOpenDocument(copy.string().c_str()));
+    auto* pSettings = dynamic_cast<CPx8Export*>(pReopened->GetExportModule("CPx8Export", false));
+    ASSERT_NE(pSettings, nullptr);
+    EXPECT_EQ(pSettings->m_pageSize.cx, 1024);
+    EXPECT_EQ(pSettings->m_pageSize.cy, 768);
+    EXPECT_EQ(std::string(pSettings->GetSavePath().GetString()), "/tmp/show.px8");
+    EXPECT_TRUE(pSettings->m_bCopyReferencedFiles);
+    EXPECT_EQ(std::string(pSettings->m_hyperlinkFontFace.GetString()), "Serif");
+    EXPECT_EQ(pSettings->m_nHyperlinkFontSize, 9);
+    EXPECT_EQ(pSettings->m_linkColor, 0xFF0000u) << "the link style is not stored";
+    EXPECT_FALSE(pSettings->m_bIncludeTextNotes);
+    EXPECT_FALSE(pSettings->m_bIncludeSounds);
+    EXPECT_FALSE(pSettings->m_bIncludeVideos);
+    EXPECT_TRUE(pSettings->m_bIncludeSoundsAsHyperlink);
+    EXPECT_TRUE(pSettings->m_bIncludePictures);
+    ASSERT_NE(pSettings->GetExportRoot(), nullptr);
+    EXPECT_TRUE(Px8TestSameId(pSettings->GetExportRoot()->GetObjectId(), Branch(2)->GetObjectId()));
+
+    const std::function<void(CPx8Export&)> setters[] = {
+        [](CPx8Export& e) { e.SetSavePath("/tmp/other.px8"); },
+        [](CPx8Export& e) { e.SetCopyReferencedFiles(false); },
+        [](CPx8Export& e) { e.SetPageSize(640, 480); },
+        [this](CPx8Export& e) { e.SetExportRoot(Branch(1)); },
+        [](CPx8Export& e) { e.SetInclude(&CPx8Export::m_bIncludeButtons, false); },
+        [](CPx8Export& e) { e.SetInclude(&CPx8Export::m_bIncludeVideos, true); },
+        [](CPx8Export& e) { e.SetInclude(&CPx8Export::m_bIncludeSounds, true); },
+    };
+    // A change is recorded as the map's pending change, which the command then saves as its
+    // undo step.
+    m_pDocument->EnableUndo(true);
+    for (size_t i = 0; i < std::size(setters); ++i) {
+        if (m_pDocument->HasPendingChanges())
+            m_pDocument->SaveState("Before");
+        m_pExport->ClearDirty();
+        setters[i](*m_pExport);
+        EXPECT_TRUE(m_pDocument->HasPendingChanges()) << "setter " << i;
+    }
+}
+
+// ---- builders and placement
+
+class Px8ExportBuilderTest : public DocumentTest
+{
+protected:
+    Px8ExportBuilderTest()
+    {
+        InitializeFactory(m_factory);
+        m_pDocument = new CPx8Document;
+        m_pDocument->Initialize(new CPOM(&m_factory), "Px8Document", GUID{});
+        EXPECT_EQ(m_pDocument->NewDocument(Path("b.px8").c_str(), nullptr), 1);
+        m_pPage = m_pDocument->GetPageManager().CreateNewPage("P", nullptr, nullptr);
+        m_hResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    }
+    ~Px8ExportBuilderTest() override
+    {
+        m_pDocument->GetPageManager().ReleasePage(m_pPage);
+        m_pDocument->Delete();
+        AfxSetResourceHandle(m_hResources);
+    }
+    std::string Picture(const char* name, int width, int height)
+    {
+        Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+        const std::string path = Path(name);
+        EXPECT_TRUE(CImageExport::SaveImage(picture, path.c_str(), u"image/png", 100));
+        return path;
+    }
+    static RECT Place(CLayoutObject* pObject)
+    {
+        LONG x = 0, y = 0, w = 0, h = 0;
+        pObject->get_X(&x);
+        pObject->get_Y(&y);
+        pObject->get_Width(&w);
+        pObject->get_Height(&h);
+        return RECT{x, y, w, h};
+    }
+    static std::string Text(const RECT& r)
+    {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right)
+               + "x" + std::to_string(r.bottom);
+    }
+
+    CPx8Factory m_factory;
+    CPx8Document* m_pDocument = nullptr;
+    CPage* m_pPage = nullptr;
+    CPx8Export m_export;
+    HINSTANCE m_hResources = nullptr;
+};
+
+// Pictures take their pixel size, limited to an area of 60000 with their proportions, and go
+// down a cascade from the origin; a picture that cannot be read gets 300 x 200.
+TEST_F(Px8ExportBuilderTest, PicturesAreSizedAndCascaded)
+{
+    const struct
+    {
+        std::string file;
+        const char* place;
+    } cases[] = {{Picture("large.png", 400, 300), "0,0 282x212"},
+                 {Picture("exact.png", 300, 200), "20,20 300x200"},
+                 {Path("missing.png"), "40,40 300x200"}};
+    for (const auto& c : cases) {
+        CLayoutObject* pPicture = m_export.CreatePicture(m_pPage, "Pic", c.file.c_str(),
+                                                         m_export.m_lastObjectName, nullptr);
+        ASSERT_NE(pPicture, nullptr);
+        EXPECT_EQ(Text(Place(pPicture)), c.place) << c.file;
+        EXPECT_EQ(std::string(pPicture->GetName()), m_export.m_lastObjectName.GetString());
+    }
+    // Each new object comes after the one before it.
+    CLayoutObjectList* pList = m_pPage->GetObjectList();
+    int n = 0;
+    for (CPersistentListElement* p = pList->GetHead(); p; p = p->GetNextElement())
+        ++n;
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(m_export.m_exportedObjects.size(), 3u);
+}
+
+TEST_F(Px8ExportBuilderTest, ObjectsAreFittedToThePage)
+{
+    CLayoutObject* pObject = m_pPage->CreateObject("Rectangle", "Box", nullptr);
+    ASSERT_NE(pObject, nullptr);
+    const struct
+    {
+        RECT before; // x, y, width, height
+        int depth;
+        const char* after;
+    } cases[] = {
+        {{0, 0, 1000, 500}, 0, "0,0 800x400"},        // wider than the page: the aspect stays
+        {{0, 100, 400, 800}, 0, "0,100 250x500"},     // taller: scaled to the room below
+        {{700, 0, 400, 100}, 0, "700,0 300x75"},      // a narrow room still leaves 300
+        {{100, 450, 100, 300}, 0, "0,0 100x300"},     // near the bottom: back to the corner
+        {{100, 450, 100, 300}, 3, "100,450 100x300"}, // three resets deep: left alone
+    };
+    for (const auto& c : cases) {
+        pObject->put_X(c.before.left);
+        pObject->put_Y(c.before.top);
+        pObject->put_Width(c.before.right);
+        pObject->put_Height(c.before.bottom);
+        m_export.m_nFitDepth = c.depth;
+        m_export.m_origin = {55, 55};
+        m_export.FitObjectToPage(pObject, true);
+        EXPECT_EQ(Text(Place(pObject)), c.after) << Text(c.before);
+    }
+}
+
+// A hyperlink text is a button in the link font and colour, sized to its text, that changes
+// colour under the pointer and while pressed.
+TEST_F(Px8ExportBuilderTest, HyperlinkTextsChangeColourOnPointerEvents)
+{
+    m_export.m_linkColor = 0x0000FF;
+    m_export.m_hoverLinkColor = 0x00FF00;
+    m_export.m_pressedLinkColor = 0xFF0000;
+    auto* pLink = dynamic_cast<CButtonObject*>(
+        m_export.CreateHyperlinkText(m_pPage, "Go there", "Go there", "", nullptr));
+    ASSERT_NE(pLink, nullptr);
+    EXPECT_EQ(std::string(pLink->GetText().c_str()), "Go there");
+    EXPECT_EQ(pLink->GetButtonType(), 1);
+    EXPECT_EQ(std::string(pLink->GetFaceName().c_str()), "Arial");
+    EXPECT_EQ(pLink->GetFontSizeValue(), 12);
+    const SIZE extent = CPx8Export::MeasureText("Go there", "Arial", 12);
+    EXPECT_GT(extent.cx, 0);
+    EXPECT_EQ(Text(Place(pLink)),
+              "0,0 " + std::to_string(extent.cx) + "x" + std::to_string(extent.cy));
+    std::vector<std::string> events;
+    CEventList* pEvents = pLink->PeekEventList();
+    ASSERT_NE(pEvents, nullptr);
+    for (CPersistentListElement* e = pEvents->GetHead(); e; e = e->GetNextElement()) {
+        auto* pEvent = dynamic_cast<CPx8Event*>(e);
+        std::string text = Px8TestEventName(pEvent->GetEventId()) + ":";
+        CActionList* pActions = pEvent->GetActions(false);
+        for (CPersistentListElement* a = pActions ? pActions->GetHead() : nullptr; a;
+             a = a->GetNextElement())
+            text += " " + Px8TestAction(dynamic_cast<CAction*>(a)) + ";";
+        events.push_back(text);
+    }
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"enter: cursor 7; SetPropertyAction;",
+                                        "leave: cursor 1; SetPropertyAction;",
+                                        "down: SetPropertyAction;", "up: SetPropertyAction;"}));
+}
+
+} // namespace
+} // namespace doctest
