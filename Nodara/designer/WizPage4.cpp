@@ -524,14 +524,11 @@ bool CWizPage4::SaveUserTemplate(const CString& target)
                 continue;
             CString path = pHandle->GetFilePath();
             path.Replace('\\', '/');
-            CString name;
-            const int nSeparator = path.ReverseFind('/');
-            if (nSeparator >= 0) {
-                name = path.Mid(nSeparator + 1);
-            } else {
-                name = path;
-                path = m_pTemplate->GetImageRootFolder() + name;
-            }
+            const CString name = path.Mid(path.ReverseFind('/') + 1);
+            // A relative path, as the property dialogs store one below the image root, may
+            // name a sub-folder of it.
+            if (!path.IsEmpty() && path[0] != '/')
+                path = m_pTemplate->GetImageRootFolder() + path;
             if (name.IsEmpty() || path.IsEmpty())
                 continue;
             const CString copied = nodara::internal::CopyIntoUserFolder(path, name, m_userFolder);

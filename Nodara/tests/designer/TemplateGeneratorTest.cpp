@@ -1148,3 +1148,33 @@ TEST_F(TemplateGeneratorTest, ADoubleClickOnThePreviewOpensTheDialogOfWhatIsUnde
         Press(shown, IDC_WIZ_CANCEL);
     });
 }
+
+// A picture the property dialogs stored relative to the image root, in a sub-folder of it,
+// comes along into the user folder when the template is saved.
+TEST_F(TemplateGeneratorTest, ASavedUserTemplateBringsAPictureFromBelowItsImageRoot)
+{
+    const fs::path root = m_dir / "site";
+    fs::create_directories(root / "Top");
+    fs::copy_file(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button.png",
+                  root / "Top" / "Bar.png");
+    const std::string saved = m_userFolder + "Sub.tdf";
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        CWizPage4& page = shown.GetPage4();
+        page.GetTemplate()->SetImageRootFolder((root.string() + "/").c_str());
+        page.GetTemplate()->GetPage()->GetTopBar()->SetBackgroundImage("Top/Bar.png");
+        EXPECT_TRUE(page.SaveUserTemplate(saved.c_str()));
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+    CFactory factory;
+    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+    CPOM table(&factory);
+    CPageDefinitionGenerator* pRead = nullptr;
+    ASSERT_EQ(CWizPage4::ReadTemplateFile(saved.c_str(), table, pRead), CWizPage4::FileRead::Read);
+    EXPECT_EQ(std::string(pRead->GetTopBar()->GetBackgroundImage()), m_userFolder + "Bar.png");
+    EXPECT_TRUE(WizardFileText(m_userFolder + "Bar.png")
+                == WizardFileText(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button.png"));
+}
