@@ -90,9 +90,9 @@ public:
     std::vector<int> m_topics;
 };
 
-constexpr const char* kTopBarCaption = "Top Bar Properties";
-constexpr const char* kSideBarCaption = "Side Bar Properties";
-constexpr const char* kContentCaption = "Content Area Properties";
+constexpr const char* kTopBarPropCaption = "Top Bar Properties";
+constexpr const char* kSideBarPropCaption = "Side Bar Properties";
+constexpr const char* kContentPropCaption = "Content Area Properties";
 
 class PropertyDialogTest : public ProfileTest
 {
@@ -389,7 +389,7 @@ TEST_F(PropertyDialogTest, TheTabsFollowTheBarAndEachShowsItsPage)
         CBarDef* pBar = MakeBar(c.bTop, c.bTitleShown, c.pszArea);
         pBar->SetBarCanHaveRegularLinks(c.bLinks ? 1 : 0);
         PropDialogSteps steps;
-        steps.Add(c.bTop ? kTopBarCaption : kSideBarCaption, [&](HWND hDialog) {
+        steps.Add(c.bTop ? kTopBarPropCaption : kSideBarPropCaption, [&](HWND hDialog) {
             EXPECT_EQ(TabTexts(hDialog), c.tabs);
             EXPECT_EQ(PageKind(ShownPage(hDialog)), c.pages.front());
             // Backwards, so that every click changes the tab.
@@ -438,7 +438,7 @@ TEST_F(PropertyDialogTest, TheTopBarIsWrittenOnOkAndKeptOnCancel)
         SCOPED_TRACE(bOk ? "OK" : "Cancel");
         AnswerDialogs({RGB(200, 30, 40), RGB(10, 120, 60), RGB(0, 200, 0)});
         PropDialogSteps steps;
-        steps.Add(kTopBarCaption, [&](HWND hDialog) {
+        steps.Add(kTopBarPropCaption, [&](HWND hDialog) {
             HWND hTitle = ShownPage(hDialog);
             ASSERT_EQ(PageKind(hTitle), "title");
             EXPECT_EQ(Text(hTitle, IDC_PROP_FACE), "Verdana");
@@ -603,7 +603,7 @@ TEST_F(PropertyDialogTest, TheSideBarWritesItsLinkAreaByItsKind)
         }
         AnswerDialogs({RGB(9, 99, 199)});
         PropDialogSteps steps;
-        steps.Add(kSideBarCaption, [&](HWND hDialog) {
+        steps.Add(kSideBarPropCaption, [&](HWND hDialog) {
             HWND hPage = ClickTab(hDialog, 2);
             if (pGroup) {
                 Click(hPage, IDC_PROP_LINK_NORMAL);
@@ -706,7 +706,7 @@ TEST_F(PropertyDialogTest, TheContentAreaIsWrittenOnOkAndKeptOnCancel)
         PropDialogSteps steps;
         CContentAreaPropDlg dialog(pArea, &m_host);
         dialog.SetButtonFolder(buttons.Folder());
-        steps.Add(kContentCaption, [&](HWND hDialog) {
+        steps.Add(kContentPropCaption, [&](HWND hDialog) {
             EXPECT_EQ(TabTexts(hDialog),
                       (std::vector<std::string>{"Background", "Link Type", "Link Style"}));
             HWND hBackground = ShownPage(hDialog);
@@ -814,7 +814,7 @@ TEST_F(PropertyDialogTest, OkKeepsAStyleAndAPlacementThePersonDidNotChange)
         if (c.bImageShown)
             pArea->SetBackgroundImage("paper.jpg");
         PropDialogSteps steps;
-        steps.Add(kContentCaption, [&](HWND hDialog) {
+        steps.Add(kContentPropCaption, [&](HWND hDialog) {
             HWND hBackground = ShownPage(hDialog);
             // Without a picture in use the edit is empty and everything for it greyed.
             EXPECT_EQ(Text(hBackground, IDC_PROP_BKG_PATH), c.bImageShown ? "paper.jpg" : "");
@@ -856,7 +856,7 @@ TEST_F(PropertyDialogTest, HelpFollowsTheWizardModeAndEnterInAPageIsOk)
         SCOPED_TRACE(c.nMode);
         m_app->m_topics.clear();
         PropDialogSteps steps;
-        steps.Add(kTopBarCaption, [&](HWND hDialog) {
+        steps.Add(kTopBarPropCaption, [&](HWND hDialog) {
             Click(hDialog, IDC_PROP_HELP);
             HWND hTitle = ShownPage(hDialog);
             Click(hTitle, IDC_PROP_TITLE_SAME);
