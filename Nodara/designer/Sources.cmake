@@ -18,6 +18,20 @@ list(APPEND NODARA_SOURCES
     designer/TemplateDesignerDlg.cpp
     designer/TemplateDesignSidebarDlg.cpp
     designer/TemplateDesignTopbarDlg.cpp
+    # The property dialogs of the design page: each bar and the content area under tabs.
+    designer/BackgroundPropTabPage.cpp
+    designer/BarPropDlg.cpp
+    designer/ButtonsPropTabPage.cpp
+    designer/ContentAreaPropDlg.cpp
+    designer/LevelListPropTabPage.cpp
+    designer/LinkStylePropTabPage.cpp
+    designer/LinkTypePropTabPage.cpp
+    designer/PropTabDlg.cpp
+    designer/PropTabPage.cpp
+    designer/SideBarPropDlg.cpp
+    designer/TitlePropTabPage.cpp
+    designer/TopBarPropDlg.cpp
+    designer/TreelistPropTabPage.cpp
     # The export wizard.
     designer/FullSizePreviewDlg.cpp
     designer/GeneralPropDlg.cpp

@@ -73,6 +73,7 @@ CTemplateGeneratorDlg::CTemplateGeneratorDlg(CBaseNode* pDocumentNode, int nMode
     m_language = pApp ? pApp->GetProfileString("Options", "Language", "") : CString();
     m_page3.SetFolders(m_templateRoot, m_userTemplateFolder, m_language);
     m_page4.SetUserTemplateFolder(m_userTemplateFolder);
+    m_page4.SetButtonFolder(m_buttonFolder);
     for (CWizPageBase* pPage :
          std::initializer_list<CWizPageBase*>{&m_page1, &m_page2, &m_page3, &m_page4})
         pPage->SetMode(nMode);

@@ -1,11 +1,14 @@
 #include "WizPage4.h"
 
 #include "app/NdFileHandle.h"
+#include "designer/ContentAreaPropDlg.h"
 #include "designer/FullSizePreviewDlg.h"
 #include "designer/GeneralPropDlg.h"
 #include "designer/PageDisplayGenerator.h"
 #include "designer/SaveTemplateDlg.h"
+#include "designer/SideBarPropDlg.h"
 #include "designer/TemplateDesignerDlg.h"
+#include "designer/TopBarPropDlg.h"
 #include "designer/internal/TemplateCatalog.h"
 #include "designer/internal/UserTemplateFiles.h"
 #include "res/WebRes.h"
@@ -29,8 +32,12 @@
 BEGIN_MESSAGE_MAP(CWizPage4, CWizPageBase)
 ON_WM_DRAWITEM()
 ON_WM_LBUTTONDBLCLK()
+ON_STN_DBLCLK(IDC_WIZ_PREVIEW, OnPreviewDblClk)
 ON_BN_CLICKED(IDC_WIZ_CUSTOMIZE_ALL, OnCustomizeAll)
 ON_BN_CLICKED(IDC_WIZ_GENERAL, OnGeneral)
+ON_BN_CLICKED(IDC_WIZ_TOP_BAR, OnTopBar)
+ON_BN_CLICKED(IDC_WIZ_SIDE_BAR, OnSideBar)
+ON_BN_CLICKED(IDC_WIZ_CONTENT_AREA, OnContentArea)
 ON_BN_CLICKED(IDC_WIZ_FULL_PREVIEW, OnFullSizePreview)
 ON_BN_CLICKED(IDC_WIZ_SAVE_TEMPLATE, OnSaveTemplate)
 END_MESSAGE_MAP()
@@ -319,12 +326,138 @@ void CWizPage4::OnLButtonDblClk(UINT nFlags, CPoint point)
             pCustomize->ShowWindow(SW_SHOW);
         return;
     }
+    CWnd* pPreview = GetDlgItem(IDC_WIZ_PREVIEW);
+    CRect preview;
+    if (pPreview && m_pDrawable) {
+        pPreview->GetWindowRect(&preview);
+        ScreenToClient(&preview);
+        if (preview.PtInRect(point)) {
+            OpenDialogAt(point - preview.TopLeft());
+            return;
+        }
+    }
     CWizPageBase::OnLButtonDblClk(nFlags, point);
+}
+
+// The preview takes the mouse itself: its double click comes as a notification, and where it
+// was as the message's position.
+void CWizPage4::OnPreviewDblClk()
+{
+    if (::GetAsyncKeyState(VK_F9) < 0) {
+        if (CWnd* pCustomize = GetDlgItem(IDC_WIZ_CUSTOMIZE_ALL))
+            pCustomize->ShowWindow(SW_SHOW);
+        return;
+    }
+    CWnd* pPreview = GetDlgItem(IDC_WIZ_PREVIEW);
+    if (!pPreview || !m_pDrawable)
+        return;
+    const DWORD nPos = ::GetMessagePos();
+    CPoint point(static_cast<short>(LOWORD(nPos)), static_cast<short>(HIWORD(nPos)));
+    pPreview->ScreenToClient(&point);
+    OpenDialogAt(point);
+}
+
+void CWizPage4::OpenDialogAt(CPoint point)
+{
+    CWnd* pPreview = GetDlgItem(IDC_WIZ_PREVIEW);
+    CPageDef* pPage = m_pDrawable ? m_pDrawable->GetPage() : nullptr;
+    if (!pPreview || !pPage)
+        return;
+    CRect control;
+    pPreview->GetClientRect(&control);
+    const double fPageWidth = pPage->GetWidth();
+    const double fPageHeight = pPage->GetHeight();
+    // The bars' sizes on the page, scaled to the control the page is drawn into.
+    if (CBarDef* pTop = pPage->GetTopBar(); pTop && fPageHeight > 0) {
+        const int nTopHeight =
+            static_cast<int>(pTop->GetGlobalPositionRect().Height()
+                             * static_cast<double>(control.Height()) / fPageHeight);
+        if (point.y < nTopHeight) {
+            PressIfEnabled(IDC_WIZ_TOP_BAR);
+            return;
+        }
+    }
+    if (CBarDef* pLeft = pPage->GetLeftBar(); pLeft && fPageWidth > 0) {
+        const int nLeftWidth =
+            static_cast<int>(pLeft->GetGlobalPositionRect().Width()
+                             * static_cast<double>(control.Width()) / fPageWidth);
+        if (point.x < nLeftWidth) {
+            PressIfEnabled(IDC_WIZ_SIDE_BAR);
+            return;
+        }
+    }
+    PressIfEnabled(IDC_WIZ_CONTENT_AREA);
+}
+
+void CWizPage4::PressIfEnabled(int nID)
+{
+    CWnd* pButton = GetDlgItem(nID);
+    if (!pButton || !pButton->IsWindowEnabled())
+        return;
+    switch (nID) {
+    case IDC_WIZ_TOP_BAR:
+        OnTopBar();
+        break;
+    case IDC_WIZ_SIDE_BAR:
+        OnSideBar();
+        break;
+    default:
+        OnContentArea();
+        break;
+    }
+}
+
+void CWizPage4::OnTopBar()
+{
+    CPageDef* pPage = m_pTemplate ? m_pTemplate->GetPage() : nullptr;
+    if (!pPage || !pPage->GetTopBar())
+        return;
+    {
+        CTopBarPropDlg dialog(pPage->GetTopBar(), this);
+        dialog.SetMode(m_nMode);
+        dialog.DoModal();
+    }
+    MakeDrawableCopy();
+}
+
+void CWizPage4::OnSideBar()
+{
+    CPageDef* pPage = m_pTemplate ? m_pTemplate->GetPage() : nullptr;
+    if (!pPage || !pPage->GetLeftBar())
+        return;
+    {
+        CSideBarPropDlg dialog(pPage->GetLeftBar(), this);
+        dialog.SetMode(m_nMode);
+        dialog.DoModal();
+    }
+    MakeDrawableCopy();
+}
+
+void CWizPage4::OnContentArea()
+{
+    CPageDef* pPage = m_pTemplate ? m_pTemplate->GetPage() : nullptr;
+    if (!pPage)
+        return;
+    CContentAreaDef* pArea = pPage->GetContentArea();
+    if (!pArea)
+        pArea = pPage->CreateNewContentAreaDef();
+    if (!pArea)
+        return;
+    {
+        CContentAreaPropDlg dialog(pArea, this);
+        dialog.SetMode(m_nMode);
+        if (!m_buttonFolder.IsEmpty())
+            dialog.SetButtonFolder(m_buttonFolder);
+        dialog.DoModal();
+    }
+    MakeDrawableCopy();
 }
 
 void CWizPage4::OnCustomizeAll()
 {
     CTemplateDesignerDlg dialog(m_pTemplate, this);
+    if (!m_buttonFolder.IsEmpty())
+        dialog.SetButtonFolder(m_buttonFolder);
     dialog.DoModal();
     EnableBarButtons();
     MakeDrawableCopy();
@@ -391,14 +524,11 @@ bool CWizPage4::SaveUserTemplate(const CString& target)
                 continue;
             CString path = pHandle->GetFilePath();
             path.Replace('\\', '/');
-            CString name;
-            const int nSeparator = path.ReverseFind('/');
-            if (nSeparator >= 0) {
-                name = path.Mid(nSeparator + 1);
-            } else {
-                name = path;
-                path = m_pTemplate->GetImageRootFolder() + name;
-            }
+            const CString name = path.Mid(path.ReverseFind('/') + 1);
+            // A relative path, as the property dialogs store one below the image root, may
+            // name a sub-folder of it.
+            if (!path.IsEmpty() && path[0] != '/')
+                path = m_pTemplate->GetImageRootFolder() + path;
             if (name.IsEmpty() || path.IsEmpty())
                 continue;
             const CString copied = nodara::internal::CopyIntoUserFolder(path, name, m_userFolder);

@@ -52,6 +52,8 @@ public:
 
     /// Where the thumbnail of the committed template goes.
     void SetUserTemplateFolder(const CString& folder) { m_userFolder = folder; }
+    /// Where the content area's button styles are looked for.
+    void SetButtonFolder(const CString& folder) { m_buttonFolder = folder; }
     void SetPageWidth(int nWidth) { m_nPageWidth = nWidth; }
     int GetPageWidth() const { return m_nPageWidth; }
     void SetWebExport(bool bWebExport) { m_bWebExport = bWebExport; }
@@ -63,8 +65,12 @@ protected:
     BOOL OnInitDialog() override;
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnPreviewDblClk();
     afx_msg void OnCustomizeAll();
     afx_msg void OnGeneral();
+    afx_msg void OnTopBar();
+    afx_msg void OnSideBar();
+    afx_msg void OnContentArea();
     afx_msg void OnFullSizePreview();
     afx_msg void OnSaveTemplate();
     DECLARE_MESSAGE_MAP()
@@ -79,10 +85,16 @@ private:
     /// The first template root of `pStorage`; null when it has none or it has no page.
     static CPageDefinitionGenerator* UsableTemplate(CStorageManager* pStorage);
     void EnableBarButtons();
+    /// A double click at `point` of the preview control opens the dialog of the bar or the
+    /// content area under it.
+    void OpenDialogAt(CPoint point);
+    /// Presses the page's button `nID` when it is enabled.
+    void PressIfEnabled(int nID);
 
     std::vector<CBaseNode*> m_subNodes;
     CString m_mapTitle;
     CString m_userFolder;
+    CString m_buttonFolder;
     int m_nPageWidth = 800;
     bool m_bWebExport = false;
     CFactory m_plainFactory;

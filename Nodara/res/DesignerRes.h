@@ -145,4 +145,66 @@
 #define IDC_CAD_WAI_X 1385
 #define IDC_CAD_WAI_Y 1068
 
+// The bar and content-area property dialogs: a tab control whose tabs show child pages.
+#define IDD_TOP_BAR_PROPERTIES 1012
+#define IDD_SIDE_BAR_PROPERTIES 1019
+#define IDD_CONTENT_AREA_PROPERTIES 1022
+#define IDC_PROP_TABS 1148
+#define IDC_PROP_HELP 3
+
+// The title page, and the font controls the tree-list and link-style pages share with it.
+#define IDD_PROP_TITLE_PAGE 1013
+#define IDC_PROP_FACE 1018
+#define IDC_PROP_STYLE 1019
+#define IDC_PROP_SIZE 1020
+#define IDC_PROP_TEXT_COLOR 1025
+#define IDC_PROP_TITLE_SAME 1031
+#define IDC_PROP_TITLE_TEXT_LABEL 1032
+#define IDC_PROP_TITLE_TEXT 1036
+
+// The background page.
+#define IDD_PROP_BACKGROUND_PAGE 1014
+#define IDC_PROP_BKG_COLOR 1024
+#define IDC_PROP_BKG_IMAGE 1036
+#define IDC_PROP_BKG_PATH 1037
+#define IDC_PROP_BKG_BROWSE 1023
+#define IDC_PROP_BKG_PLACEMENT 1085
+#define IDC_PROP_BKG_PLACEMENT_LABEL 1086
+
+// The links page; the link-style page's colours have the same ids.
+#define IDD_PROP_BUTTONS_PAGE 1015
+#define IDC_PROP_LINK_NORMAL 1033
+#define IDC_PROP_LINK_PRESSED 1034
+#define IDC_PROP_LINK_HOVERED 1035
+#define IDC_PROP_SAME_WIDTH 1017
+
+// The tree-list and level-list pages.
+#define IDD_PROP_TREE_LIST_PAGE 1020
+#define IDD_PROP_LEVEL_LIST_PAGE 1021
+#define IDC_PROP_LEVELS 1021
+#define IDC_PROP_LEVEL_NORMAL 1099
+#define IDC_PROP_LEVEL_PRESSED 1026
+#define IDC_PROP_LEVEL_HOVERED 1027
+
+// The link-type and link-style pages of the content area.
+#define IDD_PROP_LINK_TYPE_PAGE 1029
+#define IDC_PROP_BRANCH_TEXT 1092
+#define IDC_PROP_BRANCH_BUTTON 1093
+#define IDC_PROP_SOUND_TEXT 1094
+#define IDC_PROP_SOUND_BUTTON 1016
+#define IDC_PROP_DOC_TEXT 1017
+#define IDC_PROP_DOC_BUTTON 1018
+#define IDD_PROP_LINK_STYLE_PAGE 1030
+#define IDC_PROP_BUTTON_PREVIEW 1096
+#define IDC_PROP_BUTTON_SCROLL 1095
+
+#define IDS_PROP_TAB_TITLE 1691
+#define IDS_PROP_TAB_BACKGROUND 1016
+#define IDS_PROP_TAB_TREE_LIST 1019
+#define IDS_PROP_TAB_LEVEL_LIST 1020
+#define IDS_PROP_TAB_LINK_TYPE 1021
+#define IDS_PROP_TAB_LINK_STYLE 1022
+#define IDS_PROP_TAB_LINKS 1023
+#define IDS_PROP_PICTURE_FILTER 1034
+
 #define IDS_TD_NEEDS_A_BAR 1690

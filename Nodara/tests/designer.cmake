@@ -2,6 +2,7 @@
 list(APPEND NODARA_TEST_SOURCES
     designer/ColorPickerButtonTest.cpp
     designer/PageDisplayTest.cpp
+    designer/PropertyDialogTest.cpp
     designer/TemplateCatalogTest.cpp
     designer/TemplateDesignerTest.cpp
     designer/TemplateGeneratorTest.cpp

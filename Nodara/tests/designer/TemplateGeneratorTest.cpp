@@ -12,6 +12,7 @@
 #include "designer/ThumbnailListCtrl.h"
 #include "designer/internal/TemplateCatalog.h"
 #include "document/MindMapDoc.h"
+#include "res/DesignerRes.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
 #include "stock/StockMaps.h"
@@ -26,10 +27,12 @@
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <commctrl.h>
 #include <gdiplus.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
@@ -989,3 +992,189 @@ TEST_F(TemplateGeneratorTest, ATemplateThatCannotBeWrittenSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+/// Two clicks of the mouse at one point of the window, as a person double-clicks.
+void WizardDoubleClick(HWND hWnd, POINT point)
+{
+    platform::SendTestClick(hWnd, platform::TestButton::Left, point.x, point.y);
+    platform::SendTestClick(hWnd, platform::TestButton::Left, point.x, point.y);
+    platform::PumpMessages();
+}
+
+COLORREF WizardPreviewPixel(CWizPage4& page, int x, int y)
+{
+    HWND hPreview = page.GetDlgItem(IDC_WIZ_PREVIEW)->GetSafeHwnd();
+    platform::PumpMessages();
+    return platform::GetBackBufferPixel(hPreview, x, y);
+}
+
+} // namespace
+
+// The design page's Top Bar, Side Bar and Content Area buttons open their property dialogs on
+// the template's own parts; after OK the preview shows the change at once, after Cancel the
+// template is as it was.
+TEST_F(TemplateGeneratorTest, TheBarAndContentButtonsOpenTheirDialogsAndThePreviewFollows)
+{
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        CWizPage4& page = shown.GetPage4();
+        CPageDef* pPage = page.GetTemplate() ? page.GetTemplate()->GetPage() : nullptr;
+        ASSERT_NE(pPage, nullptr);
+        ASSERT_NE(pPage->GetTopBar(), nullptr);
+        ASSERT_NE(pPage->GetLeftBar(), nullptr);
+        EXPECT_TRUE(page.GetDlgItem(IDC_WIZ_TOP_BAR)->IsWindowEnabled());
+        EXPECT_TRUE(page.GetDlgItem(IDC_WIZ_SIDE_BAR)->IsWindowEnabled());
+        // A point of the preview inside the top bar, left of its title.
+        const COLORREF before = WizardPreviewPixel(page, 2, 10);
+        EXPECT_NE(before, RGB(200, 30, 40));
+
+        platform::SetCommonDialogHook(
+            [](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+                answer.color = RGB(200, 30, 40);
+                return request.kind == platform::CommonDialog::Color;
+            });
+        WizardDialogStep top("Top Bar Properties", [&](HWND hDialog) {
+            HWND hTabs = ::GetDlgItem(hDialog, IDC_PROP_TABS);
+            RECT tab{};
+            ::SendMessageA(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+            platform::SendTestClick(hTabs, platform::TestButton::Left, (tab.left + tab.right) / 2,
+                                    (tab.top + tab.bottom) / 2);
+            platform::PumpMessages();
+            for (HWND hPage = ::GetWindow(hDialog, GW_CHILD); hPage;
+                 hPage = ::GetWindow(hPage, GW_HWNDNEXT))
+                if (::IsWindowVisible(hPage) && ::GetDlgItem(hPage, IDC_PROP_BKG_COLOR))
+                    WizardClick(hPage, IDC_PROP_BKG_COLOR);
+            WizardClick(hDialog, IDOK);
+        });
+        PressOnPage(page, IDC_WIZ_TOP_BAR);
+        EXPECT_TRUE(top.Ran());
+        platform::SetCommonDialogHook({});
+        EXPECT_EQ(pPage->GetTopBar()->GetBackgroundColor(), RGB(200, 30, 40));
+        ASSERT_NE(page.GetDrawableCopy(), nullptr);
+        EXPECT_EQ(page.GetDrawableCopy()->GetPage()->GetTopBar()->GetBackgroundColor(),
+                  RGB(200, 30, 40));
+        EXPECT_EQ(WizardPreviewPixel(page, 2, 10), RGB(200, 30, 40));
+        Shot(shown, "preview-after-top-bar-properties");
+
+        const COLORREF left = pPage->GetLeftBar()->GetBackgroundColor();
+        WizardDialogStep side("Side Bar Properties",
+                              [&](HWND hDialog) { WizardClick(hDialog, IDCANCEL); });
+        PressOnPage(page, IDC_WIZ_SIDE_BAR);
+        EXPECT_TRUE(side.Ran());
+        EXPECT_EQ(pPage->GetLeftBar()->GetBackgroundColor(), left);
+
+        WizardDialogStep content("Content Area Properties", [&](HWND hDialog) {
+            HWND hTabs = ::GetDlgItem(hDialog, IDC_PROP_TABS);
+            RECT tab{};
+            ::SendMessageA(hTabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+            platform::SendTestClick(hTabs, platform::TestButton::Left, (tab.left + tab.right) / 2,
+                                    (tab.top + tab.bottom) / 2);
+            platform::PumpMessages();
+            for (HWND hPage = ::GetWindow(hDialog, GW_CHILD); hPage;
+                 hPage = ::GetWindow(hPage, GW_HWNDNEXT))
+                if (::IsWindowVisible(hPage) && ::GetDlgItem(hPage, IDC_PROP_BRANCH_BUTTON))
+                    WizardClick(hPage, IDC_PROP_BRANCH_BUTTON);
+            WizardClick(hDialog, IDOK);
+        });
+        PressOnPage(page, IDC_WIZ_CONTENT_AREA);
+        EXPECT_TRUE(content.Ran());
+        ASSERT_NE(pPage->GetContentArea(), nullptr);
+        EXPECT_EQ(pPage->GetContentArea()->GetPlaceBranchConnectionsOnButtons(), 1);
+        EXPECT_EQ(page.GetDrawableCopy()
+                      ->GetPage()
+                      ->GetContentArea()
+                      ->GetPlaceBranchConnectionsOnButtons(),
+                  1);
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+}
+
+// A double click on the preview opens the dialog of what lies under the pointer: the top bar's
+// band, then the left bar's, then the content area; a page without a top bar gives its band to
+// the others.
+TEST_F(TemplateGeneratorTest, ADoubleClickOnThePreviewOpensTheDialogOfWhatIsUnderIt)
+{
+    const struct
+    {
+        const char* what;
+        bool bTopBar;
+        double fX, fY; // in the page's 800 x 600 pixels
+        const char* pszCaption;
+    } cases[] = {
+        {"top bar", true, 400, 20, "Top Bar Properties"},
+        {"top bar over the left bar", true, 50, 20, "Top Bar Properties"},
+        {"left bar", true, 50, 300, "Side Bar Properties"},
+        {"content area", true, 500, 300, "Content Area Properties"},
+        {"no top bar, left", false, 50, 20, "Side Bar Properties"},
+        {"no top bar, right", false, 500, 20, "Content Area Properties"},
+    };
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        CWizPage4& page = shown.GetPage4();
+        ASSERT_NE(page.GetDrawableCopy(), nullptr);
+        CPageDef* pDrawn = page.GetDrawableCopy()->GetPage();
+        ASSERT_EQ(pDrawn->GetWidth(), 800);
+        ASSERT_EQ(pDrawn->GetTopBar()->GetGlobalPositionRect().Height(), 70);
+        ASSERT_EQ(pDrawn->GetLeftBar()->GetGlobalPositionRect().Width(), 200);
+        HWND hPreview = page.GetDlgItem(IDC_WIZ_PREVIEW)->GetSafeHwnd();
+        RECT control;
+        ::GetClientRect(hPreview, &control);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (!c.bTopBar && page.GetTemplate()->GetPage()->GetTopBar()) {
+                page.GetTemplate()->GetPage()->DeleteTopBarDef();
+                page.SetRootNode(page.GetRootNode()); // the preview made without it
+                ASSERT_EQ(page.GetDrawableCopy()->GetPage()->GetTopBar(), nullptr);
+            }
+            const POINT at{static_cast<int>(c.fX * control.right / 800),
+                           static_cast<int>(c.fY * control.bottom / 600)};
+            std::string opened;
+            WizardDialogStep step(c.pszCaption, [&](HWND hDialog) {
+                opened = c.pszCaption;
+                WizardClick(hDialog, IDCANCEL);
+            });
+            WizardDoubleClick(hPreview, at);
+            EXPECT_TRUE(step.Ran());
+            EXPECT_EQ(opened, c.pszCaption);
+        }
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+}
+
+// A picture the property dialogs stored relative to the image root, in a sub-folder of it,
+// comes along into the user folder when the template is saved.
+TEST_F(TemplateGeneratorTest, ASavedUserTemplateBringsAPictureFromBelowItsImageRoot)
+{
+    const fs::path root = m_dir / "site";
+    fs::create_directories(root / "Top");
+    fs::copy_file(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button.png",
+                  root / "Top" / "Bar.png");
+    const std::string saved = m_userFolder + "Sub.tdf";
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        ASSERT_TRUE(shown.GetPage3().SelectTemplate(kWizardHarbour));
+        Press(shown, IDC_WIZ_NEXT);
+        CWizPage4& page = shown.GetPage4();
+        page.GetTemplate()->SetImageRootFolder((root.string() + "/").c_str());
+        page.GetTemplate()->GetPage()->GetTopBar()->SetBackgroundImage("Top/Bar.png");
+        EXPECT_TRUE(page.SaveUserTemplate(saved.c_str()));
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+    CFactory factory;
+    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+    CPOM table(&factory);
+    CPageDefinitionGenerator* pRead = nullptr;
+    ASSERT_EQ(CWizPage4::ReadTemplateFile(saved.c_str(), table, pRead), CWizPage4::FileRead::Read);
+    EXPECT_EQ(std::string(pRead->GetTopBar()->GetBackgroundImage()), m_userFolder + "Bar.png");
+    EXPECT_TRUE(WizardFileText(m_userFolder + "Bar.png")
+                == WizardFileText(NODARA_WEB_TEMPLATE_ROOT "/Business/Harbour_button.png"));
+}

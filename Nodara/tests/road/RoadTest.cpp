@@ -4075,6 +4075,220 @@ protected:
     static inline bool* s_pNestedAnswered = nullptr;
 };
 
+// A person changes the template on the design page through its property dialogs: the top bar
+// through its button (the title bigger and gold, the bar green), the content area through a
+// double click on the preview (a pale yellow page); the preview shows each change at once, and
+// the written site shows them all.
+class PropertyDialogRoad : public WebExportRoad
+{
+protected:
+    PropertyDialogRoad()
+        : WebExportRoad("PropertyDialogs")
+    {}
+
+    /// The page the property dialog shows now: its visible child dialog.
+    static HWND ShownTabPage(HWND hDialog)
+    {
+        for (HWND hChild = ::GetWindow(hDialog, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+            const int nID = ::GetDlgCtrlID(hChild);
+            if (::IsWindowVisible(hChild) && nID != IDC_PROP_TABS && nID != IDC_PROP_HELP
+                && nID != IDOK && nID != IDCANCEL)
+                return hChild;
+        }
+        return nullptr;
+    }
+    /// Clicks the tab titled `text`; the page it shows.
+    HWND ClickTab(HWND hDialog, const char* text)
+    {
+        HWND hTabs = ::GetDlgItem(hDialog, IDC_PROP_TABS);
+        const int nCount = static_cast<int>(::SendMessage(hTabs, TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < nCount; ++i) {
+            char label[64] = {};
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = label;
+            item.cchTextMax = sizeof label;
+            ::SendMessage(hTabs, TCM_GETITEMA, static_cast<WPARAM>(i),
+                          reinterpret_cast<LPARAM>(&item));
+            if (std::string(label) != text)
+                continue;
+            RECT tab{};
+            ::SendMessage(hTabs, TCM_GETITEMRECT, static_cast<WPARAM>(i),
+                          reinterpret_cast<LPARAM>(&tab));
+            m_person.Click(hTabs, Middle(tab));
+            return ShownTabPage(hDialog);
+        }
+        ADD_FAILURE() << "no tab " << text;
+        return nullptr;
+    }
+    /// The colour a point of the preview control shows.
+    static COLORREF PreviewPixel(HWND hPreview, double fPageX, double fPageY)
+    {
+        RECT control;
+        ::GetClientRect(hPreview, &control);
+        CPerson::Settle();
+        return platform::GetBackBufferPixel(hPreview,
+                                            static_cast<int>(fPageX * control.right / 800),
+                                            static_cast<int>(fPageY * control.bottom / 600));
+    }
+};
+
+TEST_F(PropertyDialogRoad, ChangesMadeInThePropertyDialogsShowInThePreviewAndOnTheSite)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Harbour");
+    ClickTopic(central);
+
+    const COLORREF green = RGB(20, 124, 60);
+    const COLORREF gold = RGB(250, 200, 0);
+    const COLORREF paper = RGB(255, 245, 200);
+    const fs::path folder = road::Home() / "Documents" / "property web";
+    fs::create_directories(folder);
+    platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
+    const std::vector<COLORREF> colours{gold, green, paper};
+    std::size_t nAnswered = 0;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            if (request.kind != platform::CommonDialog::Color || nAnswered == colours.size())
+                return false;
+            answer.color = colours[nAnswered++];
+            return true;
+        });
+    MessageBoxes boxes;
+    bool bCompleted = false, bTopBar = false, bContent = false;
+    const auto press = [this](HWND hWindow, int nID) {
+        HWND hButton = ::GetDlgItem(hWindow, nID);
+        ASSERT_NE(hButton, nullptr) << nID;
+        m_person.Click(hButton, Middle(hButton));
+        CPerson::Settle();
+    };
+    const auto pageShown = [](HWND hWizard, int nDialogControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nDialogControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+        },
+        [&](HWND hWizard) {
+            HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            ASSERT_NE(hTemplates, nullptr);
+            HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+            RECT item{};
+            item.left = LVIR_ICON;
+            ::SendMessage(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            m_person.Click(hList,
+                           POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDesign = pageShown(hWizard, IDC_WIZ_PREVIEW);
+            ASSERT_NE(hDesign, nullptr) << "no design page";
+            HWND hPreview = ::GetDlgItem(hDesign, IDC_WIZ_PREVIEW);
+            m_person.Picture("design-page", hWizard);
+            // Inside the top bar, left of its title; in the content area, below its text.
+            EXPECT_NE(PreviewPixel(hPreview, 4, 20), green);
+            EXPECT_NE(PreviewPixel(hPreview, 500, 500), paper);
+
+            bTopBar =
+                m_person.WithDialog([&] { press(hDesign, IDC_WIZ_TOP_BAR); },
+                                    [&](HWND hDialog) {
+                                        char title[64] = {};
+                                        ::GetWindowTextA(hDialog, title, sizeof title);
+                                        EXPECT_STREQ(title, "Top Bar Properties");
+                                        HWND hTitle = ClickTab(hDialog, "Title");
+                                        ASSERT_NE(hTitle, nullptr);
+                                        HWND hSize = ::GetDlgItem(hTitle, IDC_PROP_SIZE);
+                                        m_person.Click(hSize, POINT{6, Middle(hSize).y});
+                                        ::SendMessage(hSize, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+                                        m_person.Type("30");
+                                        press(hTitle, IDC_PROP_TEXT_COLOR);
+                                        m_person.Picture("top-bar-title", hDialog);
+                                        HWND hBackground = ClickTab(hDialog, "Background");
+                                        ASSERT_NE(hBackground, nullptr);
+                                        press(hBackground, IDC_PROP_BKG_COLOR);
+                                        m_person.Picture("top-bar-background", hDialog);
+                                        press(hDialog, IDOK);
+                                    });
+            EXPECT_EQ(PreviewPixel(hPreview, 4, 20), green) << "the preview kept the old bar";
+            m_person.Picture("preview-after-top-bar", hWizard);
+
+            bContent = m_person.WithDialog(
+                [&] {
+                    RECT control;
+                    ::GetClientRect(hPreview, &control);
+                    const int x = control.right * 500 / 800, y = control.bottom * 400 / 600;
+                    platform::SendTestClick(hPreview, platform::TestButton::Left, x, y);
+                    platform::SendTestClick(hPreview, platform::TestButton::Left, x, y);
+                    CPerson::Settle();
+                },
+                [&](HWND hDialog) {
+                    char title[64] = {};
+                    ::GetWindowTextA(hDialog, title, sizeof title);
+                    EXPECT_STREQ(title, "Content Area Properties");
+                    HWND hBackground = ClickTab(hDialog, "Background");
+                    ASSERT_NE(hBackground, nullptr);
+                    press(hBackground, IDC_PROP_BKG_COLOR);
+                    m_person.Picture("content-area-background", hDialog);
+                    press(hDialog, IDOK);
+                });
+            EXPECT_EQ(PreviewPixel(hPreview, 500, 500), paper) << "the preview kept the old page";
+            m_person.Picture("preview-after-content-area", hWizard);
+
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDestination = pageShown(hWizard, IDC_WEB_WIZ_PATH);
+            ASSERT_NE(hDestination, nullptr) << "no destination page";
+            HWND hPath = ::GetDlgItem(hDestination, IDC_WEB_WIZ_PATH);
+            m_person.Click(hPath, Middle(hPath));
+            ::SendMessage(hPath, EM_SETSEL, 0, -1);
+            m_person.Type(folder.string().c_str());
+            s_pCompletion = [&](HWND hComplete) {
+                bCompleted = true;
+                HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+                m_person.Click(hClose, Middle(hClose));
+            };
+            const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+            HWND hFinish = ::GetDlgItem(hWizard, IDC_WIZ_NEXT);
+            m_person.Click(hFinish, Middle(hFinish));
+            ::KillTimer(nullptr, timer);
+            s_pCompletion = nullptr;
+        });
+    platform::SetCommonDialogHook({});
+    EXPECT_TRUE(bShown);
+    EXPECT_TRUE(bTopBar) << "Top Bar opened no dialog";
+    EXPECT_TRUE(bContent) << "a double click on the preview opened no dialog";
+    EXPECT_EQ(nAnswered, colours.size()) << "a colour swatch was not clicked";
+    EXPECT_TRUE(bCompleted) << "no completion dialog";
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+
+    const fs::path site = folder / "NDHtmlExport";
+    ASSERT_TRUE(fs::exists(site / "index.htm")) << "no start page";
+    std::ifstream in(site / "index.htm");
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string lower(html);
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    EXPECT_NE(lower.find("#147c3c"), std::string::npos) << "the bar's green is not on the page";
+    EXPECT_NE(lower.find("#fac800"), std::string::npos) << "the title's gold is not on the page";
+    EXPECT_NE(lower.find("font-size: 30px"), std::string::npos) << "the title kept its size";
+    EXPECT_NE(lower.find("#fff5c8"), std::string::npos) << "the page's colour is not on it";
+    if (fs::exists("/usr/bin/chromium")) {
+        const fs::path png = m_person.Pictures() / "property-site.png";
+        EXPECT_EQ(Browse(site / "index.htm", png), "");
+        EXPECT_TRUE(fs::exists(png));
+    }
+}
+
 TEST_F(WebExportRoad, AQuickExportIsASiteTheBrowserShowsAndTheSavedMapExportsAgain)
 {
     NewMap("Mind Map");
