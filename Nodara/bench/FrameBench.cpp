@@ -631,7 +631,8 @@ void BM_FrameExportWizard(benchmark::State& state)
                 FrameBenchPress(hWizard, IDC_WIZ_NEXT);
                 ::KillTimer(nullptr, timer);
                 g_frameBenchCompletion = nullptr;
-                if (::IsWindow(hWizard)) {
+                // The wizard closes once this answer returns; a refused Finish completes nothing.
+                if (!bCompleted) {
                     failure = "Finish left the wizard open";
                     ::EndDialog(hWizard, IDCANCEL);
                 }
