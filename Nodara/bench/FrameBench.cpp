@@ -16,6 +16,7 @@
 //   BM_FramePasteBranch          PasteBranch
 //   BM_FramePowerPointExport     BM_PowerPointExport
 //   BM_FrameWordImport           BM_WordImport
+//   BM_FrameExportWizard         BM_WebExportLevelList
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
@@ -25,6 +26,8 @@
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "res/WebRes.h"
+#include "res/WizardRes.h"
 #include "res/WordRes.h"
 #include "res/resource.h"
 #include "states/MindMapView.h"
@@ -41,6 +44,7 @@
 #include <NdBase/TextView.h>
 
 #include <afxwin.h>
+#include <commctrl.h>
 #include <dlgs.h>
 #include <unistd.h>
 #include <winreg.h>
@@ -52,6 +56,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -540,6 +545,120 @@ void BM_FrameWordImport(benchmark::State& state)
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
 }
 
+/// The completion dialog of a web export, closed as a person closes it once it is in front.
+std::function<void(HWND)> g_frameBenchCompletion;
+
+void CALLBACK FrameBenchOnCompletionTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hActive = ::GetActiveWindow();
+    char title[64] = {};
+    if (!g_frameBenchCompletion || !hActive || !::IsWindowVisible(hActive))
+        return;
+    ::GetWindowTextA(hActive, title, sizeof title);
+    if (std::string(title) != "HTML Export")
+        return;
+    const std::function<void(HWND)> answer = std::move(g_frameBenchCompletion);
+    g_frameBenchCompletion = nullptr;
+    answer(hActive);
+}
+
+/// The page of the wizard that holds the control, or null.
+HWND FrameBenchWizardPage(HWND hWizard, int nControl)
+{
+    for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nControl))
+            return hChild;
+    return nullptr;
+}
+
+void FrameBenchPress(HWND hDialog, int nID)
+{
+    ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
+    CPerson::Settle();
+}
+
+/// File > Export > HTML > Export Wizard on a map of `state.range(0)` topics: the first
+/// template offered (after the first run the last one used), Next through the objects and the
+/// placement, the destination typed, Finish, the completion dialog closed, until the program
+/// is idle. The written site is removed between runs, unmeasured, so no run is asked whether
+/// to overwrite it.
+void BM_FrameExportWizard(benchmark::State& state)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    Open(BenchFile("map", nTopics));
+    if (!CentralTopic(FrameBenchActiveMap())) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    const fs::path folder = g_home / ("web-" + std::to_string(nTopics));
+    fs::create_directories(folder);
+    platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
+    CPerson person(g_home / "pictures");
+    int nPages = 0;
+    for (auto _ : state) {
+        std::string failure;
+        bool bCompleted = false;
+        const bool bShown = person.WithDialog(
+            [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_HTML_EXPORT_WIZARD); },
+            [&](HWND hWizard) {
+                HWND hTemplates = FrameBenchWizardPage(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+                HWND hList =
+                    hTemplates ? ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST) : nullptr;
+                if (!hList || ListView_GetItemCount(hList) == 0) {
+                    failure = "no template offered";
+                    ::EndDialog(hWizard, IDCANCEL);
+                    return;
+                }
+                ListView_SetItemState(hList, 0, LVIS_SELECTED | LVIS_FOCUSED,
+                                      LVIS_SELECTED | LVIS_FOCUSED);
+                CPerson::Settle();
+                for (int nPage = 0; nPage < 4; ++nPage)
+                    FrameBenchPress(hWizard, IDC_WIZ_NEXT);
+                HWND hDestination = FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH);
+                if (!hDestination) {
+                    failure = "no destination page";
+                    ::EndDialog(hWizard, IDCANCEL);
+                    return;
+                }
+                ::SetDlgItemTextA(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
+                g_frameBenchCompletion = [&bCompleted](HWND hComplete) {
+                    bCompleted = true;
+                    ::PostMessage(hComplete, WM_COMMAND, IDCANCEL, 0);
+                };
+                const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, FrameBenchOnCompletionTimer);
+                FrameBenchPress(hWizard, IDC_WIZ_NEXT);
+                ::KillTimer(nullptr, timer);
+                g_frameBenchCompletion = nullptr;
+                // The wizard closes once this answer returns; a refused Finish completes nothing.
+                if (!bCompleted) {
+                    failure = "Finish left the wizard open";
+                    ::EndDialog(hWizard, IDCANCEL);
+                }
+            });
+        CPerson::Settle();
+        state.PauseTiming();
+        nPages = 0;
+        for (const auto& entry : fs::directory_iterator(folder / "NDHtmlExport"))
+            nPages += entry.path().extension() == ".htm" ? 1 : 0;
+        if (!bShown)
+            failure = "the command showed no wizard";
+        else if (failure.empty() && !bCompleted)
+            failure = "no completion dialog";
+        fs::remove_all(folder / "NDHtmlExport");
+        state.ResumeTiming();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
+    state.counters["topics"] = nTopics;
+    state.counters["pages"] = nPages;
+    platform::SetShellExecuteHook({});
+    CloseAll();
+}
+
 void RegisterFrameBenchmarks()
 {
     for (const int n : {250, 500})
@@ -554,6 +673,13 @@ void RegisterFrameBenchmarks()
                                      BM_FrameWordImport)
             ->Arg(n)
             ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    // The library's level-list export is measured at 10,000 topics as well.
+    for (const int n : {1000, 10000})
+        benchmark::RegisterBenchmark(("BM_FrameExportWizard/" + std::to_string(n)).c_str(),
+                                     BM_FrameExportWizard)
+            ->Arg(n)
+            ->Iterations(n > 1000 ? 2 : 3)
             ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {
         const std::string size = "/" + std::to_string(n);

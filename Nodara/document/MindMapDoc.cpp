@@ -30,6 +30,8 @@
 #include <Vault/TypeCast.h>
 
 #include <afxwin.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -366,6 +368,29 @@ bool CMindMapDoc::SetDrawNode(CDisplayableObject* pNode)
     CMindMapBaseDoc::SetDrawNode(pNode);
     NotifyObservers(NOTICE_AFTER_DRAW_NODE);
     return true;
+}
+
+void CMindMapDoc::ShellExecuteA(CString file, CString parameters)
+{
+    if (!file.IsEmpty()) {
+        ::ShellExecuteA(GetMainWindowHandle(), "open", file, parameters, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    GUID id{};
+    const CStringW wide(parameters);
+    if (FAILED(CLSIDFromString(wide.GetString(), &id)))
+        return;
+    auto* pNode = dynamic_cast<CBaseNode*>(GetObjectA(id));
+    if (!pNode)
+        return;
+    // A node outside the drawn branch is shown by drawing the whole map again.
+    CBaseNode* pAncestor = pNode;
+    while (pAncestor && pAncestor != GetDrawNode())
+        pAncestor = pAncestor->GetParentNode();
+    if (!pAncestor)
+        SetDrawNode(GetDocumentNode());
+    CSelectSet::Clear(false);
+    CSelectSet::ToggleSelect(pNode, true);
 }
 
 void CMindMapDoc::SetDocumentNode(CDisplayableObject* pNode)

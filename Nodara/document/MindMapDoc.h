@@ -111,6 +111,10 @@ public:
     bool SetDrawNode(CDisplayableObject* pNode) override;
     void SetDocumentNode(CDisplayableObject* pNode) override;
     void SetTimeType(CTimeType* pTimeType) override;
+    /// Opens a file through the shell; without a file, `parameters` is the id of a node of this
+    /// map in braces, which becomes the only selection (the whole map is drawn again first when
+    /// the drawn branch leaves that node out).
+    void ShellExecuteA(CString file, CString parameters) override;
     /// Leaves the selection and the hover first.
     bool DeleteObject(CPersistentObject* pObject) override;
     void DeleteContents() override;

@@ -226,9 +226,17 @@ LRESULT CObjectsPageDlg::OnItemsDelete(WPARAM, LPARAM)
         int nFocus = m_list.GetNextItem(-1, LVNI_FOCUSED);
         if (nFocus < 0)
             nFocus = 0;
+        // The object joins the map's selection here rather than through the list's selection
+        // message: that message does not come when the item takes an index that was selected
+        // before the delete, and a selection left empty empties the panel on the next notice.
+        m_list.SetNotify(false);
         m_list.SetItemState(nFocus, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        if (CObjectRes* pObject = ObjectAt(nFocus))
-            pObject->SetSelected(true);
+        m_list.SetNotify(true);
+        if (CObjectRes* pObject = ObjectAt(nFocus)) {
+            selection.ToggleSelect(pObject, false);
+            if (auto* pOwner = dynamic_cast<CDisplayableObject*>(pObject->GetOwner()))
+                pOwner->SetSelected(true);
+        }
     } else {
         selection.ToggleSelect(pLastOwner, false);
         if (CWnd* pView = m_pDocument->GetFirstEnabledView())

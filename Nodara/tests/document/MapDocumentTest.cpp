@@ -3,12 +3,16 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Layout.h>
+#include <NdBase/ObjectRes.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TimeTask.h>
 #include <Tools/IObserver.h>
 #include <Vault/POM.h>
 
+#include <objbase.h>
+
 #include <gtest/gtest.h>
+#include <platform/ShellExecuteTest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -100,6 +104,60 @@ TEST_F(MapDocumentTest, ADeletedObjectLeavesTheSelectionAndTheHover)
     m_pDocument->DeleteObject(pNode);
     EXPECT_EQ(m_pDocument->GetCount(), 1);
     EXPECT_EQ(m_pDocument->GetHoverObject(), nullptr);
+}
+
+// Opening an attached file goes to the shell; a link to a topic of the map selects that topic,
+// drawing the whole map again when the drawn branch leaves it out.
+TEST_F(MapDocumentTest, ExecutedObjectsOpenTheirFileOrSelectTheirTopic)
+{
+    std::vector<platform::ShellExecuteRequest> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request);
+        return true;
+    });
+    auto* pSound = m_pDocument->CreateTypedObject<CObjectRes>("CSoundObjectRes");
+    ASSERT_NE(pSound, nullptr);
+    pSound->SetPath("/tmp/foghorn.wav");
+    Main(0)->AddResourceObject(pSound);
+    pSound->Execute();
+    platform::SetShellExecuteHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].verb, "open");
+    EXPECT_EQ(opened[0].file, "/tmp/foghorn.wav");
+    EXPECT_EQ(opened[0].parameters, "");
+    EXPECT_EQ(opened[0].showCmd, SW_SHOWNORMAL);
+
+    const auto idText = [](CBaseNode* pNode) {
+        WCHAR wide[64] = {};
+        StringFromGUID2(pNode->GetObjectId(), wide, 64);
+        return CString(CStringW(wide));
+    };
+    struct Case
+    {
+        const char* name;
+        CBaseNode* pDrawn;
+        CBaseNode* pTarget;
+        CDisplayableObject* pDrawnAfter;
+    };
+    const Case cases[] = {
+        {"in the drawn branch", Main(0), Sub(0, 1), Main(0)},
+        {"outside the drawn branch", Main(0), Sub(1, 0), m_pRoot},
+        {"the whole map drawn", m_pRoot, Sub(1, 1), m_pRoot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pDocument->SetDrawNode(c.pDrawn);
+        m_pDocument->ToggleSelect(Main(1), false);
+        m_pDocument->ShellExecuteA("", idText(c.pTarget));
+        EXPECT_EQ(m_pDocument->GetDrawNode(), c.pDrawnAfter);
+        ASSERT_EQ(m_pDocument->GetCount(), 1);
+        EXPECT_EQ(m_pDocument->GetAt(1), c.pTarget);
+    }
+    // Text that names no topic of the map changes nothing.
+    m_pDocument->ShellExecuteA("", "{00000000-0000-0000-0000-000000000001}");
+    m_pDocument->ShellExecuteA("", "not an id");
+    ASSERT_EQ(m_pDocument->GetCount(), 1);
+    EXPECT_EQ(m_pDocument->GetAt(1), Sub(1, 1));
 }
 
 /// Notes every layout run in one shared log; one node's run may ask for another layout.

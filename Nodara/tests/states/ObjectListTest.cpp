@@ -12,6 +12,7 @@
 #include <NdBase/ObjectDot.h>
 #include <NdBase/ObjectRes.h>
 
+#include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
 
 namespace mapviewtest {
@@ -362,6 +363,59 @@ TEST_F(ObjectsPanelTest, DraggingAnItemReordersItsBranchsObjects)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Photo", "Home page", "Chime"}));
     ASSERT_FALSE(UndoNames().empty());
     EXPECT_EQ(UndoNames().front(), "Object List changed");
+}
+
+// Delete from the top, as a person clears a list: each delete keeps the rest listed with the
+// next item picked, and the last one leaves the branch selected and the list empty.
+TEST_F(ObjectsPanelTest, DeletingKeepsTheRestListedUntilTheBranchIsSelected)
+{
+    SelectBranches({m_pNode});
+    CObjectListCtrl& list = m_panel.GetList();
+    list.SetFocus();
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    ASSERT_EQ(m_pDocument->GetAt(1), m_objects[0]);
+    const std::vector<std::vector<std::string>> rests = {{"Chime", "Home page"}, {"Home page"}, {}};
+    for (std::size_t nDelete = 0; nDelete < rests.size(); ++nDelete) {
+        SCOPED_TRACE(testing::Message() << "delete " << nDelete + 1);
+        platform::SendTestKeyStroke(list.GetSafeHwnd(), VK_DELETE);
+        Pump();
+        // The main window refreshes the panel on the selection's notice.
+        m_panel.UpdateObjectList(m_pDocument);
+        EXPECT_EQ(Items(), rests[nDelete]);
+        EXPECT_EQ(Names(), rests[nDelete]);
+        ASSERT_FALSE(UndoNames().empty());
+        EXPECT_EQ(UndoNames().front(), "Resource deleted");
+        ASSERT_EQ(m_pDocument->GetCount(), 1);
+        if (rests[nDelete].empty()) {
+            EXPECT_EQ(m_pDocument->GetAt(1), m_pNode);
+        } else {
+            EXPECT_EQ(m_pDocument->GetAt(1), m_objects[nDelete + 1]);
+            EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+            EXPECT_TRUE(m_pNode->IsSelected());
+        }
+    }
+}
+
+TEST_F(ObjectsPanelTest, EnterOpensThePickedItemsFile)
+{
+    m_objects[1]->SetPath("/tmp/chime.wav");
+    std::vector<platform::ShellExecuteRequest> opened;
+    platform::SetShellExecuteHook([&opened](const platform::ShellExecuteRequest& request) {
+        opened.push_back(request);
+        return true;
+    });
+    SelectBranches({m_pNode});
+    CObjectListCtrl& list = m_panel.GetList();
+    list.SetFocus();
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    platform::SendTestKeyStroke(list.GetSafeHwnd(), VK_RETURN);
+    Pump();
+    platform::SetShellExecuteHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].verb, "open");
+    EXPECT_EQ(opened[0].file, "/tmp/chime.wav");
 }
 
 TEST_F(ObjectsPanelTest, TwoSelectedItemsStartNoDrag)
