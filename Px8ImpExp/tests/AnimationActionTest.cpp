@@ -4,11 +4,13 @@
 
 #include "PresentationFixture.h"
 
+#include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/AnimationAction.h>
 #include <Px8ImpExp/AnimationEffectAction.h>
 #include <Px8ImpExp/AnimationPathObject.h>
 #include <Px8ImpExp/AnimationTrack.h>
 #include <Px8ImpExp/DragDropAction.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/Expression.h>
 #include <Px8ImpExp/IntegerTrack.h>
 #include <Px8ImpExp/JInStream.h>
@@ -23,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -542,6 +545,147 @@ TEST_F(AnimationActionTest, ADragActionStoresItsTypeAsAnIntAndAsAByte)
     LONG type = 0;
     EXPECT_TRUE(pStorage->Load("Type", type));
     EXPECT_EQ(type, 3);
+}
+
+/// Each kind's named form loaded into another action of the same list, then the page saved
+/// and read back: the list keeps its order and every action its settings.
+TEST_F(AnimationActionTest, NamedFormsLoadIntoAnotherActionAndComeBackWithThePage)
+{
+    StraightPath({0, 0}, {300, 0});
+    struct Kind
+    {
+        const char* type;
+        std::function<void(CAction*)> set;
+        std::function<void(CAction*)> check;
+    };
+    const Kind kinds[] = {
+        {CAnimationAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetAniPathReference()->SetName("Path");
+             p->GetSettings().type = 2;
+             p->GetSettings().bRepeat = true;
+             p->GetSettings().bFollowAngle = true;
+             p->SetVelocityType(3);
+             p->GetDurationExpression()->SetConstInteger(750);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_STREQ(p->GetAniPathReference()->GetName(), "Path");
+             EXPECT_EQ(p->GetSettings().type, 2);
+             EXPECT_TRUE(p->GetSettings().bRepeat);
+             EXPECT_FALSE(p->GetSettings().bReverse);
+             EXPECT_TRUE(p->GetSettings().bFollowAngle);
+             EXPECT_EQ(p->GetSettings().velocityType, 3);
+             EXPECT_EQ(Text(p->GetDurationExpression()), "750");
+         }},
+        {CAnimationEffectAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationEffectAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 1;
+             p->GetSettings().bShuffle = true;
+             p->GetSettings().brickDelay = 70;
+             p->GetSettings().brickWidth = 33;
+             p->GetSettings().brickHeight = 44;
+             p->SetVelocityType(5);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationEffectAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 1);
+             EXPECT_TRUE(p->GetSettings().bShuffle);
+             EXPECT_FALSE(p->GetSettings().bRotate);
+             EXPECT_EQ(p->GetSettings().brickDelay, 70u);
+             EXPECT_EQ(p->GetSettings().brickType, CAnimationEffectAction::kGridBricks);
+             EXPECT_EQ(p->GetSettings().brickWidth, 33);
+             EXPECT_EQ(p->GetSettings().brickHeight, 44);
+             EXPECT_EQ(p->GetSettings().velocityType, 5);
+         }},
+        {CAnimationTrack::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationTrack*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 2;
+             p->GetSettings().bAutoShow = true;
+             p->GetDurationExpression()->SetConstInteger(400);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationTrack*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 2);
+             EXPECT_TRUE(p->GetSettings().bAutoShow);
+             EXPECT_FALSE(p->GetSettings().bRepeat);
+             EXPECT_EQ(Text(p->GetDurationExpression()), "400");
+         }},
+        {CDragDropAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CDragDropAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 3;
+             p->GetSettings().bClip = false;
+             p->GetSettings().bBringToFront = true;
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CDragDropAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 3);
+             EXPECT_FALSE(p->GetSettings().bClip);
+             EXPECT_TRUE(p->GetSettings().bBringToFront);
+         }},
+    };
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    std::vector<CAction*> made;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        CAction* p = m_pEvent->CreateAction(kind.type);
+        ASSERT_NE(p, nullptr);
+        kind.set(p);
+        CAction* pCopy = m_pEvent->CreateAction(kind.type);
+        CStorage* pStorage = manager.CreateStorage(p);
+        ASSERT_TRUE(p->Save(pStorage, false));
+        ASSERT_TRUE(pCopy->Load(pStorage));
+        kind.check(pCopy);
+        made.push_back(p);
+        made.push_back(pCopy);
+    }
+    // Walked at most a step past its length, so that a list linked into a loop fails here.
+    CActionList* pList = m_pEvent->GetActions(false);
+    std::vector<CPersistentListElement*> walked;
+    for (CPersistentListElement* p = pList->GetHead(); p && walked.size() <= made.size();
+         p = p->GetNextElement())
+        walked.push_back(p);
+    const bool bSound = walked == std::vector<CPersistentListElement*>(made.begin(), made.end());
+    if (!bSound)
+        pList->RepairLinks(); // else the page's release, saving the list, would never end
+    ASSERT_TRUE(bSound);
+    for (CAction* p : made)
+        EXPECT_EQ(p->CChild::GetOwner(), static_cast<COwner*>(pList));
+
+    std::vector<GUID> ids;
+    for (CAction* p : made)
+        ids.push_back(p->GetObjectId());
+    Pages().ReleasePage(m_pPage);
+    m_pPage = Pages().LoadPage(Id("A"));
+    ASSERT_NE(m_pPage, nullptr);
+    auto* pBox = dynamic_cast<CLayoutObject*>(m_pPage->GetObjectByName("Box"));
+    ASSERT_NE(pBox, nullptr);
+    CPx8Event* pEvent = pBox->PeekEventList()->GetEvent(kAnimationActionEventId);
+    ASSERT_NE(pEvent, nullptr);
+    CPersistentListElement* p = pEvent->GetActions(false)->GetHead();
+    for (size_t i = 0; i < ids.size(); ++i, p = p->GetNextElement()) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetObjectId(), ids[i]);
+        kinds[i / 2].check(dynamic_cast<CAction*>(p));
+    }
+    EXPECT_EQ(p, nullptr);
 }
 
 } // namespace
