@@ -15,13 +15,6 @@
 
 namespace {
 
-/// The grey palette a mask is drawn with: entry i is RGB(i, i, i).
-void PictureEffectGreyPalette(RGBQUAD colors[256])
-{
-    for (int i = 0; i < 256; ++i)
-        colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-}
-
 /// The rows of an 8-bit bitmap from the top.
 void PictureEffectRowsFromTop(const BYTE* pBits, int stride, int width, int height, bool bTopDown,
                               std::vector<BYTE>& out)
@@ -30,6 +23,20 @@ void PictureEffectRowsFromTop(const BYTE* pBits, int stride, int width, int heig
     for (int y = 0; y < height; ++y) {
         const BYTE* row = pBits + static_cast<size_t>(stride) * (bTopDown ? y : height - 1 - y);
         std::memcpy(out.data() + static_cast<size_t>(width) * y, row, static_cast<size_t>(width));
+    }
+}
+
+/// The grey levels of a 32-bit bitmap's rows from the top: the level nearest each colour, as
+/// an 8-bit section with the grey palette would hold it.
+void PictureEffectGreysFromTop(const BYTE* pBits, int stride, int width, int height, bool bTopDown,
+                               std::vector<BYTE>& out)
+{
+    out.assign(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = pBits + static_cast<size_t>(stride) * (bTopDown ? y : height - 1 - y);
+        BYTE* grey = out.data() + static_cast<size_t>(width) * y;
+        for (int x = 0; x < width; ++x, row += 4)
+            grey[x] = static_cast<BYTE>((row[0] + row[1] + row[2] + 1) / 3);
     }
 }
 
@@ -112,9 +119,10 @@ int CPictureEffectBase::CreateMaskDC(HDC& hdc, CAdvSurface* pTarget, CAdvSurface
     delete pSection;
     pSection = new pravex::CDibSection;
     m_pMaskSection = pSection;
-    RGBQUAD colors[256];
-    PictureEffectGreyPalette(colors);
-    if (!pSection->Create(m_width, m_height, 8, colors))
+    // A top-down 32-bit section is drawn on in place, where an 8-bit one is converted through
+    // its palette, the whole mask on every call: hundreds of shapes and thousands of tiles took
+    // seconds. The greys come out the same and are read once, when the drawing is done.
+    if (!pSection->Create(m_width, -m_height, 32, nullptr))
         return 0;
     // Pixels no shape or tile covers are grey 0: shown from the first frame.
     if (BYTE* pBits = pSection->Lock()) {
@@ -134,8 +142,8 @@ int CPictureEffectBase::ReleaseMaskDC(HDC hdc)
     pSection->ReleaseDC(hdc);
     m_hMaskDC = nullptr;
     if (BYTE* pBits = pSection->Lock()) {
-        PictureEffectRowsFromTop(pBits, pSection->GetStride(), m_width, m_height,
-                                 pSection->IsTopDown(), m_mask);
+        PictureEffectGreysFromTop(pBits, pSection->GetStride(), m_width, m_height,
+                                  pSection->IsTopDown(), m_mask);
         pSection->Unlock();
     }
     delete pSection;

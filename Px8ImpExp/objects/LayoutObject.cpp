@@ -751,9 +751,13 @@ bool CLayoutObject::Save(CStorage* pStorage, bool bDeep)
 
 bool CLayoutObject::Load(CStorage* pStorage)
 {
+    CPersistentList* pPlace = GetStandingList();
     if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage)
         || !CEventSource::Load(pStorage))
         return false;
+    // The events' part reads the owner too: an object standing in a list stays that list's.
+    if (pPlace && CChild::GetOwner() != static_cast<COwner*>(pPlace))
+        CChild::SetOwner(pPlace);
     auto loadInt = [pStorage](const char* pszName, int& target) {
         LONG value = 0;
         if (pStorage->Load(pszName, value))

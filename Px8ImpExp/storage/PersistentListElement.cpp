@@ -37,7 +37,21 @@ bool CPersistentListElement::Load(CStorage* pStorage)
 {
     if (!pStorage)
         return false;
+    // The links of a record loaded into a linked element (another element's named form, say)
+    // say where that element stood: taken, they would link the list into a loop.
+    if (GetStandingList())
+        return true;
     m_pPrev = vault::FastCast<CPersistentListElement>(pStorage->LoadObjectRef("PElement_Pre"));
     m_pNext = vault::FastCast<CPersistentListElement>(pStorage->LoadObjectRef("PElement_Next"));
     return CChild::Load(pStorage);
+}
+
+CPersistentList* CPersistentListElement::GetStandingList() const
+{
+    auto* pList = dynamic_cast<CPersistentList*>(GetOwner());
+    if (!pList)
+        return nullptr;
+    const bool bBefore = m_pPrev ? m_pPrev->m_pNext == this : pList->GetHead() == this;
+    const bool bAfter = m_pNext ? m_pNext->m_pPrev == this : pList->GetTail() == this;
+    return bBefore && bAfter ? pList : nullptr;
 }

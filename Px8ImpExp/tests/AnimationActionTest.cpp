@@ -4,25 +4,34 @@
 
 #include "PresentationFixture.h"
 
+#include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/AnimationAction.h>
 #include <Px8ImpExp/AnimationEffectAction.h>
 #include <Px8ImpExp/AnimationPathObject.h>
 #include <Px8ImpExp/AnimationTrack.h>
 #include <Px8ImpExp/DragDropAction.h>
+#include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/Expression.h>
+#include <Px8ImpExp/HeadlineTextObject.h>
 #include <Px8ImpExp/IntegerTrack.h>
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>
 #include <Px8ImpExp/PropertyTrackList.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Reference.h>
+#include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextElement.h>
+#include <Px8ImpExp/TextLine.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/Storage.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -403,6 +412,129 @@ TEST_F(AnimationActionTest, BrickGridsOfABox)
     EXPECT_TRUE(p->GetBricks().empty());
 }
 
+/// Text bricks come from the object: the lines, words and characters of a rich text, in text
+/// order and relative to the object; an object that cannot split now gets the grid.
+TEST_F(AnimationActionTest, TextBricksAreTheLinesWordsAndCharactersOfTheObject)
+{
+    StraightPath({0, 0}, {300, 0});
+    auto* pText = dynamic_cast<CTextObject*>(m_pPage->CreateObject("Text", "Words", "Path"));
+    ASSERT_NE(pText, nullptr);
+    pText->SetRect({40, 30, 340, 130});
+    auto* pModel = m_pDocument->GetPOM()->CreateTypedObject<CText>("CText");
+    pText->SetText(pModel);
+    for (const char* line : {"ab cd", "", "e"}) {
+        auto* pLine = m_pDocument->GetPOM()->CreateTypedObject<CTextLine>("CTextLine");
+        pModel->AddLast(pLine);
+        if (*line) {
+            auto* pRun = m_pDocument->GetPOM()->CreateTypedObject<CTextElement>("CTextElement");
+            pRun->Init(line, "Arial", 16, FW_NORMAL, FALSE, FALSE, 0, 0, 0, CTextElement::kNormal);
+            pLine->AddLast(pRun);
+        }
+        pLine->Layout(300);
+        pLine->SetMetrics(15, 5, 0); // bands of 20 pixels
+    }
+    px8test::CPageTreeTestView view(m_pDocument);
+    pText->Prepare(&view);
+
+    struct Case
+    {
+        int brickType;
+        size_t count;
+    } const cases[] = {{BrickLines, 2}, {BrickWords, 3}, {BrickCharacters, 5}};
+    std::vector<std::vector<RECT>> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brickType);
+        auto* p = New<CAnimationEffectAction>();
+        p->GetObjReference()->SetName("Words");
+        p->GetAniPathReference()->SetName("Path");
+        p->GetSettings().brickType = c.brickType;
+        p->Initialize();
+        EXPECT_EQ(p->GetResolvedObject(), pText);
+        EXPECT_EQ(p->GetSettings().brickType, c.brickType) << "not the grid";
+        ASSERT_EQ(p->GetBricks().size(), c.count);
+        // In text order, left to right along a line and down the lines, within the object.
+        const std::vector<RECT>& bricks = p->GetBricks();
+        for (size_t i = 0; i < bricks.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(bricks[i].left, 0);
+            EXPECT_LT(bricks[i].left, bricks[i].right);
+            EXPECT_LE(bricks[i].right, 300);
+            EXPECT_LT(bricks[i].top, bricks[i].bottom);
+            EXPECT_LE(bricks[i].bottom, 100);
+            if (i > 0) {
+                EXPECT_TRUE(bricks[i].top > bricks[i - 1].top
+                            || (bricks[i].top == bricks[i - 1].top
+                                && bricks[i].left == bricks[i - 1].right));
+            }
+        }
+        // The blank line joins the band above; the last line reaches the object's bottom.
+        EXPECT_EQ(bricks.front().top, 0);
+        EXPECT_EQ(bricks.front().bottom, 40);
+        EXPECT_EQ(bricks.back().top, 40);
+        EXPECT_EQ(bricks.back().bottom, 100);
+        made.push_back(bricks);
+
+        // Stored with its type and without a brick size, and read back so.
+        CBinStorageManager manager(m_pDocument->GetPOM());
+        CStorage* pStorage = manager.CreateStorage(p);
+        ASSERT_TRUE(p->Save(pStorage, false));
+        LONG type = -1;
+        EXPECT_TRUE(pStorage->Load("BrickType", type));
+        EXPECT_EQ(type, c.brickType);
+        EXPECT_FALSE(pStorage->HasProperty("BrickWidth"));
+        auto* pCopy = New<CAnimationEffectAction>();
+        ASSERT_EQ(Load(pCopy, Record(p)), 1);
+        EXPECT_EQ(pCopy->GetSettings().brickType, c.brickType);
+        pCopy->Initialize();
+        ASSERT_EQ(pCopy->GetBricks().size(), c.count);
+        EXPECT_TRUE(std::equal(bricks.begin(), bricks.end(), pCopy->GetBricks().begin(),
+                               [](const RECT& a, const RECT& b) { return EqualRect(&a, &b); }));
+    }
+    // Lines span the object; the words "ab" and "cd" meet, "cd" reaching the right edge.
+    EXPECT_EQ(made[0][0].left, 0);
+    EXPECT_EQ(made[0][0].right, 300);
+    EXPECT_EQ(made[1][0].left, 0);
+    EXPECT_EQ(made[1][1].left, made[1][0].right);
+    EXPECT_EQ(made[1][1].right, 300);
+    EXPECT_EQ(made[1][2].right, 300);
+    // The first word ends with its second character; "e" is a line of its own.
+    EXPECT_NEAR(made[1][0].right, made[2][1].right, 1);
+    EXPECT_EQ(made[2][4].left, 0);
+
+    // A kind the object does not know: the one brick it counts, left unwritten, is empty.
+    auto* pOther = New<CAnimationEffectAction>();
+    pOther->GetObjReference()->SetName("Words");
+    pOther->GetAniPathReference()->SetName("Path");
+    pOther->GetSettings().brickType = 3;
+    pOther->Initialize();
+    ASSERT_EQ(pOther->GetBricks().size(), 1u);
+    EXPECT_TRUE(EqualRect(&pOther->GetBricks()[0], std::data({RECT{0, 0, 0, 0}})));
+
+    // A headline splits too; turned, it cannot, and the action falls back to a grid of 20.
+    auto* pHeadline =
+        dynamic_cast<CHeadlineTextObject*>(m_pPage->CreateObject("HeadlineText", "Title", "Words"));
+    ASSERT_NE(pHeadline, nullptr);
+    pHeadline->SetRect({0, 200, 202, 250});
+    BSTR text = SysAllocString(u"ab cd");
+    pHeadline->put_Text(text);
+    SysFreeString(text);
+    auto* pTitle = New<CAnimationEffectAction>();
+    pTitle->GetObjReference()->SetName("Title");
+    pTitle->GetAniPathReference()->SetName("Path");
+    pTitle->GetSettings().brickType = BrickCharacters;
+    pTitle->Initialize();
+    ASSERT_EQ(pTitle->GetBricks().size(), 4u);
+    EXPECT_EQ(pTitle->GetBricks()[0].left, 3);
+    EXPECT_EQ(pTitle->GetBricks()[3].right, 202);
+    pHeadline->put_Rotate(30);
+    pTitle->Initialize();
+    EXPECT_EQ(pTitle->GetSettings().brickType, CAnimationEffectAction::kGridBricks);
+    EXPECT_EQ(pTitle->GetSettings().brickWidth, 20);
+    EXPECT_FALSE(pTitle->GetBricks().empty());
+
+    pText->UnPrepare(&view);
+}
+
 TEST_F(AnimationActionTest, BrickActionRecordsStoreTheSizeOnlyForGrids)
 {
     CBinStorageManager manager(m_pDocument->GetPOM());
@@ -542,6 +674,147 @@ TEST_F(AnimationActionTest, ADragActionStoresItsTypeAsAnIntAndAsAByte)
     LONG type = 0;
     EXPECT_TRUE(pStorage->Load("Type", type));
     EXPECT_EQ(type, 3);
+}
+
+/// Each kind's named form loaded into another action of the same list, then the page saved
+/// and read back: the list keeps its order and every action its settings.
+TEST_F(AnimationActionTest, NamedFormsLoadIntoAnotherActionAndComeBackWithThePage)
+{
+    StraightPath({0, 0}, {300, 0});
+    struct Kind
+    {
+        const char* type;
+        std::function<void(CAction*)> set;
+        std::function<void(CAction*)> check;
+    };
+    const Kind kinds[] = {
+        {CAnimationAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetAniPathReference()->SetName("Path");
+             p->GetSettings().type = 2;
+             p->GetSettings().bRepeat = true;
+             p->GetSettings().bFollowAngle = true;
+             p->SetVelocityType(3);
+             p->GetDurationExpression()->SetConstInteger(750);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_STREQ(p->GetAniPathReference()->GetName(), "Path");
+             EXPECT_EQ(p->GetSettings().type, 2);
+             EXPECT_TRUE(p->GetSettings().bRepeat);
+             EXPECT_FALSE(p->GetSettings().bReverse);
+             EXPECT_TRUE(p->GetSettings().bFollowAngle);
+             EXPECT_EQ(p->GetSettings().velocityType, 3);
+             EXPECT_EQ(Text(p->GetDurationExpression()), "750");
+         }},
+        {CAnimationEffectAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationEffectAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 1;
+             p->GetSettings().bShuffle = true;
+             p->GetSettings().brickDelay = 70;
+             p->GetSettings().brickWidth = 33;
+             p->GetSettings().brickHeight = 44;
+             p->SetVelocityType(5);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationEffectAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 1);
+             EXPECT_TRUE(p->GetSettings().bShuffle);
+             EXPECT_FALSE(p->GetSettings().bRotate);
+             EXPECT_EQ(p->GetSettings().brickDelay, 70u);
+             EXPECT_EQ(p->GetSettings().brickType, CAnimationEffectAction::kGridBricks);
+             EXPECT_EQ(p->GetSettings().brickWidth, 33);
+             EXPECT_EQ(p->GetSettings().brickHeight, 44);
+             EXPECT_EQ(p->GetSettings().velocityType, 5);
+         }},
+        {CAnimationTrack::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationTrack*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 2;
+             p->GetSettings().bAutoShow = true;
+             p->GetDurationExpression()->SetConstInteger(400);
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CAnimationTrack*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 2);
+             EXPECT_TRUE(p->GetSettings().bAutoShow);
+             EXPECT_FALSE(p->GetSettings().bRepeat);
+             EXPECT_EQ(Text(p->GetDurationExpression()), "400");
+         }},
+        {CDragDropAction::_GetType(),
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CDragDropAction*>(pAction);
+             p->GetObjReference()->SetName("Box");
+             p->GetSettings().type = 3;
+             p->GetSettings().bClip = false;
+             p->GetSettings().bBringToFront = true;
+         },
+         [](CAction* pAction) {
+             auto* p = dynamic_cast<CDragDropAction*>(pAction);
+             ASSERT_NE(p, nullptr);
+             EXPECT_STREQ(p->GetObjReference()->GetName(), "Box");
+             EXPECT_EQ(p->GetSettings().type, 3);
+             EXPECT_FALSE(p->GetSettings().bClip);
+             EXPECT_TRUE(p->GetSettings().bBringToFront);
+         }},
+    };
+    CBinStorageManager manager(m_pDocument->GetPOM());
+    std::vector<CAction*> made;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        CAction* p = m_pEvent->CreateAction(kind.type);
+        ASSERT_NE(p, nullptr);
+        kind.set(p);
+        CAction* pCopy = m_pEvent->CreateAction(kind.type);
+        CStorage* pStorage = manager.CreateStorage(p);
+        ASSERT_TRUE(p->Save(pStorage, false));
+        ASSERT_TRUE(pCopy->Load(pStorage));
+        kind.check(pCopy);
+        made.push_back(p);
+        made.push_back(pCopy);
+    }
+    // Walked at most a step past its length, so that a list linked into a loop fails here.
+    CActionList* pList = m_pEvent->GetActions(false);
+    std::vector<CPersistentListElement*> walked;
+    for (CPersistentListElement* p = pList->GetHead(); p && walked.size() <= made.size();
+         p = p->GetNextElement())
+        walked.push_back(p);
+    const bool bSound = walked == std::vector<CPersistentListElement*>(made.begin(), made.end());
+    if (!bSound)
+        pList->RepairLinks(); // else the page's release, saving the list, would never end
+    ASSERT_TRUE(bSound);
+    for (CAction* p : made)
+        EXPECT_EQ(p->CChild::GetOwner(), static_cast<COwner*>(pList));
+
+    std::vector<GUID> ids;
+    for (CAction* p : made)
+        ids.push_back(p->GetObjectId());
+    Pages().ReleasePage(m_pPage);
+    m_pPage = Pages().LoadPage(Id("A"));
+    ASSERT_NE(m_pPage, nullptr);
+    auto* pBox = dynamic_cast<CLayoutObject*>(m_pPage->GetObjectByName("Box"));
+    ASSERT_NE(pBox, nullptr);
+    CPx8Event* pEvent = pBox->PeekEventList()->GetEvent(kAnimationActionEventId);
+    ASSERT_NE(pEvent, nullptr);
+    CPersistentListElement* p = pEvent->GetActions(false)->GetHead();
+    for (size_t i = 0; i < ids.size(); ++i, p = p->GetNextElement()) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetObjectId(), ids[i]);
+        kinds[i / 2].check(dynamic_cast<CAction*>(p));
+    }
+    EXPECT_EQ(p, nullptr);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/PictureEffectBase.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/ShapeZoomEffect.h>
 #include <Px8ImpExp/TileEffect.h>
 #include <Px8ImpExp/WaveEffect.h>
 #include <Vault/POM.h>
@@ -341,6 +342,47 @@ TEST_F(EffectFrameTest, TilesOfARandomOrderAndUncoveredGreys)
     EXPECT_EQ(mask[7 * 10 + 2], 241);
     EXPECT_EQ(mask[2 * 10 + 2], 0); // tile 0 is never painted
     pTile->DestroyEffect();
+}
+
+/// The grey masks drawn through GDI, pinned by a checksum of every level: a change to how
+/// they are drawn must keep each pixel's grey.
+TEST_F(EffectFrameTest, DrawnMasksKeepEveryGrey)
+{
+    struct
+    {
+        const char* type;
+        DWORD subType;
+        unsigned long long checksum;
+    } const cases[] = {
+        {"ShapeZoomEffect", 0, 9616730928498545206ull},
+        {"ShapeZoomEffect", 1, 9773020029792547240ull},
+        {"ShapeZoomEffect", 2, 9213177052538825465ull},
+        {"ShapeZoomEffect", 3, 10581444996725467893ull},
+        {"TileEffect", 5, 15938246365370142092ull},
+        {"TileEffect", 2, 8065173732433977424ull},
+        {"TileEffect", (1u << 16) + 5, 8665382685089680883ull},
+        {"TileEffect", (2u << 16) + 10, 5278028840725053309ull},
+        {"TileEffect", (4u << 16) + 5, 9267950371573689512ull},
+        {"TileEffect", (8u << 16) + 2, 4206413200688356444ull},
+    };
+    Held<CAdvSurface> source(NewPage(97, 61));
+    Held<CAdvSurface> target(Make(97, 61, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.subType);
+        CEffectBase* pEffect = Create(c.type, c.subType, true);
+        std::srand(3);
+        ASSERT_EQ(pEffect->Init(*target.p, *source.p, 0), 1);
+        const auto* pShape = dynamic_cast<CShapeZoomEffect*>(pEffect);
+        const std::vector<BYTE>& mask =
+            pShape ? pShape->GetEngine().GetMask()
+                   : dynamic_cast<CTileEffect*>(pEffect)->GetEngine().GetMask();
+        ASSERT_EQ(mask.size(), 97u * 61u);
+        unsigned long long checksum = 1469598103934665603ull; // FNV-1a
+        for (BYTE grey : mask)
+            checksum = (checksum ^ grey) * 1099511628211ull;
+        EXPECT_EQ(checksum, c.checksum);
+        pEffect->DestroyEffect();
+    }
 }
 
 TEST_F(EffectFrameTest, ExplodePiecesAreRepeatableAndAlwaysEnd)

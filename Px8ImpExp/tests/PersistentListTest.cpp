@@ -49,6 +49,17 @@ protected:
         return pList;
     }
 
+    /// The elements from the head along the next links, at most ten: a list linked into a loop
+    /// shows as a long walk rather than a hang.
+    static std::vector<CPersistentListElement*> Walk(CPersistentList* pList)
+    {
+        std::vector<CPersistentListElement*> walked;
+        for (CPersistentListElement* p = pList->GetHead(); p && walked.size() < 10;
+             p = p->GetNextElement())
+            walked.push_back(p);
+        return walked;
+    }
+
     CFactory m_factory;
     CPOM m_pom{&m_factory};
 };
@@ -202,6 +213,66 @@ TEST_F(PersistentListTest, RepairEndsListsThatADamagedStreamLinkedWrongly)
         EXPECT_EQ(pLoaded->GetTail()->GetNextElement(), nullptr);
         EXPECT_FALSE(pLoaded->RepairLinks()); // sound now
     }
+}
+
+/// Another element's record loaded into an element of a list: the links it holds say where that
+/// element stood, so the loaded one keeps its own place and owner.
+TEST_F(PersistentListTest, AnElementInAListKeepsItsPlaceWhenAnotherRecordLoadsIntoIt)
+{
+    std::vector<CPersistentListElement*> elements;
+    CPersistentList* pList = ListOfThree(elements);
+    std::vector<CPersistentListElement*> others;
+    CPersistentList* pOther = ListOfThree(others);
+    CBinStorageManager manager(&m_pom);
+    struct Case
+    {
+        const char* what;
+        CPersistentListElement* pFrom;
+        int into;
+    } const cases[] = {
+        {"the head's record into the middle", elements[0], 1},
+        {"the middle's record into the head", elements[1], 0},
+        {"the tail's record into the middle", elements[2], 1},
+        {"the head's record into the tail", elements[0], 2},
+        {"another list's element into the middle", others[1], 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStorage* pStorage = manager.CreateStorage(c.pFrom);
+        ASSERT_TRUE(c.pFrom->Save(pStorage, false));
+        CPersistentListElement* pInto = elements[static_cast<size_t>(c.into)];
+        EXPECT_TRUE(pInto->Load(pStorage));
+        EXPECT_EQ(Walk(pList), elements);
+        EXPECT_EQ(pInto->GetOwner(), pList);
+        EXPECT_EQ(Walk(pOther), others);
+    }
+    const bool bSound = Walk(pList) == elements && Walk(pOther) == others;
+    if (!bSound) {
+        // Ended at the first wrong link, so that the table's clean-up does not walk a loop.
+        pList->RepairLinks();
+        pOther->RepairLinks();
+    }
+    ASSERT_TRUE(bSound);
+
+    // The list saves and loads back whole.
+    void* pData = nullptr;
+    LONG nLength = 0;
+    {
+        CBinStorageManager saver(&m_pom);
+        ASSERT_TRUE(pList->Save(saver.CreateStorage(pList), true));
+        ASSERT_TRUE(saver.Save(pData, nLength));
+    }
+    CPOM pom(&m_factory);
+    CBinStorageManager loader(&pom);
+    ASSERT_TRUE(loader.Load(pData, nLength, false));
+    std::free(pData);
+    auto* pLoaded = dynamic_cast<CPersistentList*>(pom.GetObjectA(pList->GetObjectId()));
+    ASSERT_NE(pLoaded, nullptr);
+    const std::vector<CPersistentListElement*> loaded = Walk(pLoaded);
+    ASSERT_EQ(loaded.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(loaded[i]->GetObjectId(), elements[i]->GetObjectId());
+    EXPECT_FALSE(pLoaded->RepairLinks());
 }
 
 } // namespace

@@ -251,9 +251,13 @@ bool CAction::Save(CStorage* pStorage, bool bDeep)
 
 bool CAction::Load(CStorage* pStorage)
 {
+    CPersistentList* pPlace = GetStandingList();
     if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage)
         || !CEventSource::Load(pStorage))
         return false;
+    // The events' part reads the owner too: an action standing in a list stays that list's.
+    if (pPlace && CChild::GetOwner() != static_cast<COwner*>(pPlace))
+        CChild::SetOwner(pPlace);
     CString text;
     if (pStorage->Load("Description", text))
         m_description = text.GetString();
@@ -307,7 +311,9 @@ void CAction::DeleteSlot(ExpressionSlot& slot)
     if (!pExpression)
         return;
     CPOM* pPOM = GetPOM();
-    if (!pPOM || static_cast<CPersistentObject*>(pPOM->GetObjectA(slot.id)) == pExpression)
+    // Compared through the object the table still holds: converting the slot's pointer would
+    // read an expression that another action naming it (a stream may give two one) deleted.
+    if (!pPOM || vault::FastCast<CExpression>(pPOM->GetObjectA(slot.id)) == pExpression)
         pExpression->Delete();
 }
 

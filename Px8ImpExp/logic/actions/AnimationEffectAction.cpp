@@ -119,20 +119,22 @@ void CAnimationEffectAction::MakeBricks()
     m_bricks.clear();
     if (m_settings.brickType != kGridBricks) {
         // Lines, words or characters of an object that splits its text.
-        if (auto* pSplit = dynamic_cast<CPx8SplitText*>(m_pObject)) {
-            const int count = pSplit->BrickCount(m_settings.brickType);
-            if (count > 0) {
-                const size_t bytes = offsetof(SplitTextBricks, bricks) + sizeof(RECT) * count;
-                auto* pBricks = static_cast<SplitTextBricks*>(std::malloc(bytes));
-                if (!pBricks)
-                    return;
-                pBricks->count = count;
-                pSplit->SplitText(pBricks, m_settings.brickType);
-                m_bricks.assign(pBricks->bricks, pBricks->bricks + count);
-                std::free(pBricks);
-            }
+        auto* pSplit = dynamic_cast<CPx8SplitText*>(m_pObject);
+        const int count = pSplit ? pSplit->BrickCount(m_settings.brickType) : 0;
+        if (count > 0) {
+            // Zeroed: a kind the object does not know, or fewer bricks than it counted, leave
+            // bricks unwritten.
+            const size_t bytes = offsetof(SplitTextBricks, bricks) + sizeof(RECT) * count;
+            auto* pBricks = static_cast<SplitTextBricks*>(std::calloc(1, bytes));
+            if (!pBricks)
+                return;
+            pBricks->count = count;
+            pSplit->SplitText(pBricks, m_settings.brickType);
+            m_bricks.assign(pBricks->bricks, pBricks->bricks + count);
+            std::free(pBricks);
             return;
         }
+        // An object that cannot be split now (a turned headline answers 0) gets the grid.
         m_settings.brickType = kGridBricks;
         m_settings.brickWidth = 20;
         m_settings.brickHeight = 20;
