@@ -686,8 +686,7 @@ TEST_F(PictureObjectTest, SmoothScalingFiltersWherePlainScalingRepeatsPixels)
 {
     // Smooth scaling draws through GDI+, found beside the program as the program finds it.
     HMODULE hGdiplus = LoadLibraryA("gdiplus.dll");
-    ASSERT_NE(hGdiplus, nullptr)
-        << "the test program runs beside the GDI+ library";
+    ASSERT_NE(hGdiplus, nullptr) << "the test program runs beside the GDI+ library";
     FreeLibrary(hGdiplus);
     // Two by two black and white squares, scaled to 40 x 40.
     const std::string path = WritePicture("checker.raw", 2, 2, [](int x, int y) {
