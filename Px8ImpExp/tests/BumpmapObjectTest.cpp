@@ -2,6 +2,7 @@
 // forms, and what an overlay draws over a page.
 
 #include "PresentationFixture.h"
+#include "RawPictureLoader.h"
 #include "SurfaceFixture.h"
 #include "SurfacePng.h"
 
@@ -27,54 +28,6 @@
 
 namespace {
 
-/// "width height" as 16-bit values, a bit count, then the rows top-down.
-class CBumpmapTestLoader : public CImageLoader
-{
-public:
-    BOOL Open(CPictorStream* pStream) override
-    {
-        BYTE header[5] = {};
-        if (!pStream || pStream->Read(header, 5) != 5)
-            return FALSE;
-        m_nWidth = header[0] | (header[1] << 8);
-        m_nHeight = header[2] | (header[3] << 8);
-        m_nBitsPrPixel = header[4];
-        m_rows.resize(static_cast<size_t>(m_nWidth * m_nHeight * m_nBitsPrPixel / 8));
-        return pStream->Read(m_rows.data(), static_cast<long>(m_rows.size()))
-               == static_cast<long>(m_rows.size());
-    }
-    BOOL ReadImage(CDib* pDib, void*) override
-    {
-        if (!pDib->Create(m_nWidth, m_nHeight, m_nBitsPrPixel, true))
-            return FALSE;
-        const int rowBytes = m_nWidth * m_nBitsPrPixel / 8;
-        for (int y = 0; y < m_nHeight; ++y)
-            std::memcpy(pDib->GetBits() + y * pDib->GetBytesPerRow(), &m_rows[y * rowBytes],
-                        rowBytes);
-        return TRUE;
-    }
-
-private:
-    std::vector<BYTE> m_rows;
-};
-
-class CBumpmapTestModule : public CImageLoaderModule
-{
-public:
-    CImageLoader* CreateLoader(const char* pszExt) override
-    {
-        return pszExt && std::strcmp(pszExt, ".raw") == 0 ? new CBumpmapTestLoader : nullptr;
-    }
-    BOOL GetFormat(char* pszExt, char* pszText, int index) override
-    {
-        if (index != 0)
-            return FALSE;
-        std::strcpy(pszExt, ".raw");
-        std::strcpy(pszText, "Raw pictures");
-        return TRUE;
-    }
-};
-
 /// 0x00RRGGBB: red grows to the right, blue fades downwards.
 DWORD BumpmapPagePixel(int x, int y)
 {
@@ -90,7 +43,7 @@ protected:
     {
         m_factory.RegisterComFactoryClass<CBumpmapObject>(CBumpmapObject::kKindId);
         CPictor::Initialize();
-        CPictor::GetPictor()->AddModule(new CBumpmapTestModule);
+        CPictor::GetPictor()->AddModule(new px8test::CRawPictureModule);
         MakeDocument();
         m_pDocument->NewDocument(m_folder.Path("reliefs.px8").c_str(), "Page");
         m_pPage = Pages().LoadPage(Id("Page"));

@@ -2,6 +2,7 @@
 // limits, scroll-bar set-up, and what a picture draws (tiled, keyed, turned, scrolled).
 
 #include "PresentationFixture.h"
+#include "RawPictureLoader.h"
 #include "SurfaceFixture.h"
 #include "SurfacePng.h"
 
@@ -29,54 +30,6 @@
 
 namespace {
 
-/// "width height" as 16-bit values, a bit count, then the rows top-down.
-class CPictureTestLoader : public CImageLoader
-{
-public:
-    BOOL Open(CPictorStream* pStream) override
-    {
-        BYTE header[5] = {};
-        if (!pStream || pStream->Read(header, 5) != 5)
-            return FALSE;
-        m_nWidth = header[0] | (header[1] << 8);
-        m_nHeight = header[2] | (header[3] << 8);
-        m_nBitsPrPixel = header[4];
-        m_rows.resize(static_cast<size_t>(m_nWidth * m_nHeight * m_nBitsPrPixel / 8));
-        return pStream->Read(m_rows.data(), static_cast<long>(m_rows.size()))
-               == static_cast<long>(m_rows.size());
-    }
-    BOOL ReadImage(CDib* pDib, void*) override
-    {
-        if (!pDib->Create(m_nWidth, m_nHeight, m_nBitsPrPixel, true))
-            return FALSE;
-        const int rowBytes = m_nWidth * m_nBitsPrPixel / 8;
-        for (int y = 0; y < m_nHeight; ++y)
-            std::memcpy(pDib->GetBits() + y * pDib->GetBytesPerRow(), &m_rows[y * rowBytes],
-                        rowBytes);
-        return TRUE;
-    }
-
-private:
-    std::vector<BYTE> m_rows;
-};
-
-class CPictureTestModule : public CImageLoaderModule
-{
-public:
-    CImageLoader* CreateLoader(const char* pszExt) override
-    {
-        return pszExt && std::strcmp(pszExt, ".raw") == 0 ? new CPictureTestLoader : nullptr;
-    }
-    BOOL GetFormat(char* pszExt, char* pszText, int index) override
-    {
-        if (index != 0)
-            return FALSE;
-        std::strcpy(pszExt, ".raw");
-        std::strcpy(pszText, "Raw pictures");
-        return TRUE;
-    }
-};
-
 class PictureObjectTest : public px8test::PresentationTest
 {
 protected:
@@ -87,7 +40,7 @@ protected:
         m_factory.RegisterComFactoryClass<CPictureObject>(CPictureObject::kKindId);
         m_factory.RegisterComFactoryClass<CBoxObject>(CBoxObject::kKindId);
         CPictor::Initialize();
-        CPictor::GetPictor()->AddModule(new CPictureTestModule);
+        CPictor::GetPictor()->AddModule(new px8test::CRawPictureModule);
         MakeDocument();
         m_pDocument->NewDocument(m_folder.Path("pictures.px8").c_str(), "Page");
         m_pPage = Pages().LoadPage(Id("Page"));
