@@ -7274,10 +7274,7 @@ protected:
     }
 };
 
-// FIXME: disabled until run again: the first run clicked beside Fleet after the tab opened,
-// because the map was looked at again once the topics' green object dots, light like the
-// central topic's fill, were drawn; the tab now opens before the map is made and looked at.
-TEST_F(ObjectsPanelRoad, DISABLED_ObjectsArePickedRenamedReorderedOpenedAndDeleted)
+TEST_F(ObjectsPanelRoad, ObjectsArePickedRenamedReorderedOpenedAndDeleted)
 {
     // The tab narrows the map's window: it opens before the map is looked at.
     ASSERT_TRUE(OpenPanelTab()) << "the objects panel did not show";
