@@ -144,7 +144,7 @@ void CAutoSaveFile::RestoreDocument(const CString& path)
         return;
     const CString copy = GetAutoSaveFileName(path, false);
     const CString question = LoadDocumentString(IDS_DOC_NOT_CLOSED);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONERROR) != IDYES) {
+    if (GetDocumentApp().ShowMessage(question, MB_YESNO | MB_ICONERROR) != IDYES) {
         Close();
         return;
     }
@@ -194,7 +194,7 @@ bool CAutoSaveFile::OpenErrorDocuments()
     count.Format("Error documents found: %d", static_cast<int>(copies.GetSize()));
     app.Log(count);
     const CString question = LoadDocumentString(IDS_DOC_ERROR_DOCUMENTS);
-    const bool bRestore = AfxMessageBox(question, MB_YESNO | MB_ICONERROR) == IDYES;
+    const bool bRestore = GetDocumentApp().ShowMessage(question, MB_YESNO | MB_ICONERROR) == IDYES;
     if (bRestore)
         app.Log("Trying to open error documents");
     for (INT_PTR i = 0; i < copies.GetSize(); ++i) {

@@ -91,7 +91,8 @@ int CLockFile::Lock(const CString& path)
                 CString text;
                 text.Format(format, holder.GetString(), computer.GetString());
                 Fill();
-                return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : -1;
+                return GetDocumentApp().ShowMessage(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1
+                                                                                               : -1;
             }
             Fill();
             return 1;
