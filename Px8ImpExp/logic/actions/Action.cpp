@@ -359,6 +359,16 @@ CPersistentObject* CAction::GetSlotObject(ObjectSlot& slot, const char* pszType)
     return slot.pObject;
 }
 
+CReference* CAction::GetSlotReference(ObjectSlot& slot)
+{
+    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(slot, "Reference"));
+    if (pRef && !pRef->GetNamePool()) {
+        if (CPage* pPage = GetPage())
+            pRef->SetNamePool(pPage);
+    }
+    return pRef;
+}
+
 void CAction::DeleteSlot(ObjectSlot& slot)
 {
     CPersistentObject* pObject = slot.pObject;

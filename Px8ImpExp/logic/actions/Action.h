@@ -120,6 +120,8 @@ protected:
     };
     /// The slot's object, made on first use as the type; null when it cannot be.
     CPersistentObject* GetSlotObject(ObjectSlot& slot, const char* pszType);
+    /// The slot's reference, made on first use, naming its object among the page's.
+    CReference* GetSlotReference(ObjectSlot& slot);
     /// Deletes the object unless a clearing table already took it.
     void DeleteSlot(ObjectSlot& slot);
     /// Takes the object (null empties the slot), deleting the one held before.

@@ -33,22 +33,12 @@ void CAnimationAction::SetVelocityType(WORD type)
 
 CReference* CAnimationAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 CReference* CAnimationAction::GetAniPathReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_path, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_path);
 }
 
 CExpression* CAnimationAction::GetDurationExpression()

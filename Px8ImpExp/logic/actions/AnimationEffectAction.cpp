@@ -38,22 +38,12 @@ void CAnimationEffectAction::SetVelocityType(WORD type)
 
 CReference* CAnimationEffectAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 CReference* CAnimationEffectAction::GetAniPathReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_path, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_path);
 }
 
 CExpression* CAnimationEffectAction::GetDurationExpression()

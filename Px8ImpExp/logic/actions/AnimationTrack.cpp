@@ -19,22 +19,12 @@
 
 CReference* CAnimationTrack::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 CReference* CAnimationTrack::GetAniPathReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_path, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_path);
 }
 
 CExpression* CAnimationTrack::GetDurationExpression()

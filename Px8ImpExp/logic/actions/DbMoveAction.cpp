@@ -25,12 +25,7 @@ GUID CDbMoveAction::GetClassIDM7Plug()
 
 CReference* CDbMoveAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_database, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_database);
 }
 
 CStringEx CDbMoveAction::GetDatabaseName()

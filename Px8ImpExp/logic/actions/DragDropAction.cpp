@@ -13,12 +13,7 @@ POINT CDragDropAction::s_Offset = {0, 0};
 
 CReference* CDragDropAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 void CDragDropAction::Destroy()

@@ -29,12 +29,7 @@ GUID CListboxAction::GetClassIDM7Plug()
 
 CReference* CListboxAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 int CListboxAction::SaveM7Plug(CJOutStream* pStream)

@@ -25,12 +25,7 @@ GUID CMediaSeekAction::GetClassIDM7Plug()
 
 CReference* CMediaSeekAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 int CMediaSeekAction::SaveM7Plug(CJOutStream* pStream)

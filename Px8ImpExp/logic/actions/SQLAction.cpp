@@ -27,12 +27,7 @@ GUID CSQLAction::GetClassIDM7Plug()
 
 CReference* CSQLAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_database, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_database);
 }
 
 CStringEx CSQLAction::GetDatabaseName()

@@ -38,12 +38,7 @@ CExpression* CSetPropertyAction::GetDelayExpression()
 
 CReference* CSetPropertyAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 int CSetPropertyAction::Prepare(CPage* pPage, CPx8View* pView)

@@ -17,12 +17,7 @@
 
 CReference* CShidAction::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 CExpression* CShidAction::GetDelayExpression()

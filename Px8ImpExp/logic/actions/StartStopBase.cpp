@@ -12,12 +12,7 @@
 
 CReference* CStartStopBase::GetObjReference()
 {
-    auto* pRef = dynamic_cast<CReference*>(GetSlotObject(m_object, "Reference"));
-    if (pRef && !pRef->GetNamePool()) {
-        if (CPage* pPage = GetPage())
-            pRef->SetNamePool(pPage);
-    }
-    return pRef;
+    return GetSlotReference(m_object);
 }
 
 int CStartStopBase::SaveM7Plug(CJOutStream* pStream)
