@@ -2,6 +2,7 @@
 
 #include "IHotSpotObject.h"
 #include "IPictureObject.h"
+#include "IVectorDrawObject.h"
 
 #include <platform/TypeLibrary.h>
 
@@ -10,6 +11,7 @@ void Px8RegisterPictureTypeLibrary()
     using platform::DispEntry;
     using P = IPictureObject;
     using H = IHotSpotObject;
+    using V = IVectorDrawObject;
     constexpr INVOKEKIND get = INVOKE_PROPERTYGET;
     constexpr INVOKEKIND put = INVOKE_PROPERTYPUT;
     platform::DispInterface picture{
@@ -49,8 +51,20 @@ void Px8RegisterPictureTypeLibrary()
                                        DispEntry<&H::get_Path>("Path", 101, get),
                                        DispEntry<&H::put_Path>("Path", 101, put),
                                    }};
+    platform::DispInterface drawing{IID_IVectorDrawObject,
+                                    "IVectorDrawObject",
+                                    {
+                                        DispEntry<&V::get_Path>("Path", 101, get),
+                                        DispEntry<&V::put_Path>("Path", 101, put),
+                                        DispEntry<&V::get_Rotate>("Rotate", 102, get),
+                                        DispEntry<&V::put_Rotate>("Rotate", 102, put),
+                                        DispEntry<&V::get_RotateCenterX>("RotateCenterX", 103, get),
+                                        DispEntry<&V::put_RotateCenterX>("RotateCenterX", 103, put),
+                                        DispEntry<&V::get_RotateCenterY>("RotateCenterY", 104, get),
+                                        DispEntry<&V::put_RotateCenterY>("RotateCenterY", 104, put),
+                                    }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
     platform::RegisterTypeLibrary(module, kPictureTypeLibraryIndex,
-                                  {LIBID_DPICLib, 1, 0, "DPICLib", {picture, relief}});
+                                  {LIBID_DPICLib, 1, 0, "DPICLib", {picture, relief, drawing}});
 }

@@ -110,6 +110,7 @@
 #include <Px8ImpExp/TimeLine.h>
 #include <Px8ImpExp/TwistEffect.h>
 #include <Px8ImpExp/VarList.h>
+#include <Px8ImpExp/VectorDrawObject.h>
 #include <Px8ImpExp/VideoObject.h>
 #include <Px8ImpExp/WarpLineEffect.h>
 #include <Px8ImpExp/WaveAction.h>
@@ -145,6 +146,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CIExplorerObject>(CIExplorerObject::kKindId);
     factory.RegisterComFactoryClass<CActiveXObject>(CActiveXObject::kKindId);
     factory.RegisterComFactoryClass<CBumpmapObject>(CBumpmapObject::kKindId);
+    // No record form: never made from a record.
+    factory.RegisterComFactoryClass<CVectorDrawObject>(GUID_NULL);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);

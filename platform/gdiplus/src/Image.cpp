@@ -1,3 +1,4 @@
+#include "EmfPlusPlayer.h"
 #include "GifWriter.h"
 #include "Objects.h"
 
@@ -345,6 +346,13 @@ GpStatus LoadWindowsMetafile(const QByteArray& data, GpMetafile** result)
         metafile->m_frame = QRectF(0, 0, std::max(1.0, (f.right - f.left) * 96.0 / 2540.0),
                                    std::max(1.0, (f.bottom - f.top) * 96.0 / 2540.0));
         metafile->m_raw = ImageFormatEMF;
+        metafile->m_emfPlus = EmfPlusPlayer::Extract(b, size);
+        if (metafile->IsEmfPlus()) {
+            // EMF+ records draw in the reference device's pixels, which the bounds hold.
+            const RECT& r = header.rclBounds;
+            metafile->m_frame = QRectF(r.left, r.top, std::max(1.0, r.right - r.left + 1.0),
+                                       std::max(1.0, r.bottom - r.top + 1.0));
+        }
     } else {
         const bool placeable = key == kPlaceableKey;
         constexpr size_t kPlaceableSize = 22;
@@ -643,6 +651,7 @@ GpMetafile::GpMetafile(const GpMetafile& other)
     , m_frame(other.m_frame)
     , m_emf(other.m_emf ? CopyEnhMetaFileA(other.m_emf, nullptr) : nullptr)
     , m_wmfBounds(other.m_wmfBounds)
+    , m_emfPlus(other.m_emfPlus)
     , m_recorded(other.m_recorded)
 {
     if (other.m_wmf) {
@@ -830,6 +839,15 @@ QImage BitmapForDrawing(const GpImage& image)
     const auto* metafile = dynamic_cast<const GpMetafile*>(&image);
     if (!metafile)
         return {};
+    if (metafile->IsEmfPlus()) {
+        const QSize size = metafile->m_frame.size().toSize().boundedTo(QSize(4096, 4096));
+        QImage pixels(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        pixels.fill(0);
+        QPainter p(&pixels);
+        p.translate(-metafile->m_frame.topLeft());
+        EmfPlusPlayer::Play(p, metafile->m_emfPlus);
+        return pixels;
+    }
     if (metafile->IsWindows())
         return metafile->Render(metafile->m_frame.size().toSize());
     const QSize size = metafile->m_frame.size().toSize();
@@ -921,7 +939,9 @@ void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3],
         painter.drawImage(source, pixels, source);
     } else if (const auto* metafile = dynamic_cast<const GpMetafile*>(&image)) {
         painter.setClipRect(source, Qt::IntersectClip);
-        if (metafile->IsWindows()) {
+        if (metafile->IsEmfPlus()) {
+            EmfPlusPlayer::Play(painter, metafile->m_emfPlus);
+        } else if (metafile->IsWindows()) {
             // Played at the size it lands on the device, so it stays sharp.
             const QRectF frame(QPointF(0, 0), metafile->m_frame.size());
             const QSizeF device = painter.transform().mapRect(frame).size();
@@ -2187,7 +2207,7 @@ GpStatus WINAPI GdipGetMetafileHeaderFromMetafile(GpMetafile* metafile, Metafile
     header->Width = static_cast<INT>(std::lround(metafile->m_frame.width()));
     header->Height = static_cast<INT>(std::lround(metafile->m_frame.height()));
     if (metafile->m_emf) {
-        header->Type = MetafileTypeEmf;
+        header->Type = metafile->IsEmfPlus() ? MetafileTypeEmfPlusOnly : MetafileTypeEmf;
         GetEnhMetaFileHeader(metafile->m_emf, sizeof header->EmfHeader, &header->EmfHeader);
         header->Size = header->EmfHeader.nBytes;
         header->Version = header->EmfHeader.nVersion;

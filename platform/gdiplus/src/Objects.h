@@ -437,6 +437,7 @@ public:
     /// paint; played through GDI.
     QImage Render(QSize size) const;
     bool IsWindows() const { return m_emf || m_wmf; }
+    bool IsEmfPlus() const { return !m_emfPlus.empty(); }
 
     QPicture m_picture;
     QRectF m_frame; // in pixels
@@ -444,6 +445,8 @@ public:
     HENHMETAFILE m_emf = nullptr;
     HMETAFILE m_wmf = nullptr;
     QRect m_wmfBounds;
+    // The EMF+ records of an enhanced metafile that has them, played instead of its GDI ones.
+    std::vector<BYTE> m_emfPlus;
     bool m_recording = false;
     bool m_recorded = false;
     std::string m_fileName;

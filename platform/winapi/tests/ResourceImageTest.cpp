@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +94,61 @@ TEST(LoadBitmap, FilesSystemBitmapsAndFailures)
     EXPECT_EQ(LoadBitmap(GetModuleHandle(nullptr), MAKEINTRESOURCE(999)), nullptr);
     EXPECT_EQ(LoadImage(nullptr, DataFile("Two.ico").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
               nullptr);
+}
+
+TEST(LoadBitmap, InactiveScrollArrowsAreEtchedInTheButtonShades)
+{
+    struct Case
+    {
+        WORD inactive;
+        WORD active;
+    };
+    const Case cases[] = {{OBM_UPARROWI, OBM_UPARROW},
+                          {OBM_DNARROWI, OBM_DNARROW},
+                          {OBM_LFARROWI, OBM_LFARROW},
+                          {OBM_RGARROWI, OBM_RGARROW}};
+    // How many pixels of the bitmap have each colour: black, shadow, highlight, face.
+    const auto census = [](WORD id) {
+        std::array<int, 4> counts{};
+        HBITMAP bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(id));
+        EXPECT_NE(bitmap, nullptr) << id;
+        if (!bitmap)
+            return counts;
+        BITMAP bm = {};
+        GetObject(bitmap, sizeof(bm), &bm);
+        EXPECT_EQ(bm.bmWidth, 16);
+        EXPECT_EQ(bm.bmHeight, 16);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const COLORREF shades[4] = {RGB(0, 0, 0), GetSysColor(COLOR_BTNSHADOW),
+                                    GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE)};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int i = 0; i < 4; ++i)
+                    if (GetPixel(dc, x, y) == shades[i]) {
+                        ++counts[static_cast<size_t>(i)];
+                        break;
+                    }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        return counts;
+    };
+    ASSERT_NE(GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE));
+    ASSERT_NE(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inactive);
+        const std::array<int, 4> inactive = census(c.inactive);
+        const std::array<int, 4> active = census(c.active);
+        EXPECT_EQ(inactive[0], 0) << "no black glyph";
+        EXPECT_GT(inactive[1], 10) << "the glyph in the shadow colour";
+        EXPECT_GT(inactive[2], 0) << "its light copy shows below and right of it";
+        EXPECT_EQ(inactive[1] + inactive[2] + inactive[3], 256) << "nothing else";
+        EXPECT_GT(active[0], 10) << "the active arrow stays black";
+        EXPECT_EQ(active[2], 0);
+    }
+    EXPECT_GT(GetSystemMetrics(SM_CXVSCROLL), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CYHSCROLL), 0);
 }
 
 TEST(LoadIcon, PicksTheImageThatFitsTheSize)

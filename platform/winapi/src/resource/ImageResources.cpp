@@ -278,6 +278,9 @@ QImage SystemBitmapImage(WORD id)
     QPainter p(&image);
     p.setPen(Qt::black);
     p.setBrush(Qt::black);
+    // The inactive arrows are etched: a light copy one pixel down and right under a shadow one.
+    const bool inactive =
+        id == OBM_UPARROWI || id == OBM_DNARROWI || id == OBM_RGARROWI || id == OBM_LFARROWI;
     auto arrow = [&](int dx, int dy) {
         QPolygonF a;
         if (dy) {
@@ -286,6 +289,17 @@ QImage SystemBitmapImage(WORD id)
         } else {
             const double tip = dx < 0 ? 5 : 11, base = dx < 0 ? 10 : 6;
             a << QPointF(tip, 8) << QPointF(base, 4) << QPointF(base, 12);
+        }
+        if (inactive) {
+            const auto colour = [](int index) {
+                const DWORD c = GetSysColor(index);
+                return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+            };
+            p.setPen(colour(COLOR_BTNHIGHLIGHT));
+            p.setBrush(colour(COLOR_BTNHIGHLIGHT));
+            p.drawPolygon(a.translated(1, 1));
+            p.setPen(colour(COLOR_BTNSHADOW));
+            p.setBrush(colour(COLOR_BTNSHADOW));
         }
         p.drawPolygon(a);
     };
