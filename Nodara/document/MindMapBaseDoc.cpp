@@ -44,7 +44,6 @@ namespace {
 const GUID kDocumentId = {
     0x9C78521A, 0x8794, 0x4019, {0xBC, 0x15, 0x60, 0x2A, 0x94, 0xFF, 0x26, 0xA8}};
 const char* const kSection = "NodaraData";
-const UINT ID_SET_PASSWORD = 32974;
 /// The map styles, in the order their spare root nodes are completed, with their templates.
 const char* const kStyles[][2] = {{"CMMDocumentNode", "Clean Mindmap"},
                                   {"CTDDocumentNode", "Clean Topdown"},
