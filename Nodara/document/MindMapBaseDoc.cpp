@@ -4,7 +4,6 @@
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/MindMapCreator.h"
-#include "document/SetPasswordDlg.h"
 #include "res/DocumentRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
@@ -77,7 +76,6 @@ CString StripStar(CString title)
 BEGIN_MESSAGE_MAP(CMindMapBaseDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
-ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
 ON_COMMAND(ID_DOC_EXTRACT_FILES, OnExtractIntegratedFiles)
 ON_COMMAND(ID_VIEW_AS_OUTLINE, OnShowAsOutline)
 ON_COMMAND(ID_DOC_SHOW_AS_MAP, OnShowAsMap)
@@ -786,17 +784,6 @@ void CMindMapBaseDoc::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLin
         pLink->Delete();
         break;
     }
-}
-
-void CMindMapBaseDoc::OnSetPassword()
-{
-    CSetPasswordDlg dialog(GetDocumentApp().GetMainWnd());
-    dialog.m_strPassword = m_strPassword;
-    if (dialog.DoModal() != IDOK)
-        return;
-    SetModifiedFlag(TRUE);
-    NotifyObservers(NOTICE_MODIFIED);
-    m_strPassword = dialog.m_strPassword;
 }
 
 BOOL CMindMapBaseDoc::OnSaveDocument(LPCTSTR lpszPathName)

@@ -1,6 +1,7 @@
 #include "document/NDDocManager.h"
 
 #include "app/FileHelpers.h"
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "document/NdDocTemplate.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 // The longest path the system can open; a longer one cannot name a file.
 constexpr int kMaxOpenPath = PATH_MAX - 1;
+
+// The framework's own prompt, told through the application as the map's other messages are.
+void NdDocManagerTellFailure(UINT nIDPrompt)
+{
+    char text[512] = {};
+    AfxLoadString(nIDPrompt, text, sizeof text);
+    GetDocumentApp().ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 } // namespace
 
@@ -49,7 +58,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
                 path = full;
         }
         if (path.GetLength() > kMaxOpenPath) {
-            AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+            NdDocManagerTellFailure(AFX_IDP_FAILED_TO_OPEN_DOC);
             return nullptr;
         }
         char target[MAX_PATH] = {};
@@ -90,7 +99,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
         return pOpen;
     }
     if (!pBest) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_OPEN_DOC);
         return nullptr;
     }
 
@@ -98,7 +107,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     if (pDocument)
         pBest->RemoveDocument(pDocument);
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
         delete pDocument;
         return nullptr;
     }
@@ -125,7 +134,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
         pTemplate->RemoveDocument(pDocument);
         delete pDocument;
         return nullptr;

@@ -1,8 +1,21 @@
 #include "document/NdDocTemplate.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 
 IMPLEMENT_DYNAMIC(CNdDocTemplate, CMultiDocTemplate)
+
+namespace {
+
+// The framework's own prompt, told through the application as the map's other messages are.
+void NdDocTemplateTellFailure(UINT nIDPrompt)
+{
+    char text[512] = {};
+    AfxLoadString(nIDPrompt, text, sizeof text);
+    GetDocumentApp().ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
 
 IDocumentView::ViewKind GetDocumentViewKind(CDocument* pDoc)
 {
@@ -44,7 +57,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
 {
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        NdDocTemplateTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
         delete pDocument;
         return nullptr;
     }
@@ -70,7 +83,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
     CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        NdDocTemplateTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
         delete pDocument;
         return nullptr;
     }
