@@ -4,7 +4,7 @@
 #include "app/HtmlProjectReports.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
-#include "document/SetPasswordDlg.h"
+#include "app/SetPasswordDlg.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
