@@ -14,14 +14,6 @@ namespace {
 // The longest path the system can open; a longer one cannot name a file.
 constexpr int kMaxOpenPath = PATH_MAX - 1;
 
-// The framework's own prompt, told through the application as the map's other messages are.
-void NdDocManagerTellFailure(UINT nIDPrompt)
-{
-    char text[512] = {};
-    AfxLoadString(nIDPrompt, text, sizeof text);
-    GetDocumentApp().ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
-}
-
 } // namespace
 
 CString CNDDocManager::StripQuotes(const CString& name)
@@ -58,7 +50,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
                 path = full;
         }
         if (path.GetLength() > kMaxOpenPath) {
-            NdDocManagerTellFailure(AFX_IDP_FAILED_TO_OPEN_DOC);
+            GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
         char target[MAX_PATH] = {};
@@ -99,7 +91,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
         return pOpen;
     }
     if (!pBest) {
-        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_OPEN_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
 
@@ -107,7 +99,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     if (pDocument)
         pBest->RemoveDocument(pDocument);
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }
@@ -134,7 +126,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        NdDocManagerTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         pTemplate->RemoveDocument(pDocument);
         delete pDocument;
         return nullptr;

@@ -5,18 +5,6 @@
 
 IMPLEMENT_DYNAMIC(CNdDocTemplate, CMultiDocTemplate)
 
-namespace {
-
-// The framework's own prompt, told through the application as the map's other messages are.
-void NdDocTemplateTellFailure(UINT nIDPrompt)
-{
-    char text[512] = {};
-    AfxLoadString(nIDPrompt, text, sizeof text);
-    GetDocumentApp().ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
-}
-
-} // namespace
-
 IDocumentView::ViewKind GetDocumentViewKind(CDocument* pDoc)
 {
     auto* pMap = dynamic_cast<CMindMapDoc*>(pDoc);
@@ -57,7 +45,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
 {
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        NdDocTemplateTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }
@@ -83,7 +71,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
     CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        NdDocTemplateTellFailure(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }
