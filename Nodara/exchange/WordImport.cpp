@@ -147,6 +147,14 @@ long CountOf(Word::InlineShapes* pShapes)
     return count;
 }
 
+long CountOf(Word::ShapeRange* pShapes)
+{
+    long count = 0;
+    if (!pShapes || FAILED(pShapes->get_Count(&count)))
+        return 0;
+    return count;
+}
+
 /// A line feed after every carriage return that has none.
 CString CommentLines(const CString& text)
 {
@@ -558,6 +566,9 @@ bool CWordImport::HasContent(Word::Range* pRange)
         return true;
     WordImportPtr<Word::InlineShapes> shapes;
     if (SUCCEEDED(pRange->get_InlineShapes(&shapes)) && CountOf(shapes.Get()) > 0)
+        return true;
+    WordImportPtr<Word::ShapeRange> floating;
+    if (SUCCEEDED(pRange->get_ShapeRange(&floating)) && CountOf(floating.Get()) > 0)
         return true;
     WordImportPtr<Word::Comments> comments;
     long count = 0;
@@ -1273,8 +1284,12 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
     long nTables = 0;
     if (!tables || FAILED(tables->get_Count(&nTables)))
         nTables = 0;
+    WordImportPtr<Word::ShapeRange> floating;
+    if (FAILED(range->get_ShapeRange(&floating)))
+        floating.Reset();
+    const long nShapes = CountOf(floating.Get());
     // A paragraph without content starts no note; a page break alone is none either.
-    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0 && nTables == 0)
+    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0 && nTables == 0 && nShapes == 0)
         return DeleteRange(range.Get()) != 0;
     if (!hEditor)
         return false;
@@ -1336,6 +1351,31 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
         if (SUCCEEDED(tables->Item(i, &table)) && table)
             table->Delete();
     }
+
+    // Floating shapes come before the paragraph's text. The first is pasted twice: the first
+    // paste is taken back at once, so that the editor's undo holds a paste of a shape.
+    for (long i = 0; i < nShapes + (nShapes > 0 ? 1 : 0); ++i) {
+        WordImportPtr<Word::Shape> shape;
+        WordImportPtr<Word::Selection> selection;
+        _variant_t index = WordImportLong(i == 0 ? 1 : i), replace = WordImportMissing();
+        if (FAILED(floating->Item(&index, &shape)) || !shape || FAILED(shape->Select(&replace))
+            || !GetApplication() || FAILED(GetApplication()->get_Selection(&selection))
+            || !selection)
+            continue;
+        selection->Copy();
+        Ordinal17(hEditor, -1, 0, TRUE);
+        pEditor->ExecuteCommand(TER_CMD_PASTE);
+        if (i == 0)
+            pEditor->ExecuteCommand(TER_CMD_UNDO);
+    }
+    for (long i = nShapes; i >= 1; --i) {
+        WordImportPtr<Word::Shape> shape;
+        _variant_t index = WordImportLong(i);
+        if (SUCCEEDED(floating->Item(&index, &shape)) && shape)
+            shape->Delete();
+    }
+    if (nShapes > 0)
+        EmptyTheClipboard();
 
     range->Cut();
     Ordinal17(hEditor, -1, 0, TRUE);
