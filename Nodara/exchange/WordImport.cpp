@@ -206,6 +206,16 @@ bool CWordImport::LockDocument()
 void CWordImport::UnlockDocument()
 {
     ReleaseMutex(m_pDocument->GetMutex());
+    if (GetProgress()) {
+        m_bNoteRefreshHeld = true;
+        return;
+    }
+    UnlockDocumentRefresh();
+}
+
+void CWordImport::UnlockDocumentRefresh()
+{
+    m_bNoteRefreshHeld = false;
     // Posted, never sent: the view waits for the same mutex.
     if (CWnd* pView = m_pDocument->GetFirstEnabledView())
         pView->PostMessage(kWordImportRefreshMessage, 0, 0);
@@ -284,6 +294,7 @@ bool CWordImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszSource,
         return false;
     }
     importer.m_sourcePath = copy;
+    importer.m_documentName = std::filesystem::path(source.GetString()).filename().string().c_str();
     importer.m_outputFolder = folder;
     importer.SetProgressDescription(CString());
 
@@ -334,6 +345,20 @@ bool CWordImport::Import()
     }
     if (!AttachToWord())
         return false;
+    // Each refresh lays out and draws the whole map, and every progress step lets the view
+    // paint: refreshes wait for the end of the run, when the map is drawn once.
+    SetProgress(this);
+    m_bNoteRefreshHeld = false;
+    struct RefreshAtEnd
+    {
+        CWordImport& import;
+        ~RefreshAtEnd()
+        {
+            import.SetProgress(nullptr);
+            if (import.m_bNoteRefreshHeld)
+                import.UnlockDocumentRefresh();
+        }
+    } refreshAtEnd{*this};
     Word::_Application* pApplication = GetApplication();
     m_checking.Suspend(pApplication, true);
     WordImportPtr<Word::Documents> documents;
@@ -412,9 +437,13 @@ bool CWordImport::Import()
         m_warnings = RemoveEmbeddedObjects(shapes.Get());
     }
     CollectStyleNames(m_pWordDocument);
-    BSTR rawName = nullptr;
-    m_pWordDocument->get_Name(&rawName);
-    CString documentName = WordImportText(rawName);
+    // The copy's name is the import's own, not the user's.
+    CString documentName = m_documentName;
+    if (documentName.IsEmpty()) {
+        BSTR rawName = nullptr;
+        m_pWordDocument->get_Name(&rawName);
+        documentName = WordImportText(rawName);
+    }
     if (documentName.ReverseFind('.') > 0)
         documentName = documentName.Left(documentName.ReverseFind('.'));
 

@@ -90,9 +90,14 @@ public:
     static bool HasWebScheme(const CString& address);
 
     CString m_sourcePath;
+    /// The file name of the user's document when the source is a copy of it; empty: the
+    /// source's own. The top branch is named after it.
+    CString m_documentName;
     CString m_outputFolder;
     int m_nPictureCounter = 1;
     int m_nTableCounter = 0;
+    /// A note changed while the run held the view's refreshes.
+    bool m_bNoteRefreshHeld = false;
     std::map<int, CString> m_styleLevels;
     std::multimap<CString, CNode*> m_crossReferences;
     std::multimap<CString, CNode*> m_bookmarks;
@@ -102,8 +107,11 @@ public:
 private:
     /// The map document's mutex; false when the wait failed.
     bool LockDocument();
-    /// Lets the mutex go and has the view repaint.
+    /// Lets the mutex go and has the view repaint, or holds the repaint while the run reports
+    /// its progress.
     void UnlockDocument();
+    /// Posts the view's refresh.
+    void UnlockDocumentRefresh();
     /// Copies a picture at its own size to the clipboard; its width and height at that size.
     void CopyPicture(Word::InlineShape* pShape, float& width, float& height);
     /// The import's top branch: the new map's empty central topic when it has one.

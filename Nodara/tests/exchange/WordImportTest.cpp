@@ -561,8 +561,8 @@ size_t Occurrences(const std::string& text, const std::string& part)
 }
 
 // Floating pictures beside body text travel into the note of the branch above them, before the
-// paragraph's text, once each and on lines of their own, also when the note already holds text or the paragraph holds
-// no text at all; they make no floating pictures on the map.
+// paragraph's text, once each and on lines of their own, also when the note already holds text
+// or the paragraph holds no text at all; they make no floating pictures on the map.
 TEST_F(WordImportTest, FloatingPicturesComeIntoTheNoteOfTheirBranch)
 {
     const std::string file = Path("lake.docx");
