@@ -782,6 +782,10 @@ void CWordImport::MarksOfHeading(Word::Range* pRange, CNode* pNode)
     WordImportPtr<Word::InlineShapes> shapes;
     if (SUCCEEDED(pRange->get_InlineShapes(&shapes)))
         ImportLoosePictures(shapes.Get(), pNode);
+    // Taken before the heading's paragraph is deleted, which would take them along.
+    WordImportPtr<Word::ShapeRange> floating;
+    if (SUCCEEDED(pRange->get_ShapeRange(&floating)))
+        ImportLooseShapes(floating.Get(), pNode);
     CommentsAsTextNotes(pRange, pNode);
 }
 
@@ -1093,24 +1097,7 @@ bool CWordImport::ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode)
         CopyPicture(shape.Get(), width, height);
         const CString file = NextPictureFile("nd_wordimport_%d.png");
         SaveClipboardPicture(file);
-        int nWidth = 100, nHeight = 100;
-        if (width > 0 && height > 0) {
-            if (width < height)
-                nWidth = static_cast<int>(width / height * 100);
-            else
-                nHeight = static_cast<int>(height / width * 100);
-        }
-        if (pNode == m_pLastPictureNode) {
-            m_nPictureX += 20;
-            m_nPictureY -= 20;
-        } else {
-            m_nPictureX = 0;
-            m_nPictureY = -20;
-        }
-        const Gdiplus::Point at = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
-        AddFloatingImage(pNode, file, at.X + m_nPictureX, at.Y + m_nPictureY - nHeight / 2, nWidth,
-                         nHeight);
-        m_pLastPictureNode = pNode;
+        PlaceLoosePicture(pNode, file, width, height);
         EmptyTheClipboard();
     }
     bool bDeleted = false;
@@ -1121,6 +1108,61 @@ bool CWordImport::ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode)
             bDeleted = DeleteRange(range.Get()) != 0 || bDeleted;
     }
     return bDeleted;
+}
+
+bool CWordImport::ImportLooseShapes(Word::ShapeRange* pShapes, CNode* pNode)
+{
+    const long count = CountOf(pShapes);
+    if (!pNode || count == 0)
+        return false;
+    for (long i = 1; i <= count; ++i) {
+        WordImportPtr<Word::Shape> shape;
+        WordImportPtr<Word::Selection> selection;
+        _variant_t index = WordImportLong(i), replace = WordImportMissing();
+        if (FAILED(pShapes->Item(&index, &shape)) || !shape || FAILED(shape->Select(&replace))
+            || !GetApplication() || FAILED(GetApplication()->get_Selection(&selection))
+            || !selection)
+            continue;
+        float width = 0, height = 0;
+        shape->get_Width(&width);
+        shape->get_Height(&height);
+        selection->Copy();
+        const CString file = NextPictureFile("nd_wordimport_%d.png");
+        SaveClipboardPicture(file);
+        PlaceLoosePicture(pNode, file, width, height);
+        EmptyTheClipboard();
+    }
+    bool bDeleted = false;
+    for (long i = count; i >= 1; --i) {
+        WordImportPtr<Word::Shape> shape;
+        _variant_t index = WordImportLong(i);
+        if (SUCCEEDED(pShapes->Item(&index, &shape)) && shape)
+            bDeleted = SUCCEEDED(shape->Delete()) || bDeleted;
+    }
+    return bDeleted;
+}
+
+void CWordImport::PlaceLoosePicture(CNode* pNode, const CString& file, float width, float height)
+{
+    int nWidth = 100, nHeight = 100;
+    if (width > 0 && height > 0) {
+        if (width < height)
+            nWidth = static_cast<int>(width / height * 100);
+        else
+            nHeight = static_cast<int>(height / width * 100);
+    }
+    // A branch's second and later pictures step up and to the right of the one before.
+    if (pNode == m_pLastPictureNode) {
+        m_nPictureX += 20;
+        m_nPictureY -= 20;
+    } else {
+        m_nPictureX = 0;
+        m_nPictureY = -20;
+    }
+    const Gdiplus::Point at = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
+    AddFloatingImage(pNode, file, at.X + m_nPictureX, at.Y + m_nPictureY - nHeight / 2, nWidth,
+                     nHeight);
+    m_pLastPictureNode = pNode;
 }
 
 bool CWordImport::ImportComments(Word::Comments* pComments, CNode* pNode)

@@ -18,6 +18,7 @@ struct InlineShape;
 struct InlineShapes;
 struct Paragraph;
 struct Range;
+struct ShapeRange;
 struct Style;
 struct Table;
 struct Window;
@@ -63,6 +64,8 @@ public:
     // Marked and embedded content.
     bool ImportMarkedPictures(const CString& name, Word::InlineShapes* pShapes, CNode* pNode);
     bool ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode);
+    bool ImportLooseShapes(Word::ShapeRange* pShapes, CNode* pNode);
+    void PlaceLoosePicture(CNode* pNode, const CString& file, float width, float height);
     bool ImportComments(Word::Comments* pComments, CNode* pNode);
     bool ImportFloatingComment(const CString& name, Word::Range* pRange, CNode* pNode);
     bool ImportAttachedLinks(const CString& name, Word::Range* pRange, CNode* pNode);

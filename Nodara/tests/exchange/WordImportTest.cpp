@@ -600,6 +600,50 @@ TEST_F(WordImportTest, FloatingPicturesComeIntoTheNoteOfTheirBranch)
     EXPECT_LT(island.rfind("<img"), island.find("Two pictures here"));
 }
 
+// A floating picture anchored in a heading is taken as the heading's inline pictures are: a
+// floating picture of the heading's branch, sized to 100 on its longer side. It used to go with
+// the heading's paragraph unseen. The heading's name and the body note after it stay as they were.
+TEST_F(WordImportTest, AFloatingPictureInAHeadingBecomesAFloatingPictureOfItsBranch)
+{
+    const std::string file = Path("harbour.docx");
+    WriteStyledDocument(file,
+                        {{Word::wdStyleTitle, "Harbour"},
+                         {Word::wdStyleHeading1, "Quay"},
+                         {Word::wdStyleNormal, "Boats tie up here."},
+                         {Word::wdStyleHeading1, "Lighthouse"}},
+                        {1, 2});
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Harbour", "  Quay", "  Lighthouse"}));
+    struct Case
+    {
+        const char* branch;
+        const char* note;
+    };
+    std::vector<std::string> files;
+    for (const Case& c : {Case{"Harbour", "<none>"}, Case{"Quay", "Boats tie up here."},
+                          Case{"Lighthouse", "<none>"}}) {
+        auto* pBranch = dynamic_cast<CNode*>(FindTarget(c.branch));
+        ASSERT_NE(pBranch, nullptr) << c.branch;
+        EXPECT_EQ(NoteText(pBranch), c.note) << c.branch;
+        EXPECT_EQ(Occurrences(NoteHtml(pBranch), "<img"), 0U) << c.branch;
+        const size_t expected = std::string(c.branch) == "Lighthouse" ? 0U : 1U;
+        ASSERT_EQ(pBranch->GetExternalObjectList().size(), expected) << c.branch;
+        if (expected == 0)
+            continue;
+        auto* pPicture = dynamic_cast<CImageView*>(pBranch->GetExternalObjectList().front());
+        ASSERT_NE(pPicture, nullptr) << c.branch;
+        // The picture is 120 x 80.
+        EXPECT_EQ(pPicture->GetWidth(), 100) << c.branch;
+        EXPECT_EQ(pPicture->GetHeight(), 66) << c.branch;
+        files.emplace_back(pPicture->GetPath().GetString());
+        EXPECT_TRUE(fs::exists(files.back())) << files.back();
+        EXPECT_GT(fs::file_size(files.back()), 0U) << files.back();
+    }
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_NE(files[0], files[1]);
+}
+
 // A document LibreOffice wrote: its floating picture (an anchored drawing with a fallback
 // drawing for older readers) comes into the note once, with the paragraph's link and the
 // table below it.
