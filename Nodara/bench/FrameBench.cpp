@@ -17,15 +17,20 @@
 //   BM_FramePowerPointExport     BM_PowerPointExport
 //   BM_FrameWordImport           BM_WordImport
 //   BM_FrameExportWizard         BM_WebExportLevelList
+// and some have none: the wizard's template page (BM_FrameWizardTemplatePage), its full-size
+// preview (BM_FrameFullSizePreview) and Cancel in its progress (BM_FrameExportWizardCancel).
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
 #include "../tests/road/Profile.h"
 #include "ProjectPlan.h"
 #include "app/MindMapApp.h"
+#include "designer/FullSizePreviewDlg.h"
+#include "designer/PageDisplayGenerator.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "res/ShellRes.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
 #include "res/WordRes.h"
@@ -34,6 +39,7 @@
 #include "states/StateConvertDocument.h"
 #include "tasks/TimeTypeProjectManagement.h"
 #include "timeline/TimeLineDocumentNode.h"
+#include "web/HtmlExport.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
@@ -42,6 +48,7 @@
 #include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
 #include <NdBase/TextView.h>
+#include <Pagedefs/PageDef.h>
 
 #include <afxwin.h>
 #include <commctrl.h>
@@ -53,9 +60,14 @@
 #include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/ShellExecuteTest.h>
+#include <platform/WindowTest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +83,13 @@ CMindMapApp theApp;
 
 fs::path g_home;
 bool g_ran = false;
+
+/// A message box would wait for a person: it is answered No and reported.
+int FrameBenchAnswerNo(HWND, const char* text, const char*, UINT)
+{
+    std::fprintf(stderr, "message box: %s\n", text ? text : "");
+    return IDNO;
+}
 
 CFrameWnd* FrameBenchActiveFrame()
 {
@@ -538,28 +557,8 @@ void BM_FrameWordImport(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["headings"] = nHeadings;
-    platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
-        std::fprintf(stderr, "message box: %s\n", text ? text : "");
-        return IDNO;
-    });
+    platform::SetMessageBoxHook(FrameBenchAnswerNo);
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
-}
-
-/// The completion dialog of a web export, closed as a person closes it once it is in front.
-std::function<void(HWND)> g_frameBenchCompletion;
-
-void CALLBACK FrameBenchOnCompletionTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND hActive = ::GetActiveWindow();
-    char title[64] = {};
-    if (!g_frameBenchCompletion || !hActive || !::IsWindowVisible(hActive))
-        return;
-    ::GetWindowTextA(hActive, title, sizeof title);
-    if (std::string(title) != "HTML Export")
-        return;
-    const std::function<void(HWND)> answer = std::move(g_frameBenchCompletion);
-    g_frameBenchCompletion = nullptr;
-    answer(hActive);
 }
 
 /// The page of the wizard that holds the control, or null.
@@ -577,6 +576,41 @@ void FrameBenchPress(HWND hDialog, int nID)
     ::SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, nID)));
     CPerson::Settle();
+}
+
+/// A dialog that opens inside the wizard's loop (the completion dialog, the full-size preview),
+/// answered once it is in front. CPerson waits on the main window's dialogs and would take the
+/// wizard for it.
+struct FrameBenchAwaited
+{
+    std::string title;
+    std::function<void(HWND)> answer;
+};
+FrameBenchAwaited g_frameBenchAwaited;
+
+void CALLBACK FrameBenchOnAwaitedTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hActive = ::GetActiveWindow();
+    char title[64] = {};
+    if (!g_frameBenchAwaited.answer || !hActive || !::IsWindowVisible(hActive))
+        return;
+    ::GetWindowTextA(hActive, title, sizeof title);
+    if (title != g_frameBenchAwaited.title)
+        return;
+    const std::function<void(HWND)> answer = std::move(g_frameBenchAwaited.answer);
+    g_frameBenchAwaited = {};
+    answer(hActive);
+}
+
+/// Presses the button of `hDialog` with the dialog `title` that it opens answered by `answer`.
+void FrameBenchPressAnswering(HWND hDialog, int nButton, const char* title,
+                              std::function<void(HWND)> answer)
+{
+    g_frameBenchAwaited = {title, std::move(answer)};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, FrameBenchOnAwaitedTimer);
+    FrameBenchPress(hDialog, nButton);
+    ::KillTimer(nullptr, timer);
+    g_frameBenchAwaited = {};
 }
 
 /// File > Export > HTML > Export Wizard on a map of `state.range(0)` topics: the first
@@ -623,14 +657,11 @@ void BM_FrameExportWizard(benchmark::State& state)
                     return;
                 }
                 ::SetDlgItemTextA(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
-                g_frameBenchCompletion = [&bCompleted](HWND hComplete) {
-                    bCompleted = true;
-                    ::PostMessage(hComplete, WM_COMMAND, IDCANCEL, 0);
-                };
-                const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, FrameBenchOnCompletionTimer);
-                FrameBenchPress(hWizard, IDC_WIZ_NEXT);
-                ::KillTimer(nullptr, timer);
-                g_frameBenchCompletion = nullptr;
+                FrameBenchPressAnswering(hWizard, IDC_WIZ_NEXT, "HTML Export",
+                                         [&bCompleted](HWND hComplete) {
+                                             bCompleted = true;
+                                             ::PostMessage(hComplete, WM_COMMAND, IDCANCEL, 0);
+                                         });
                 // The wizard closes once this answer returns; a refused Finish completes nothing.
                 if (!bCompleted) {
                     failure = "Finish left the wizard open";
@@ -659,6 +690,350 @@ void BM_FrameExportWizard(benchmark::State& state)
     CloseAll();
 }
 
+/// A template root of five categories of `nPerCategory` templates each, made in the bench's
+/// home from copies of the installed templates and their thumbnails; empty when none is found.
+fs::path FrameBenchTemplateRoot(int nPerCategory)
+{
+    const fs::path installed = theApp.GetProfileString("Options", "TGRootPath", "").GetString();
+    std::vector<fs::path> looks; // the installed templates, without ".tdf"
+    std::error_code error;
+    for (const auto& category : fs::directory_iterator(installed, error))
+        for (const auto& file : fs::directory_iterator(category.path(), error)) {
+            const std::string name = file.path().filename().string();
+            const std::size_t at = name.rfind("_tn.jpg");
+            const fs::path look = category.path() / name.substr(0, at);
+            if (at != std::string::npos && at + 7 == name.size()
+                && fs::exists(fs::path(look.string() + ".tdf")))
+                looks.push_back(look);
+        }
+    if (looks.empty())
+        return {};
+    const fs::path root = g_home / ("templates-" + std::to_string(5 * nPerCategory));
+    fs::remove_all(root, error);
+    fs::create_directories(root);
+    std::ofstream rootIni(root / "translations.ini", std::ios::binary);
+    for (int nCategory = 0; nCategory < 5; ++nCategory) {
+        const std::string category = "Category " + std::to_string(nCategory + 1);
+        rootIni << "[" << category << "]\r\nName=" << category << "\r\n";
+        fs::create_directories(root / category);
+        std::ofstream ini(root / category / "translations.ini", std::ios::binary);
+        for (int nLook = 0; nLook < nPerCategory; ++nLook) {
+            const fs::path& look = looks[(nCategory * nPerCategory + nLook) % looks.size()];
+            const std::string name = "Look " + std::to_string(nLook + 1);
+            const fs::path copy = root / category / name;
+            fs::copy_file(look.string() + ".tdf", copy.string() + ".tdf", error);
+            fs::copy_file(look.string() + "_tn.jpg", copy.string() + "_tn.jpg", error);
+            ini << "[" << name << "]\r\nName=" << name
+                << "\r\nExcludeHTML=0\r\nExcludePravex=0\r\n";
+        }
+    }
+    return root;
+}
+
+/// The items of the list that show a picture.
+int FrameBenchItemsWithPicture(HWND hList)
+{
+    int nWithPicture = 0;
+    for (int nItem = 0; nItem < ListView_GetItemCount(hList); ++nItem) {
+        LVITEMA item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nItem;
+        nWithPicture += ::SendMessage(hList, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))
+                                && item.iImage >= 0
+                            ? 1
+                            : 0;
+    }
+    return nWithPicture;
+}
+
+/// The Export Wizard's template page on a template root of `state.range(0)` templates in five
+/// categories: each run picks the five categories in turn, starting from the tree's top item,
+/// which lists none, until every thumbnail of each shows and the program is idle.
+void BM_FrameWizardTemplatePage(benchmark::State& state)
+{
+    const int nTemplates = static_cast<int>(state.range(0));
+    Open(BenchFile("map", 100));
+    if (!CentralTopic(FrameBenchActiveMap())) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    const CString installedRoot = theApp.GetProfileString("Options", "TGRootPath", "");
+    const fs::path root = FrameBenchTemplateRoot(nTemplates / 5);
+    if (root.empty()) {
+        state.SkipWithError("no installed template to copy");
+        CloseAll();
+        return;
+    }
+    theApp.WriteProfileString("Options", "TGRootPath", (root.string() + "/").c_str());
+    CPerson person(g_home / "pictures");
+    std::string failure;
+    int nShown = 0;
+    const bool bShown = person.WithDialog(
+        [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_HTML_EXPORT_WIZARD); },
+        [&](HWND hWizard) {
+            HWND hPage = FrameBenchWizardPage(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            HWND hList = hPage ? ::GetDlgItem(hPage, IDC_WIZ_THUMBNAIL_LIST) : nullptr;
+            HWND hTree = hPage ? ::GetDlgItem(hPage, IDC_WIZ_CATEGORY_TREE) : nullptr;
+            HTREEITEM hTop = hTree ? TreeView_GetRoot(hTree) : nullptr;
+            std::vector<HTREEITEM> categories;
+            for (HTREEITEM hItem = hTop ? TreeView_GetChild(hTree, hTop) : nullptr; hItem;
+                 hItem = TreeView_GetNextSibling(hTree, hItem))
+                categories.push_back(hItem);
+            if (categories.size() != 5)
+                failure = "the template page does not offer the five categories";
+            for (auto _ : state) {
+                if (!failure.empty())
+                    break;
+                state.PauseTiming();
+                TreeView_SelectItem(hTree, hTop);
+                CPerson::Settle();
+                if (ListView_GetItemCount(hList) != 0)
+                    failure = "the top item lists templates";
+                state.ResumeTiming();
+                for (HTREEITEM hCategory : categories) {
+                    TreeView_SelectItem(hTree, hCategory);
+                    CPerson::Settle();
+                    state.PauseTiming();
+                    const int nWithPicture = FrameBenchItemsWithPicture(hList);
+                    nShown = nWithPicture == nTemplates / 5 ? nShown + nWithPicture : -1;
+                    state.ResumeTiming();
+                }
+                state.PauseTiming();
+                if (nShown != nTemplates && failure.empty())
+                    failure = "not every thumbnail shows";
+                nShown = 0;
+                state.ResumeTiming();
+            }
+            ::EndDialog(hWizard, IDCANCEL);
+        });
+    CPerson::Settle();
+    if (!bShown)
+        failure = "the command showed no wizard";
+    if (!failure.empty())
+        state.SkipWithError(failure.c_str());
+    state.counters["templates"] = nTemplates;
+    theApp.WriteProfileString("Options", "TGRootPath", installedRoot);
+    CloseAll();
+}
+
+/// The Export Wizard walked to its design page with the first template, whose Full Size
+/// Preview `answer` is given; false when the wizard did not get there.
+bool FrameBenchWithFullSizePreview(const std::function<void(HWND)>& answer)
+{
+    CPerson person(g_home / "pictures");
+    bool bAnswered = false;
+    person.WithDialog(
+        [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_HTML_EXPORT_WIZARD); },
+        [&](HWND hWizard) {
+            HWND hTemplates = FrameBenchWizardPage(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            HWND hList = hTemplates ? ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST) : nullptr;
+            if (hList && ListView_GetItemCount(hList) > 0) {
+                ListView_SetItemState(hList, 0, LVIS_SELECTED | LVIS_FOCUSED,
+                                      LVIS_SELECTED | LVIS_FOCUSED);
+                CPerson::Settle();
+                FrameBenchPress(hWizard, IDC_WIZ_NEXT);
+            }
+            if (HWND hDesign = FrameBenchWizardPage(hWizard, IDC_WIZ_FULL_PREVIEW))
+                FrameBenchPressAnswering(hDesign, IDC_WIZ_FULL_PREVIEW, "Full Size Preview",
+                                         [&](HWND hPreview) {
+                                             bAnswered = true;
+                                             answer(hPreview);
+                                             ::PostMessage(hPreview, WM_COMMAND, IDCANCEL, 0);
+                                         });
+            ::EndDialog(hWizard, IDCANCEL);
+        });
+    CPerson::Settle();
+    return bAnswered;
+}
+
+/// The design page's Full Size Preview of the first template, at 1600 x 1200: with
+/// `state.range(0)` each run sizes the window from 800 x 600 to 1600 x 1200 (the page laid out
+/// again and drawn), without it each run redraws the window at that size.
+void BM_FrameFullSizePreview(benchmark::State& state)
+{
+    const bool bResize = state.range(0) != 0;
+    Open(BenchFile("map", 100));
+    if (!CentralTopic(FrameBenchActiveMap())) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    std::string failure;
+    auto sizeTo = [](HWND hPreview, int cx, int cy) {
+        ::SetWindowPos(hPreview, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+        ::UpdateWindow(hPreview);
+        CPerson::Settle();
+    };
+    const bool bShown = FrameBenchWithFullSizePreview([&](HWND hPreview) {
+        sizeTo(hPreview, 1600, 1200);
+        RECT client{};
+        ::GetClientRect(hPreview, &client);
+        auto* pDialog = dynamic_cast<CFullSizePreviewDlg*>(CWnd::FromHandlePermanent(hPreview));
+        CPageDisplayGenerator* pCopy = pDialog ? pDialog->GetDrawnCopy() : nullptr;
+        CPageDef* pPage = pCopy ? pCopy->GetPage() : nullptr;
+        if (!pPage || pPage->GetWidth() != client.right || client.right < 1500)
+            failure = "the preview is not laid out at 1600 x 1200";
+        for (auto _ : state) {
+            if (!failure.empty())
+                break;
+            if (bResize) {
+                state.PauseTiming();
+                sizeTo(hPreview, 800, 600);
+                state.ResumeTiming();
+                sizeTo(hPreview, 1600, 1200);
+            } else {
+                ::RedrawWindow(hPreview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                CPerson::Settle();
+            }
+        }
+    });
+    if (!bShown)
+        failure = "the design page showed no full-size preview";
+    if (!failure.empty())
+        state.SkipWithError(failure.c_str());
+    CloseAll();
+}
+
+/// What the cancel bench sees of the progress dialog, from a timer that the export's progress
+/// serves as it serves any message of the program.
+struct FrameBenchCancelWatch
+{
+    CHtmlExport* pExport = nullptr;
+    HWND hProgress = nullptr;
+    std::chrono::steady_clock::time_point last;
+    double longestGap = 0; // seconds the program served no message before the click
+    bool bClicked = false;
+    std::chrono::steady_clock::time_point clickedAt;
+    std::clock_t clickedCpu = 0;
+    std::chrono::steady_clock::time_point answeredAt;
+    std::clock_t answeredCpu = 0;
+    bool bProgressGone = false;
+    std::vector<std::string> messages;
+};
+FrameBenchCancelWatch* g_pFrameBenchCancelWatch = nullptr;
+
+void CALLBACK FrameBenchOnCancelTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    FrameBenchCancelWatch* pWatch = g_pFrameBenchCancelWatch;
+    HWND hActive = ::GetActiveWindow();
+    if (!pWatch || pWatch->bClicked || !hActive || !::GetDlgItem(hActive, IDC_PROGRESS_BAR))
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (pWatch->hProgress)
+        pWatch->longestGap =
+            std::max(pWatch->longestGap, std::chrono::duration<double>(now - pWatch->last).count());
+    pWatch->hProgress = hActive;
+    pWatch->last = now;
+    // A hundred pages written: the export is under way, past its preparations.
+    CHtmlExport* pExport = pWatch->pExport;
+    if (pExport->GetProgressDescription() != "Exporting pages..."
+        || pExport->GetCurrentProgressTic() < std::min(100, pExport->GetMaxProgressTic()))
+        return;
+    HWND hCancel = ::GetDlgItem(hActive, IDCANCEL);
+    RECT button{};
+    ::GetWindowRect(hCancel, &button);
+    pWatch->bClicked = true;
+    pWatch->clickedAt = std::chrono::steady_clock::now();
+    pWatch->clickedCpu = std::clock();
+    platform::SendTestClick(hCancel, platform::TestButton::Left, (button.right - button.left) / 2,
+                            (button.bottom - button.top) / 2);
+}
+
+/// File > Export > HTML > Export Wizard on a map of `state.range(0)` topics, Finish on the
+/// destination page, and Cancel clicked in the progress dialog once a hundred pages are
+/// written. The time is from the click to the message that the export did not complete, with
+/// the progress dialog gone; "longest_wait_ms" is the longest the program served no message
+/// before the click, which a click at any moment may have to wait.
+void BM_FrameExportWizardCancel(benchmark::State& state)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    Open(BenchFile("map", nTopics));
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    auto* pExport =
+        pDocument ? dynamic_cast<CHtmlExport*>(pDocument->GetExportModule("CHtmlExport", true))
+                  : nullptr;
+    if (!CentralTopic(pDocument) || !pExport) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    const fs::path folder = g_home / ("cancelled-web-" + std::to_string(nTopics));
+    fs::create_directories(folder);
+    CPerson person(g_home / "pictures");
+    double longest = 0, cpu = 0;
+    int nPages = 0;
+    for (auto _ : state) {
+        FrameBenchCancelWatch watch;
+        watch.pExport = pExport;
+        g_pFrameBenchCancelWatch = &watch;
+        platform::SetMessageBoxHook([&watch](HWND, const char* text, const char*, UINT) {
+            if (watch.messages.empty()) {
+                watch.answeredAt = std::chrono::steady_clock::now();
+                watch.answeredCpu = std::clock();
+                watch.bProgressGone =
+                    !::IsWindow(watch.hProgress) || !::IsWindowVisible(watch.hProgress);
+            }
+            watch.messages.push_back(text ? text : "");
+            return IDOK;
+        });
+        std::string failure;
+        const bool bShown = person.WithDialog(
+            [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_HTML_EXPORT_WIZARD); },
+            [&](HWND hWizard) {
+                HWND hTemplates = FrameBenchWizardPage(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+                HWND hList =
+                    hTemplates ? ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST) : nullptr;
+                if (hList && ListView_GetItemCount(hList) > 0)
+                    ListView_SetItemState(hList, 0, LVIS_SELECTED | LVIS_FOCUSED,
+                                          LVIS_SELECTED | LVIS_FOCUSED);
+                CPerson::Settle();
+                for (int nPage = 0; nPage < 4; ++nPage)
+                    FrameBenchPress(hWizard, IDC_WIZ_NEXT);
+                HWND hDestination = FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH);
+                if (!hDestination) {
+                    failure = "no destination page";
+                } else {
+                    ::SetDlgItemTextA(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
+                    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, FrameBenchOnCancelTimer);
+                    FrameBenchPress(hWizard, IDC_WIZ_NEXT);
+                    ::KillTimer(nullptr, timer);
+                    if (!FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH))
+                        failure = "the wizard left its destination page";
+                }
+                ::EndDialog(hWizard, IDCANCEL);
+            });
+        CPerson::Settle();
+        g_pFrameBenchCancelWatch = nullptr;
+        platform::SetMessageBoxHook(FrameBenchAnswerNo);
+        nPages = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder / "NDHtmlExport", error))
+            nPages += entry.path().extension() == ".htm" ? 1 : 0;
+        fs::remove_all(folder / "NDHtmlExport", error);
+        if (!bShown)
+            failure = "the command showed no wizard";
+        else if (failure.empty() && !watch.bClicked)
+            failure = "Cancel was never clicked";
+        else if (failure.empty()
+                 && watch.messages != std::vector<std::string>{"Export to HTML failed."})
+            failure = "the cancelled export was not reported";
+        else if (failure.empty() && !watch.bProgressGone)
+            failure = "the progress dialog stayed";
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(watch.answeredAt - watch.clickedAt).count());
+        longest = std::max(longest, watch.longestGap);
+        cpu = std::max(cpu,
+                       static_cast<double>(watch.answeredCpu - watch.clickedCpu) / CLOCKS_PER_SEC);
+    }
+    state.counters["topics"] = nTopics;
+    state.counters["pages_written"] = nPages;
+    state.counters["longest_wait_ms"] = longest * 1000;
+    state.counters["cancel_cpu_ms"] = cpu * 1000;
+    CloseAll();
+}
+
 void RegisterFrameBenchmarks()
 {
     for (const int n : {250, 500})
@@ -681,6 +1056,23 @@ void RegisterFrameBenchmarks()
             ->Arg(n)
             ->Iterations(n > 1000 ? 2 : 3)
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameWizardTemplatePage/200", BM_FrameWizardTemplatePage)
+        ->Arg(200)
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameFullSizePreview/redraw", BM_FrameFullSizePreview)
+        ->Arg(0)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameFullSizePreview/resize", BM_FrameFullSizePreview)
+        ->Arg(1)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameExportWizardCancel/10000", BM_FrameExportWizardCancel)
+        ->Arg(10000)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {
         const std::string size = "/" + std::to_string(n);
         benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)
@@ -752,11 +1144,7 @@ int main(int argc, char** argv)
     RegisterFrameBenchmarks();
     g_home = fs::temp_directory_path() / ("nodara-frame-bench-" + std::to_string(getpid()));
     road::MakeProfile(theApp, g_home);
-    // A message box would wait for a person: it is answered No and reported.
-    platform::SetMessageBoxHook([](HWND, const char* text, const char*, UINT) {
-        std::fprintf(stderr, "message box: %s\n", text ? text : "");
-        return IDNO;
-    });
+    platform::SetMessageBoxHook(FrameBenchAnswerNo);
     ::SetTimer(nullptr, 0, 100, FrameBenchStartWhenUp);
     char* args[] = {argv[0], nullptr};
     platform::RunApplication(1, args);

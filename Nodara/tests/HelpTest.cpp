@@ -30,8 +30,9 @@ std::string ReadText(const fs::path& path)
 
 // The topics named by the program's help calls: F1 (7), the New Document dialog (9), Options
 // (23), the print preview (28), the calendar options (70), Set Password (76), the task list
-// synchronisation (84) and the spelling library's two dialogs (111, 112).
-const int kTopics[] = {7, 9, 23, 28, 70, 76, 84, 111, 112};
+// synchronisation (84), the Export Wizard for a presentation (91) and for the web with its
+// placement dialog (94), and the spelling library's two dialogs (111, 112).
+const int kTopics[] = {7, 9, 23, 28, 70, 76, 84, 91, 94, 111, 112};
 
 class HelpTest : public ProfileTest
 {

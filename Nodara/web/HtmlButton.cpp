@@ -6,6 +6,7 @@
 #include <Tools/FileNames.h>
 #include <Tools/FileString.h>
 
+#include <cstdint>
 #include <filesystem>
 
 void CHtmlButton::SetMargins(int nRight, int nTop)
@@ -37,13 +38,27 @@ CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
         || picture.GetHeight() == 0 || W <= 0 || H <= 0)
         return CString();
 
-    CString suffix = "_";
-    for (int i = 0; i < 6; ++i)
-        suffix += CHtmlExport::GetRandomCharacter();
+    const DWORD color = nState == 0   ? GetTextColor()
+                        : nState == 1 ? GetHoveredTextColor()
+                                      : GetPressedTextColor();
+    // Every page draws its bars' buttons again: a picture named after everything it shows is
+    // drawn once per export and shared by all pages that show the same button.
+    CString look;
+    look.Format("%s|%d|%d|%d|%lu|%s|%d|%d|%d|%d|%d|%d|", source.GetString(), nState, W, H,
+                static_cast<unsigned long>(color), m_fontFace.GetString(), m_iFontSize,
+                m_iFontWeight, static_cast<int>(m_bItalic), static_cast<int>(m_bUnderline),
+                static_cast<int>(m_textAlignment), m_iHorizontalTextMargin);
+    look += GetFittedText();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < look.GetLength(); ++i) {
+        hash ^= static_cast<unsigned char>(look[i]);
+        hash *= 1099511628211ull;
+    }
+    CString suffix;
+    suffix.Format("_%016llX", static_cast<unsigned long long>(hash));
     const CString folder = CHtmlExport::GetWorkFolder();
-    const CString file =
-        folder + CFileString::GetFileName(source) + ReplaceInvalidCharacters(suffix) + ".png";
-    if (!htmlExport.IsExportFile(file)) {
+    const CString file = folder + CFileString::GetFileName(source) + suffix + ".png";
+    if (!htmlExport.IsExportFile(file) || !std::filesystem::exists(file.GetString())) {
         Gdiplus::Bitmap target(W, H, Gdiplus::PixelFormat32bppARGB);
         {
             Gdiplus::Graphics graphics(&target);
@@ -59,9 +74,6 @@ CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
             graphics.DrawImage(&picture, Gdiplus::Rect(W - q, 0, q, H), nSourceWidth - q, 0, q,
                                nSourceHeight, Gdiplus::UnitPixel);
 
-            const DWORD color = nState == 0   ? GetTextColor()
-                                : nState == 1 ? GetHoveredTextColor()
-                                              : GetPressedTextColor();
             const Gdiplus::SolidBrush brush(
                 Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
             graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);

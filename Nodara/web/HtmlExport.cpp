@@ -412,6 +412,8 @@ void CHtmlExport::BuildPageNames(CBaseNode* pNode, bool bOnlyThis, bool bIsRoot,
             : MakeUniqueFileName(ReplaceInvalidCharacters(pNode->GetEvaluatedName()) + ".htm",
                                  false, 50);
     m_pageNames[pNode->GetObjectId()] = name;
+    if (m_pageNames.size() % 256 == 0)
+        Tic(0);
     if (bOnlyThis)
         return;
     for (CBaseNode* pChild : pNode->GetSubNodes())

@@ -216,6 +216,18 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
 
 int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
 {
+    // The work folder's pictures are copied into the site by the end; a finished, failed or
+    // cancelled export leaves none behind.
+    struct HtmlExportRunWorkFolderSweep
+    {
+        ~HtmlExportRunWorkFolderSweep()
+        {
+            std::error_code ignored;
+            for (std::filesystem::directory_iterator it(GetWorkFolder().GetString(), ignored), end;
+                 !ignored && it != end; it.increment(ignored))
+                std::filesystem::remove_all(it->path(), ignored);
+        }
+    } sweep;
     try {
         CNdBaseDocument* pDocument = pRoot ? pRoot->GetNdBaseDocument() : nullptr;
         m_bTimelineMode = m_bSiteMapAllowed && GetTimeLineDocumentNode(pDocument) != nullptr;
@@ -244,6 +256,8 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
         m_startPage.Empty();
         if (pRoot)
             BuildPageNames(pRoot, bPreview, true, m_bTimelineMode);
+        // The set-up's pieces are long on a large map: Cancel is seen between them.
+        Tic(0);
         CWinApp* pApp = AfxGetApp();
         const CString resources =
             pApp ? pApp->GetProfileString("Options\\Html", "ResourceHtmlPath", "") : CString();
@@ -257,11 +271,14 @@ int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)
                 const CString name = MakeUniqueFileName("index.htm", false, 50);
                 m_pageNames[m_siteMapId] = name;
                 WriteTimelineIndexPage(folder + name);
+                Tic(0);
             } else {
                 const CString name = MakeUniqueFileName("sitemap.htm", false, 50);
                 m_pageNames[m_siteMapId] = name;
                 WriteSiteMapImagePage(folder + "_sitemap.htm");
+                Tic(0);
                 WritePageFile(folder + name, BuildPageHtml(pRoot, true));
+                Tic(0);
             }
         }
 

@@ -135,9 +135,13 @@ void CHtmlExport::WriteSiteMapImagePage(const CString& path)
     const CString picturePath = CImageExport::TempFolder() + "sitemap.jpg";
     const CString url = AddExportFile(kFileFolder, picturePath, false, -1, -1, false, true, false);
     const CPoint offset = RenderMapImage(m_pRootNode, picturePath);
+    Tic(0);
     CPOM* pTable = m_pRootNode ? m_pRootNode->GetPOM() : nullptr;
     CString areas;
+    size_t nArea = 0;
     for (const auto& [id, name] : m_pageNames) {
+        if (++nArea % 256 == 0)
+            Tic(0);
         // The site map's own entry, and nodes deleted since, find no node.
         auto* pNode = pTable ? dynamic_cast<CBaseNode*>(pTable->GetObjectA(id)) : nullptr;
         if (!pNode)

@@ -36,6 +36,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -388,6 +389,73 @@ TEST_F(HtmlQuickExportTest, CancelInTheProgressDialogEndsTheExport)
     EXPECT_EQ(std::count(script.m_seen.begin(), script.m_seen.end(), "HTML Export"), 0);
     EXPECT_TRUE(m_opened.empty());
     EXPECT_EQ(Export()->GetPageDefinitionGenerator(), nullptr);
+}
+
+// The stock template's buttons are drawn once per look and shared by the pages, every picture
+// a page names is in the site, and the work folder is empty after a finished and a cancelled
+// run.
+TEST_F(HtmlQuickExportTest, ButtonPicturesAreSharedAndTheWorkFolderIsEmptiedAfterwards)
+{
+    for (int i = 0; i < 26; ++i)
+        AddNode(Child(Main(), i % 3), "Topic " + std::to_string(i));
+    m_pDocument->UpdateDirtyObjects();
+    const fs::path work = m_dir / "temp" / "~NodaraHtmlExport";
+    const auto workFiles = [&work] {
+        std::error_code ignored;
+        return std::distance(fs::recursive_directory_iterator(work, ignored),
+                             fs::recursive_directory_iterator());
+    };
+    const fs::path folder = m_dir / "shared";
+    fs::create_directories(folder);
+    QuickExportDialogScript script;
+    script.Then("HTML Quick Export", TypeAndExport(folder));
+    script.Then("HTML Export", [](HWND hDialog) { QuickExportPress(hDialog, IDCANCEL); });
+    EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(workFiles(), 0);
+
+    const fs::path site = folder / "NDHtmlExport";
+    const std::regex button(
+        "<a href=\"([^\"]*)\"[^>]*><IMG[^>]* src=\"([^\"]*)\"[^>]*"
+        "onmouseover=\"this.src='([^']*)'[^>]*onmousedown=\"this.src='([^']*)'");
+    std::set<std::string> targets;
+    std::set<std::string> pictures;
+    size_t nPages = 0;
+    for (const auto& entry : fs::directory_iterator(site)) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        ++nPages;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string page(std::istreambuf_iterator<char>(file), {});
+        for (std::sregex_iterator it(page.begin(), page.end(), button), end; it != end; ++it) {
+            targets.insert((*it)[1]);
+            for (int i = 2; i <= 4; ++i) {
+                pictures.insert((*it)[i]);
+                EXPECT_TRUE(fs::exists(site / std::string((*it)[i]))) << (*it)[i];
+            }
+        }
+    }
+    ASSERT_GE(nPages, 30u);
+    ASSERT_FALSE(targets.empty()) << "the stock template shows buttons";
+    // A button's look is its target's name in three states.
+    EXPECT_LE(pictures.size(), 3 * targets.size());
+    size_t nDrawn = 0;
+    for (const auto& entry : fs::directory_iterator(site / "ndfiles"))
+        nDrawn += entry.path().extension() == ".png" ? 1 : 0;
+    EXPECT_LE(nDrawn, pictures.size() + 4);
+
+    // Cancelled while the pages are written: enough of them that the progress shows first.
+    for (int i = 0; i < 200; ++i)
+        AddNode(Child(Main(), i % 3), "More " + std::to_string(i));
+    m_pDocument->UpdateDirtyObjects();
+    const fs::path cancelled = m_dir / "cancelled";
+    fs::create_directories(cancelled);
+    QuickExportDialogScript cancel;
+    cancel.Then("HTML Quick Export", TypeAndExport(cancelled));
+    cancel.Then("Progress", [](HWND hDialog) { QuickExportPress(hDialog, IDCANCEL); });
+    EXPECT_EQ(Run(cancel, nullptr, nullptr), IDOK);
+    EXPECT_TRUE(cancel.Done());
+    EXPECT_EQ(workFiles(), 0);
 }
 
 // A map with two main topics asks which to export first; the quick export starts from it.

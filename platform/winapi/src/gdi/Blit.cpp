@@ -50,6 +50,29 @@ inline DWORD ApplyRop3(BYTE code, DWORD p, DWORD s, DWORD d)
     return result;
 }
 
+// The operations nearly every transfer uses (a brush or a picture copied, a rectangle
+// inverted), taken without walking the table: a progress bar repaints through here on every
+// step of a long export.
+inline DWORD ApplyCommonRop3(BYTE code, DWORD p, DWORD s, DWORD d)
+{
+    switch (code) {
+    case 0xF0: // PATCOPY
+        return p;
+    case 0xCC: // SRCCOPY
+        return s;
+    case 0xAA: // the destination kept
+        return d;
+    case 0x55: // DSTINVERT
+        return ~d;
+    case 0x00: // BLACKNESS
+        return 0;
+    case 0xFF: // WHITENESS
+        return 0xFFFFFFFFu;
+    default:
+        return ApplyRop3(code, p, s, d);
+    }
+}
+
 // The source of a transfer, read per destination pixel: a part of an image, stretched and
 // mirrored onto the destination rectangle without building more than can be seen.
 class Source
@@ -155,6 +178,10 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const MaskFn
             if (sy < 0 || sy >= surface->height())
                 continue;
             auto* line = reinterpret_cast<QRgb*>(surface->scanLine(sy));
+            const auto* patternLine =
+                pattern.isNull()
+                    ? nullptr
+                    : reinterpret_cast<const QRgb*>(pattern.constScanLine(y - area.top()));
             for (int x = r.left(); x <= r.right(); ++x) {
                 const int sx = x + dst.m_origin.x();
                 if (sx < 0 || sx >= surface->width())
@@ -167,11 +194,10 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const MaskFn
                     else if (!source->m_mono && dstMono)
                         s = s == srcKey ? 0xFFFFFF : 0;
                 }
-                const DWORD p = pattern.isNull()
-                                    ? 0
-                                    : pattern.pixel(x - area.left(), y - area.top()) & 0xFFFFFF;
+                const DWORD p = patternLine ? patternLine[x - area.left()] & 0xFFFFFF : 0;
                 const BYTE code = mask && !mask(x - rect.left(), y - rect.top()) ? back : fore;
-                line[sx] = (line[sx] & 0xFF000000u) | (ApplyRop3(code, p, s, line[sx]) & 0xFFFFFF);
+                line[sx] =
+                    (line[sx] & 0xFF000000u) | (ApplyCommonRop3(code, p, s, line[sx]) & 0xFFFFFF);
             }
         }
     }
