@@ -8,7 +8,9 @@
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
+#include <Pagedefs/PageDef.h>
 #include <Pagedefs/PageDefinitionClasses.h>
+#include <Pagedefs/PageDefinitionGenerator.h>
 #include <Pictor/Pictor.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
@@ -17,7 +19,9 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Tools/FileNames.h>
+#include <Vault/FileHandler.h>
 #include <Vault/Storage.h>
+#include <Vault/StorageManager.h>
 #include <Vault/XMLStorageManager.h>
 
 #include <afxdlgs.h>
@@ -119,6 +123,48 @@ void CPx8Export::SetPageSize(int width, int height)
     SetDirty();
     m_pageSize.cx = width;
     m_pageSize.cy = height;
+}
+
+CPx8Export* CPx8Export::FindExportModule(CMindMapBaseDoc* pDocument)
+{
+    return pDocument ? dynamic_cast<CPx8Export*>(pDocument->GetExportModule("CPx8Export", true))
+                     : nullptr;
+}
+
+bool CPx8Export::LoadTemplateSettings(CStorageManager* pStorage)
+{
+    m_pageSize = {800, 600};
+    if (!pStorage)
+        return true;
+    CPersistentObjectList generators;
+    if (!pStorage->GetObjectsByType("CPageDefinitionGenerator", generators) || generators.empty())
+        return false;
+    auto* pGenerator = dynamic_cast<CPageDefinitionGenerator*>(generators.front());
+    if (!pGenerator)
+        return false;
+    if (CPageDef* pPage = pGenerator->GetPage())
+        m_pageSize = {pPage->GetWidth(), pPage->GetHeight()};
+    return true;
+}
+
+bool CPx8Export::LoadTemplateFile(const CString& path)
+{
+    // Read into a table of its own: the stored template must not see the file's objects.
+    CFactory factory;
+    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+    CPOM table(&factory);
+    CStorageManager* pLoaded = nullptr;
+    CFileHandler handler;
+    const int nLoaded = handler.LoadFile(path, &table, pLoaded, false, false);
+    std::unique_ptr<CStorageManager> pManager(pLoaded);
+    if (nLoaded == -1 || !pManager) {
+        LoadTemplateSettings(nullptr);
+        return false;
+    }
+    const bool bLoaded = LoadTemplateSettings(pManager.get());
+    if (!bLoaded)
+        LoadTemplateSettings(nullptr);
+    return bLoaded;
 }
 
 void CPx8Export::SetInclude(bool CPx8Export::*pFlag, bool bValue)

@@ -20,6 +20,7 @@ class CBaseNode;
 class CContainerProvider;
 class CLayoutObject;
 class CLayoutObjectList;
+class CMindMapBaseDoc;
 class CNode;
 class CNoteTextView;
 class CObjectLink;
@@ -30,6 +31,7 @@ class CPx8Factory;
 class CPx8ObjectExportContainer;
 class CPx8PageExportContainer;
 class CSoundObjectRes;
+class CStorageManager;
 class CWnd;
 class CXMLStorageManager;
 
@@ -74,12 +76,25 @@ public:
     virtual CAction* AddPageJump(CLayoutObject* pObject, const CString& pageName,
                                  CContainerProvider* pProvider);
     virtual bool HasTemplateData() { return m_pTemplateStorage != nullptr; }
+    /// Which pages of an imported presentation take the template; IDOK to go on. Nothing to
+    /// ask while the export lays out no page template.
+    virtual int SelectTemplatePages(CWnd* /*pParent*/) { return IDOK; }
     /// Takes the source presentation from the map's document container; 0 when the module
     /// belongs to no map document.
     virtual int ChooseSourceDocument(CWnd* pParent);
     /// 0 on success; -1 when no presentation could be made or saved, the root is no map node
     /// or the run broke off; -2 when the source presentation is not the one the map recorded.
     virtual int Run();
+
+    /// The page size of the template in the storage, 800 x 600 without one; true when the
+    /// storage holds a template or none is given.
+    virtual bool LoadTemplateSettings(CStorageManager* pStorage);
+    /// LoadTemplateSettings with the template file; whether it held a template.
+    virtual bool LoadTemplateFile(const CString& path);
+
+    /// The map's export module, made with the defaults when the map has none; null when it
+    /// cannot be made.
+    static CPx8Export* FindExportModule(CMindMapBaseDoc* pDocument);
 
     int Execute() override { return Run(); }
     void CleanUp() override;
@@ -100,6 +115,8 @@ public:
     /// Takes ownership; the earlier storage is deleted. Does not mark the module changed.
     void SetTemplateStorage(CXMLStorageManager* pStorage);
     CXMLStorageManager* GetTemplateStorage() const { return m_pTemplateStorage.get(); }
+    /// The table of the stored template, where a new template storage keeps its objects.
+    CPOM* GetTemplateTable() { return &m_templateTable; }
     /// The source presentation to update; empty for a new one.
     void SetSourcePath(const CString& path) { m_sourcePath = path; }
 

@@ -1,8 +1,13 @@
-# The Pravex presentation export: its settings, its run and the records it keeps on the map.
+# The Pravex presentation export (its settings, run, starters and dialogs, and the records it
+# keeps on the map) and the import of a presentation as a map.
 list(APPEND NODARA_SOURCES
     presentation/Px8DocExportContainer.cpp
     presentation/Px8Export.cpp
     presentation/Px8ExportContent.cpp
+    presentation/Px8ExportDesitantionWizPage.cpp
+    presentation/Px8ExportStarter.cpp
+    presentation/Px8Import.cpp
     presentation/Px8ObjectExportContainer.cpp
     presentation/Px8PageExportContainer.cpp
+    presentation/Px8QuickExportDlg.cpp
 )
