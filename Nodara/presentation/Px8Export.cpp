@@ -2,10 +2,18 @@
 
 #include "app/NdFileHandle.h"
 #include "document/MindMapDoc.h"
+#include "presentation/Px8Bar.h"
+#include "presentation/Px8Button.h"
 #include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8LevelList.h"
+#include "presentation/Px8Link.h"
+#include "presentation/Px8Page.h"
 #include "presentation/Px8PageExportContainer.h"
+#include "presentation/Px8PageItemGroup.h"
+#include "presentation/Px8Text.h"
 #include "res/PresentationRes.h"
 
+#include <Facets/TemplateButton.h>
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
 #include <Pagedefs/PageDefinitionClasses.h>
@@ -81,8 +89,21 @@ template <class T> void Px8RunLoadKey(CStorage* pStorage, const char* pszName, T
 
 CPx8Export::CPx8Export()
     : m_templateTable(&m_templateFactory)
+    , m_modelTable(&m_modelFactory)
 {
     RegisterPageDefinitionClasses<CNdFileHandle>(m_templateFactory);
+    m_modelFactory.RegisterFactoryClass<CPageDefinitionGenerator>("CPageDefinitionGenerator");
+    m_modelFactory.RegisterFactoryClass<CPx8Page>("CPageDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Bar>("CBarDef");
+    m_modelFactory.RegisterFactoryClass<CPx8PageItemGroup>("CPageItemGroupDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Button>("CButtonDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Text>("CTextDef");
+    m_modelFactory.RegisterFactoryClass<CNdFileHandle>("CFileHandle");
+    m_modelFactory.RegisterFactoryClass<CPageItemDef>("CPageItemDef");
+    m_modelFactory.RegisterFactoryClass<CContentAreaDef>("CContentAreaDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Link>("CLinkDef");
+    m_modelFactory.RegisterFactoryClass<CTreeListDef>("CTreeListDef");
+    m_modelFactory.RegisterFactoryClass<CPx8LevelList>("CLevelListDef");
     CoCreateGuid(&m_backPageKey);
 }
 
@@ -91,6 +112,7 @@ CPx8Export::~CPx8Export()
     CleanUp();
     DeleteWorkFile();
     m_pTemplateStorage.reset();
+    ForgetTemplate();
 }
 
 // ---- settings
@@ -291,6 +313,7 @@ int CPx8Export::RunSteps()
     if (m_savePath.IsEmpty())
         return -1;
     m_exportFolder = MakeExportFolder(m_savePath);
+    PrepareButtonImages();
 
     if (!CPictor::GetPictor())
         CPictor::Initialize();
@@ -395,6 +418,7 @@ void CPx8Export::CleanUp()
         m_pDocument = nullptr;
         m_pDocumentTable = nullptr;
         m_pFactory.reset();
+        ForgetTemplate();
     } catch (...) {
     }
 }
@@ -507,6 +531,8 @@ void CPx8Export::ExportNodePage(CBaseNode* pNode)
                 mark = "notemplate";
         }
         pPage->SetNotes("#" + mark + "#" + CString(pPage->GetNotesWithoutTags().c_str()));
+        if (m_pTemplateGenerator && mark == "template")
+            LayoutTemplatePage(pPage, pNode);
         if (auto* pMapNode = dynamic_cast<CNode*>(pNode)) {
             ExportBranchPicture(pPage, pMapNode);
             ExportNodeObjects(pPage, pMapNode);

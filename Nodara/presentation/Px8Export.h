@@ -22,14 +22,18 @@ class CLayoutObject;
 class CLayoutObjectList;
 class CNode;
 class CNoteTextView;
+class CTextView;
 class CObjectLink;
 class CPage;
+class CPageDefinitionGenerator;
 class CPx8DocExportContainer;
 class CPx8Document;
 class CPx8Factory;
 class CPx8ObjectExportContainer;
 class CPx8PageExportContainer;
 class CSoundObjectRes;
+class CStorageManager;
+class CTemplateButton;
 class CWnd;
 class CXMLStorageManager;
 
@@ -63,6 +67,14 @@ public:
                                              const CString& after, CContainerProvider* pProvider);
     virtual CLayoutObject* CreatePicture(CPage* pPage, const CString& name, const CString& file,
                                          const CString& after, CContainerProvider* pProvider);
+    /// A text box of plain text in the font and colour (null for the hyperlink face and size,
+    /// and black); alignment 0 left, 2 right, else centred; a width or height of 0 measures.
+    virtual CLayoutObject* CreatePlainText(CPage* pPage, const CString& name, const CString& text,
+                                           const CString& after, int alignment, HFONT hFont,
+                                           const COLORREF* pColour, int width, int height,
+                                           CContainerProvider* pProvider);
+    /// A plain text box of the view's text in its font, colour and alignment.
+    virtual CLayoutObject* CreateTextFromView(CPage* pPage, const CString& after, CTextView* pView);
     virtual CLayoutObject* CreateHyperlinkText(CPage* pPage, const CString& name,
                                                const CString& text, const CString& after,
                                                CContainerProvider* pProvider);
@@ -108,6 +120,26 @@ public:
     /// Where the copied files go: the save path's folder, or its "Px8" sub-folder when there
     /// is one (made when possible).
     static CString MakeExportFolder(const CString& savePath);
+
+    // The page template.
+    /// Takes the first generator of the manager, with its page size, site texts, button file
+    /// and link style; true when one was taken, or for no manager (the defaults).
+    bool LoadTemplateSettings(CStorageManager* pManager);
+    /// True when a generator is loaded afterwards; its pictures are found beside the file.
+    bool LoadTemplateFile(const CString& path);
+    /// Renders the template button's three states into the export folder; false when no
+    /// button file loads (buttons then go without pictures).
+    bool PrepareButtonImages();
+    /// Fills the template's bars for the node and puts the page definition onto the page; the
+    /// node's own objects then start beside and below the bars.
+    void LayoutTemplatePage(CPage* pPage, CBaseNode* pNode);
+    CPageDefinitionGenerator* GetTemplateGenerator() const { return m_pTemplateGenerator; }
+    /// A template's picture path: relative ones are found in the template's folder.
+    static CString TemplateFilePath(const CString& folder, const CString& path);
+    /// A template link's colour under the pointer and while pressed, where it differs from
+    /// its text colour.
+    void AddTextColourEvents(CLayoutObject* pObject, COLORREF text, COLORREF hovered,
+                             COLORREF pressed);
 
     // Paths of referenced files.
     CString ResolveReferencedFile(const CString& path);
@@ -159,6 +191,8 @@ public:
     CString m_buttonNormalFile;
     CString m_buttonPressedFile;
     CString m_buttonHoverFile;
+    /// The template's button file.
+    CString m_templateButtonFile;
 
     // What one run works with.
     CString m_exportFolder;
@@ -196,6 +230,7 @@ private:
     template <class T> T* FindInDocument(const GUID& id);
     CPx8ObjectExportContainer* RecordOf(CContainerProvider* pProvider);
     void DeleteWorkFile();
+    void ForgetTemplate();
 
     CBaseNode* m_pExportRoot = nullptr;
     // The stored template lives in a table of its own that runs never clear, so that saving
@@ -203,6 +238,12 @@ private:
     CFactory m_templateFactory;
     CPOM m_templateTable;
     std::unique_ptr<CXMLStorageManager> m_pTemplateStorage;
+    // The template in use lives in a table whose factory makes the page model's classes for
+    // the page definitions' type names.
+    CFactory m_modelFactory;
+    CPOM m_modelTable;
+    CPageDefinitionGenerator* m_pTemplateGenerator = nullptr;
+    std::unique_ptr<CTemplateButton> m_pTemplateButton;
 
     std::unique_ptr<CPx8Factory> m_pFactory;
     /// The document's table: the document deletes it with itself.

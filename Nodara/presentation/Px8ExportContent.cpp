@@ -16,6 +16,7 @@
 #include <NdBase/ImageView.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ObjectLink.h>
 #include <NdBase/ObjectRes.h>
 #include <NdBase/RelationLink.h>
@@ -43,15 +44,20 @@
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Px8ImpExp/WaveAction.h>
 #include <Tools/FileNames.h>
+#include <Tools/FontInfo.h>
 
+#include <afxrichedit.h>
 #include <afxwin.h>
 #include <atlbase.h>
 #include <gdiplus.h>
 #include <objbase.h>
+#include <richedit.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -225,6 +231,19 @@ void CPx8Export::ExportFloatingObjects(CPage* pPage, CNode* pNode)
 {
     const Gdiplus::Point origin = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
     for (CDisplayableObject* pObject : pNode->GetExternalObjectList()) {
+        if (auto* pComment = dynamic_cast<CNoteTextView*>(pObject)) {
+            if (!m_bIncludeFloatingComments || !pComment->IncludeInExport())
+                continue;
+            const Gdiplus::Point at = pComment->GetFixedPosition(Gdiplus::Point(0, 0));
+            CLayoutObject* pText = CreateTextFromView(pPage, m_lastObjectName, pComment);
+            if (!pText)
+                continue;
+            CString tag;
+            tag.Format("floatingcomment-%i,%i", at.X - origin.X, at.Y - origin.Y);
+            SetObjectTag(pText, tag, CString());
+            m_lastObjectName = pText->GetName();
+            continue;
+        }
         auto* pView = dynamic_cast<CFloatingImageView*>(pObject);
         if (!pView || !m_bIncludeFloatingPictures || !pView->IncludeInExport())
             continue;
@@ -391,6 +410,122 @@ CLayoutObject* CPx8Export::CreateHyperlinkText(CPage* pPage, const CString& name
         if (CPx8Event* pEvent = pLink->CreateEventA(kPx8ContentMouseUp))
             Px8ContentColourAction(pEvent, m_hoverLinkColor);
     return pLink;
+}
+
+CLayoutObject* CPx8Export::CreatePlainText(CPage* pPage, const CString& name, const CString& text,
+                                           const CString& after, int alignment, HFONT hFont,
+                                           const COLORREF* pColour, int width, int height,
+                                           CContainerProvider* pProvider)
+{
+    bool bReused = false;
+    auto* pText =
+        ReuseOrCreate<CTextObject>(pPage, "Text", name, IDS_PX8_TEXT, after, pProvider, bReused);
+    if (!pText)
+        return nullptr;
+    if (width == 0 || height == 0) {
+        CString face = m_hyperlinkFontFace;
+        int size = m_nHyperlinkFontSize;
+        LOGFONTA font = {};
+        if (hFont && ::GetObjectA(hFont, sizeof font, &font)) {
+            face = font.lfFaceName;
+            size = std::abs(font.lfHeight);
+        }
+        const SIZE extent = MeasureText(text, face, size);
+        width = extent.cx + 20;
+        height = extent.cy;
+    }
+    // A text box made before is left as its author may have changed it.
+    if (!bReused) {
+        HWND hWnd = ::CreateWindowExA(
+            0, "RICHEDIT20A", "",
+            WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_SAVESEL, 0, 0, width + 2,
+            height, ::GetDesktopWindow(), reinterpret_cast<HMENU>(100), nullptr, nullptr);
+        if (hWnd) {
+            CRichEditCtrl edit;
+            edit.Attach(hWnd);
+            if (hFont)
+                edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+            CHARFORMAT2 colour = {};
+            colour.cbSize = sizeof colour;
+            colour.dwMask = CFM_COLOR;
+            colour.crTextColor = pColour ? *pColour : 0;
+            edit.SetDefaultCharFormat(colour);
+            edit.SetWindowText(text);
+            edit.SetSel(0, -1);
+            edit.SetSelectionCharFormat(colour);
+            PARAFORMAT2 paragraph = {};
+            paragraph.cbSize = sizeof paragraph;
+            paragraph.dwMask = PFM_ALIGNMENT | PFM_TABSTOPS;
+            paragraph.wAlignment = alignment == 0   ? PFA_LEFT
+                                   : alignment == 2 ? PFA_RIGHT
+                                                    : PFA_CENTER;
+            // Ten tab stops 64 pixels apart, in twips.
+            HDC hScreen = ::GetDC(nullptr);
+            const int dpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 96;
+            if (hScreen)
+                ::ReleaseDC(nullptr, hScreen);
+            paragraph.cTabCount = 10;
+            for (int i = 0; i < 10; ++i)
+                paragraph.rgxTabs[i] = 64 * (i + 1) * 1440 / (dpi > 0 ? dpi : 96);
+            edit.SetParaFormat(paragraph);
+            edit.SetSel(0, 0);
+            pText->put_Width(width);
+            pText->put_Height(height);
+            pText->ReadFromRichEdit(&edit);
+            pText->put_AutoAdjustHeight(1);
+            edit.Detach();
+            ::DestroyWindow(hWnd);
+        }
+    }
+    PlaceExportedObject(pText, bReused);
+    return pText;
+}
+
+CLayoutObject* CPx8Export::CreateTextFromView(CPage* pPage, const CString& after, CTextView* pView)
+{
+    if (!pView)
+        return nullptr;
+    const int nAlignment = pView->GetStringAlignment();
+    const int alignment = nAlignment == 1 || nAlignment == 2 ? nAlignment : 0;
+    HFONT hFont = nullptr;
+    if (CFontInfo* pFont = pView->GetFontInfo()) {
+        HDC hdc = ::CreateCompatibleDC(nullptr);
+        LOGFONTA font = pFont->GetLogFont(hdc);
+        hFont = ::CreateFontIndirectA(&font);
+        if (hdc)
+            ::DeleteDC(hdc);
+    }
+    const Gdiplus::Color* pColour = pView->GetTextColor();
+    const COLORREF colour = pColour ? pColour->ToCOLORREF() : 0;
+    const CString text = pView->GetText();
+    CLayoutObject* pMade =
+        CreatePlainText(pPage, text, text, after, alignment, hFont, &colour, 0, 0, nullptr);
+    if (hFont)
+        ::DeleteObject(hFont);
+    return pMade;
+}
+
+void CPx8Export::AddTextColourEvents(CLayoutObject* pObject, COLORREF text, COLORREF hovered,
+                                     COLORREF pressed)
+{
+    if (!pObject)
+        return;
+    if (hovered != text) {
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentPointerEnters)) {
+            Px8ContentCursorAction(pEvent, 7);
+            Px8ContentColourAction(pEvent, hovered);
+        }
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentPointerLeaves)) {
+            Px8ContentCursorAction(pEvent, 1);
+            Px8ContentColourAction(pEvent, text);
+        }
+    }
+    if (pressed != text) {
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentMouseDown))
+            Px8ContentColourAction(pEvent, pressed);
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentMouseUp))
+            Px8ContentColourAction(pEvent, hovered);
+    }
 }
 
 CLayoutObject* CPx8Export::CreatePicture(CPage* pPage, const CString& name, const CString& file,

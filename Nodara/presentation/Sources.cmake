@@ -1,8 +1,16 @@
 # The Pravex presentation export: its settings, its run and the records it keeps on the map.
 list(APPEND NODARA_SOURCES
+    presentation/Px8Bar.cpp
+    presentation/Px8Button.cpp
     presentation/Px8DocExportContainer.cpp
     presentation/Px8Export.cpp
     presentation/Px8ExportContent.cpp
+    presentation/Px8ExportTemplate.cpp
+    presentation/Px8LevelList.cpp
+    presentation/Px8Link.cpp
     presentation/Px8ObjectExportContainer.cpp
+    presentation/Px8Page.cpp
     presentation/Px8PageExportContainer.cpp
+    presentation/Px8PageItemGroup.cpp
+    presentation/Px8Text.cpp
 )

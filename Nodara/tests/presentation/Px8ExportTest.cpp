@@ -2,6 +2,7 @@
 
 #include "../../../NdBase/tests/RecordingStorage.h"
 #include "../document/TestMap.h"
+#include "app/NdFileHandle.h"
 #include "presentation/Px8DocExportContainer.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "presentation/Px8PageExportContainer.h"
@@ -17,6 +18,7 @@
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLinkBezier.h>
 #include <NdBase/RelationLinkExternal.h>
@@ -25,6 +27,7 @@
 #include <NdBase/TextView.h>
 #include <NdBase/UrlLink.h>
 #include <NdBase/VideoObjectRes.h>
+#include <Pagedefs/PageDefinitionClasses.h>
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/ButtonObject.h>
@@ -45,7 +48,11 @@
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextObject.h>
+#include <Vault/FileHandler.h>
 #include <Vault/POM.h>
+#include <Vault/XMLStorageManager.h>
 
 #include <afxwin.h>
 #include <atlbase.h>
@@ -132,7 +139,7 @@ struct Px8TestObject
     std::string notes;
     LONG x = 0, y = 0, width = 0, height = 0;
     std::string path; // a picture's file
-    std::string text; // a button's caption
+    std::string text; // a button's caption, a text box's text
     /// "event: action, action" per event, in order.
     std::vector<std::string> events;
 };
@@ -244,6 +251,9 @@ private:
                 object.path = pPicture->GetPath().c_str();
             if (auto* pButton = dynamic_cast<CButtonObject*>(pObject))
                 object.text = pButton->GetText().c_str();
+            if (auto* pText = dynamic_cast<CTextObject*>(pObject))
+                if (CText* pModel = pText->GetText())
+                    object.text = pModel->GetText().c_str();
             CComBSTR file;
             if (auto* pPlayer = dynamic_cast<CMediaPlayerObject*>(pObject))
                 pPlayer->get_FileName(&file);
@@ -965,6 +975,259 @@ TEST_F(Px8ExportBuilderTest, HyperlinkTextsChangeColourOnPointerEvents)
               (std::vector<std::string>{"enter: cursor 7; SetPropertyAction;",
                                         "leave: cursor 1; SetPropertyAction;",
                                         "down: SetPropertyAction;", "up: SetPropertyAction;"}));
+}
+
+// ---- page template
+
+/// A template of two bars over an 800 by 600 page: a top bar 60 high with the page title and a
+/// group of links, a left bar 150 wide with a group of links reaching down to the bottom, each
+/// with a background picture, and a content area whose link font is 12 points.
+class Px8ExportTemplateTest : public Px8ExportRunTest
+{
+protected:
+    void SaveTemplate(const std::string& path)
+    {
+        CFactory factory;
+        RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+        CPOM table(&factory);
+        auto* pRoot = table.CreateTypedObject<CPageDefinitionGenerator>("CPageDefinitionGenerator");
+        ASSERT_NE(pRoot, nullptr);
+        CPageDef* pPage = pRoot->CreateNewPageDef();
+        ASSERT_NE(pPage, nullptr);
+        pPage->SetWidth(800);
+        pPage->SetHeight(600);
+        pPage->SetShowHomeButton(1);
+        pPage->SetShowBackButton(1);
+        pPage->SetSiteDescriptionMetaData("About the map");
+
+        CBarDef* pTop = pPage->CreateNewTopBarDef();
+        CRect rect(0, 0, 800, 60);
+        pTop->SetPositionRect(rect);
+        pTop->SetBackgroundColor(RGB(0x10, 0x20, 0x30));
+        pTop->SetBarCanHaveHomeLink(1);
+        pTop->SetBarCanHaveRegularLinks(1);
+        pTop->UseBackgroundImage(1);
+        pTop->SetBackgroundImage(m_topPicture.c_str());
+        auto* pTitle = table.CreateTypedObject<CTextDef>("CTextDef");
+        rect = CRect(10, 5, 400, 30);
+        pTitle->SetPositionRect(rect);
+        pTop->AddChildItem(pTitle);
+        pTop->AddChildItem(MakeGroup(table, CRect(10, 32, 790, 56)));
+
+        CBarDef* pLeft = pPage->CreateNewLeftBarDef();
+        rect = CRect(0, 60, 150, 400);
+        pLeft->SetPositionRect(rect);
+        pLeft->SetBackgroundColor(RGB(0x40, 0x50, 0x60));
+        pLeft->SetBarCanHaveHomeLink(1);
+        pLeft->SetBarCanHaveRegularLinks(1);
+        pLeft->UseBackgroundImage(1);
+        pLeft->SetBackgroundImage(m_leftPicture.c_str());
+        pLeft->AddChildItem(MakeGroup(table, CRect(5, 10, 145, 330)));
+
+        CContentAreaDef* pArea = pPage->CreateNewContentAreaDef();
+        pArea->SetBackgroundColor(RGB(0xF0, 0xF0, 0xE0));
+        pArea->SetContentTopMargin(10);
+        pArea->SetWhereAmILocatorOffsetY(5);
+        pArea->GetLinkDefinitionObject()->SetFontSize(12);
+
+        CXMLStorageManager manager(&table);
+        auto* pObject = dynamic_cast<CPersistentObject*>(pRoot);
+        ASSERT_TRUE(pObject->Save(manager.CreateStorage(pObject), true));
+        CFileHandler handler;
+        ASSERT_EQ(handler.SaveFile(path.c_str(), &manager), CFileHandler::SAVED);
+    }
+    /// A group whose links are 100 by 20, blue, red under the pointer.
+    static CPageItemGroupDef* MakeGroup(CPOM& table, CRect rect)
+    {
+        auto* pGroup = table.CreateTypedObject<CPageItemGroupDef>("CPageItemGroupDef");
+        pGroup->SetPositionRect(rect);
+        pGroup->SetChildPosProperties(4, 2, 100, 100, 20, 20, ITEMALIGN_LEFT);
+        auto* pLink = table.CreateTypedObject<CLinkDef>("CLinkDef");
+        CRect size(0, 0, 100, 20);
+        pLink->SetPositionRect(size);
+        pLink->SetTextColor(RGB(0, 0, 0xFF));
+        pLink->SetHoveredTextColor(RGB(0xFF, 0, 0));
+        pLink->SetPressedTextColor(RGB(0, 0, 0xFF));
+        pGroup->SetChildItemDefinitionObject(pLink);
+        return pGroup;
+    }
+    /// The captions of the page's template buttons, in page order.
+    static std::vector<std::string> Links(const Px8TestPage& page)
+    {
+        std::vector<std::string> links;
+        for (const Px8TestObject& object : page.objects)
+            if (object.type == "Button" && object.notes == "#template#")
+                links.push_back(object.text);
+        return links;
+    }
+
+    std::string m_topPicture;
+    std::string m_leftPicture;
+};
+
+// The bars are laid out on every page marked "template": a rectangle each, the left one down
+// to the window's bottom, the title and the links of the node's place in the map; the node's
+// own objects start below and right of the bars.
+TEST_F(Px8ExportTemplateTest, PagesAreLaidOutFromTheTemplate)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 200, 700);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    AddPicture(Branch(1), Picture("logo.png", 40, 30), "Logo");
+    auto* pRecord = Record<CPx8PageExportContainer>(Branch(3), "CPx8PageExportContainer");
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->SetUseTemplate(CPx8PageExportContainer::kNoTemplate);
+
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    EXPECT_EQ(std::string(m_pExport->m_siteDescription.GetString()), "About the map");
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_TRUE(file.bOpened);
+    ASSERT_EQ(file.pages.size(), 5u);
+    const std::string secondBeta = file.pages[4].name;
+
+    // Links: Home off the main page; the top bar lists the branches, the left bar the node's
+    // children, or its siblings when it has none, and Back.
+    const struct
+    {
+        const char* page;
+        std::vector<std::string> links;
+    } expected[] = {
+        {"Main_1", {"Alpha", "Beta", "Beta", "Back"}},
+        {"Alpha", {"Home", "Alpha", "Beta", "Beta", "Home", "Deep", "Back"}},
+        {"Deep", {"Home", "Alpha", "Beta", "Beta", "Home", "Deep", "Back"}},
+        {"Beta", {"Home", "Alpha", "Beta", "Beta", "Home", "Alpha", "Beta", "Beta", "Back"}},
+    };
+    for (const auto& entry : expected) {
+        SCOPED_TRACE(entry.page);
+        const Px8TestPage* pPage = file.Find(entry.page);
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->notes.substr(0, 10), "#template#");
+        EXPECT_EQ(Links(*pPage), entry.links);
+        ASSERT_GE(pPage->objects.size(), 5u);
+        const Px8TestObject& top = pPage->objects[0];
+        EXPECT_EQ(top.type, "Rectangle");
+        EXPECT_EQ(top.notes, "#template#");
+        EXPECT_EQ(std::vector<long>({top.x, top.y, top.width, top.height}),
+                  std::vector<long>({0, 0, 800, 60}));
+        const Px8TestObject& title = pPage->objects[2];
+        EXPECT_EQ(title.type, "Text");
+        EXPECT_EQ(title.notes, "#template#");
+        EXPECT_EQ(std::vector<long>({title.x, title.y, title.width, title.height}),
+                  std::vector<long>({10, 5, 390, 25}));
+    }
+    EXPECT_EQ(file.Find("Alpha")->objects[2].text, "Alpha\r") << "the title is the node's name";
+
+    // Each link shows its node's page; Home the main node's, Back the page shown before.
+    const Px8TestPage& alpha = *file.Find("Alpha");
+    std::vector<std::string> clicks;
+    for (const Px8TestObject& object : alpha.objects)
+        if (object.type == "Button")
+            clicks.push_back(object.events.empty() ? "" : object.events.back());
+    ASSERT_EQ(clicks.size(), 7u);
+    EXPECT_EQ(clicks[0], "click: page Main_1 500;");
+    EXPECT_EQ(clicks[3], "click: page " + secondBeta + " 500;");
+    EXPECT_EQ(clicks[5], "click: page Deep 500;");
+    EXPECT_EQ(clicks[6], "click: page @PrePage 500;");
+
+    // The left bar reaches down to the window's bottom; its picture, larger than the bar, is
+    // cut to it as a PNG in the export folder, while the top bar's fits and is used as it is.
+    const Px8TestObject* pLeft = nullptr;
+    const Px8TestObject* pLeftPicture = nullptr;
+    const Px8TestObject* pTopPicture = nullptr;
+    for (const Px8TestObject& object : alpha.objects) {
+        if (object.type == "Rectangle" && object.x == 0 && object.y == 60)
+            pLeft = &object;
+        if (object.type == "Picture" && object.notes == "#template#")
+            (object.y == 0 ? pTopPicture : pLeftPicture) = &object;
+    }
+    ASSERT_NE(pLeft, nullptr);
+    EXPECT_EQ(std::vector<long>({pLeft->width, pLeft->height}), std::vector<long>({150, 540}));
+    ASSERT_NE(pTopPicture, nullptr);
+    EXPECT_EQ(pTopPicture->path, m_topPicture);
+    ASSERT_NE(pLeftPicture, nullptr);
+    EXPECT_EQ(pLeftPicture->path, (m_folder / "Px8" / "left.png").string());
+    EXPECT_EQ(std::vector<long>(
+                  {pLeftPicture->x, pLeftPicture->y, pLeftPicture->width, pLeftPicture->height}),
+              std::vector<long>({0, 60, 150, 340}));
+    {
+        Gdiplus::Image cut(CStringW(pLeftPicture->path.c_str()).GetString());
+        EXPECT_EQ(cut.GetWidth(), 150u);
+        EXPECT_EQ(cut.GetHeight(), 340u);
+    }
+
+    // The node's picture starts right of the left bar and below the top bar, the margins and
+    // the locator line: 60 + 10 + 5 + 12 + 14.
+    const Px8TestObject* pLogo = nullptr;
+    for (const Px8TestObject& object : alpha.objects)
+        if (object.notes == "#picture#Logo")
+            pLogo = &object;
+    ASSERT_NE(pLogo, nullptr);
+    EXPECT_EQ(pLogo->x, 150);
+    EXPECT_EQ(pLogo->y, 101);
+
+    // A page whose record says it does not use the template gets no bars.
+    const Px8TestPage& own = file.pages[4];
+    EXPECT_EQ(own.notes.substr(0, 12), "#notemplate#");
+    EXPECT_TRUE(own.objects.empty());
+}
+
+// Link colours: pointer events only where the template's colours differ.
+TEST_F(Px8ExportTemplateTest, LinksChangeColourOnlyWhereTheTemplateSaysSo)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_TRUE(file.bOpened);
+    const Px8TestPage& main = *file.Find("Main_1");
+    const Px8TestObject* pLink = nullptr;
+    for (const Px8TestObject& object : main.objects)
+        if (object.type == "Button" && object.text == "Alpha")
+            pLink = &object;
+    ASSERT_NE(pLink, nullptr);
+    // Blue text, red under the pointer, pressed blue as the text: no pressed events.
+    EXPECT_EQ(pLink->events, std::vector<std::string>({"enter: cursor 7; SetPropertyAction;",
+                                                       "leave: cursor 1; SetPropertyAction;",
+                                                       "click: page Alpha 500;"}));
+    // A bar picture of exactly the bar's size is used as it is: no PNG is written.
+    EXPECT_FALSE(fs::exists(m_folder / "Px8" / "left.png"));
+}
+
+// A floating comment becomes a plain text box of its text, tagged with its offset from the
+// node; one left out of exports, or all of them when the setting is off, make none.
+TEST_F(Px8ExportRunTest, FloatingCommentsBecomePlainTextBoxes)
+{
+    const Gdiplus::Point at = Branch(2)->GetFixedPosition(Gdiplus::Point(0, 0));
+    for (bool bIncluded : {true, false}) {
+        auto* pComment = m_pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView");
+        ASSERT_NE(pComment, nullptr);
+        pComment->SetText(bIncluded ? "Remember\nthis" : "Private");
+        Branch(2)->AddExternalObject(pComment);
+        pComment->SetFixedPosition(Gdiplus::Point(at.X + 40, at.Y - 25));
+        pComment->SetIncludeInExport(bIncluded);
+    }
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_NE(file.Find("Beta"), nullptr);
+    const std::vector<Px8TestObject>& objects = file.Find("Beta")->objects;
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].type, "Text");
+    EXPECT_EQ(objects[0].notes, "#floatingcomment-40,-25#");
+    EXPECT_EQ(objects[0].text, "Remember\rthis\r") << "a line per paragraph";
+    EXPECT_GT(objects[0].width, 0);
+
+    m_pExport->SetInclude(&CPx8Export::m_bIncludeFloatingComments, false);
+    ASSERT_EQ(Export(savePath), 0);
+    file = Px8TestRead(savePath);
+    EXPECT_TRUE(file.Find("Beta")->objects.empty());
 }
 
 } // namespace
