@@ -86,6 +86,8 @@ public:
     virtual CAction* AddPageJump(CLayoutObject* pObject, const CString& pageName,
                                  CContainerProvider* pProvider);
     virtual bool HasTemplateData() { return m_pTemplateStorage != nullptr; }
+    /// Asks which pages of an imported presentation take the template; IDOK to go on.
+    virtual int SelectTemplatePages(CWnd* pParent);
     /// Takes the source presentation from the map's document container; 0 when the module
     /// belongs to no map document.
     virtual int ChooseSourceDocument(CWnd* pParent);
@@ -106,8 +108,7 @@ public:
     /// The node of the stored id, looked up on first use; null when the map has none.
     CBaseNode* GetExportRoot();
     void SetPageSize(int width, int height);
-    /// For every Include flag but IncludeVideos and IncludeSounds, which the dialogs write
-    /// directly.
+    /// For every Include flag.
     void SetInclude(bool CPx8Export::*pFlag, bool bValue);
     /// Takes ownership; the earlier storage is deleted. Does not mark the module changed.
     void SetTemplateStorage(CXMLStorageManager* pStorage);
@@ -134,6 +135,11 @@ public:
     /// node's own objects then start beside and below the bars.
     void LayoutTemplatePage(CPage* pPage, CBaseNode* pNode);
     CPageDefinitionGenerator* GetTemplateGenerator() const { return m_pTemplateGenerator; }
+    // The template page's Home and Back buttons: false, and nothing set, without a template.
+    bool GetShowHomeButton() const;
+    bool GetShowBackButton() const;
+    void SetShowHomeButton(bool bShow);
+    void SetShowBackButton(bool bShow);
     /// A template's picture path: relative ones are found in the template's folder.
     static CString TemplateFilePath(const CString& folder, const CString& path);
     /// A template link's colour under the pointer and while pressed, where it differs from

@@ -5,6 +5,7 @@
 #include "presentation/Px8Export.h"
 #include "presentation/Px8LevelList.h"
 #include "presentation/Px8Page.h"
+#include "presentation/Px8SelectTemplatePagesDlg.h"
 #include "res/PresentationRes.h"
 #include "res/WebRes.h"
 #include "web/ImageExport.h"
@@ -285,4 +286,35 @@ void CPx8Export::ForgetTemplate()
             pObject->Delete();
     m_pTemplateGenerator = nullptr;
     m_modelTable.Clear();
+}
+
+bool CPx8Export::GetShowHomeButton() const
+{
+    CPageDef* pPage = m_pTemplateGenerator ? m_pTemplateGenerator->GetPage() : nullptr;
+    return pPage && pPage->GetShowHomeButton();
+}
+
+bool CPx8Export::GetShowBackButton() const
+{
+    CPageDef* pPage = m_pTemplateGenerator ? m_pTemplateGenerator->GetPage() : nullptr;
+    return pPage && pPage->GetShowBackButton();
+}
+
+void CPx8Export::SetShowHomeButton(bool bShow)
+{
+    if (CPageDef* pPage = m_pTemplateGenerator ? m_pTemplateGenerator->GetPage() : nullptr)
+        pPage->SetShowHomeButton(bShow ? 1 : 0);
+}
+
+void CPx8Export::SetShowBackButton(bool bShow)
+{
+    if (CPageDef* pPage = m_pTemplateGenerator ? m_pTemplateGenerator->GetPage() : nullptr)
+        pPage->SetShowBackButton(bShow ? 1 : 0);
+}
+
+int CPx8Export::SelectTemplatePages(CWnd* pParent)
+{
+    CPx8SelectTemplatePagesDlg dialog(pParent);
+    dialog.SetStartNode(GetExportRoot());
+    return static_cast<int>(dialog.DoModal());
 }

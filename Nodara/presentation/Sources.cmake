@@ -6,11 +6,13 @@ list(APPEND NODARA_SOURCES
     presentation/Px8Export.cpp
     presentation/Px8ExportContent.cpp
     presentation/Px8ExportTemplate.cpp
+    presentation/Px8IncludeDlg.cpp
     presentation/Px8LevelList.cpp
     presentation/Px8Link.cpp
     presentation/Px8ObjectExportContainer.cpp
     presentation/Px8Page.cpp
     presentation/Px8PageExportContainer.cpp
     presentation/Px8PageItemGroup.cpp
+    presentation/Px8SelectTemplatePagesDlg.cpp
     presentation/Px8Text.cpp
 )

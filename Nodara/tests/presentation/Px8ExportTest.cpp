@@ -4,8 +4,10 @@
 #include "../document/TestMap.h"
 #include "app/NdFileHandle.h"
 #include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8IncludeDlg.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "presentation/Px8PageExportContainer.h"
+#include "res/PresentationRes.h"
 #include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -30,7 +32,10 @@
 #include <Pagedefs/PageDefinitionClasses.h>
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/ButtonObject.h>
+#include <Px8ImpExp/DisplayManager.h>
+#include <Px8ImpExp/DrawContext.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -46,6 +51,7 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/Px8View.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/Text.h>
@@ -54,12 +60,15 @@
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <afxchecklistbox.h>
 #include <afxwin.h>
 #include <atlbase.h>
 #include <gdiplus.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +303,17 @@ std::string Px8TestBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Where pictures for a person to look at go: NODARA_PX8_SHOTS when set, else the test's
+/// temporary folder.
+std::string Px8TestShotPath(const std::string& name)
+{
+    const char* pszShots = std::getenv("NODARA_PX8_SHOTS");
+    const fs::path folder =
+        pszShots && *pszShots ? fs::path(pszShots) : fs::path(::testing::TempDir());
+    fs::create_directories(folder);
+    return (folder / (name + ".png")).string();
 }
 
 bool Px8TestSameId(const GUID& a, const GUID& b)
@@ -1228,6 +1248,293 @@ TEST_F(Px8ExportRunTest, FloatingCommentsBecomePlainTextBoxes)
     ASSERT_EQ(Export(savePath), 0);
     file = Px8TestRead(savePath);
     EXPECT_TRUE(file.Find("Beta")->objects.empty());
+}
+
+/// A page of a written presentation drawn as the presentation program shows it.
+class Px8TestPageView : public CPx8View
+{
+public:
+    explicit Px8TestPageView(CPx8Document* pDocument)
+        : m_pDocument(pDocument)
+    {}
+    ~Px8TestPageView() override { CPx8View::Destroy(); }
+    CPx8Document* GetDocument() override { return m_pDocument; }
+
+private:
+    CPx8Document* m_pDocument;
+};
+
+bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const std::string& path)
+{
+    CPageManager& pages = pDocument->GetPageManager();
+    CPage* pPage = pages.LoadPage(pageId);
+    if (!pPage)
+        return false;
+    CDisplayManager manager;
+    bool bSaved = false;
+    {
+        Px8TestPageView view(pDocument);
+        pPage->PreparePage(&view);
+        if (CAdvSurface* pSurface = manager.CreateAdvSurface(pDocument->GetWindowWidth(),
+                                                             pDocument->GetWindowHeight(), false)) {
+            pSurface->Fill(nullptr, pPage->GetColor(), nullptr);
+            CLayoutObjectList* pList = pPage->GetObjectList();
+            for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
+                 p = p->GetNextElement())
+                if (auto* pObject = dynamic_cast<CLayoutObject*>(p))
+                    pObject->DrawPlug(pSurface, nullptr, nullptr, &view, DRAW_BACKBUFFER);
+            // Copied row by row into a picture the layer writes as PNG.
+            const int width = pSurface->GetWidth();
+            const int height = pSurface->GetHeight();
+            Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+            if (const BYTE* pBits = pSurface->Lock()) {
+                for (int y = 0; pSurface->GetBytesPerPixel() == 4 && y < height; ++y) {
+                    const BYTE* pRow = pBits + static_cast<size_t>(pSurface->GetPitch()) * y;
+                    for (int x = 0; x < width; ++x)
+                        picture.SetPixel(
+                            x, y, Gdiplus::Color(pRow[x * 4 + 2], pRow[x * 4 + 1], pRow[x * 4]));
+                }
+                pSurface->Unlock();
+                bSaved = CImageExport::SaveImage(picture, path.c_str(), u"image/png", 100);
+            }
+            pSurface->Release();
+        }
+        pPage->UnPreparePage(&view);
+    }
+    pages.ReleasePage(pPage);
+    return bSaved;
+}
+
+// What a person opening the presentation sees: the bars, the title, the links, the node's
+// picture below them and its floating comment as text in its own font and colour.
+TEST_F(Px8ExportTemplateTest, APageWithTheTemplateAndAFloatingCommentIsDrawn)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    auto* pComment = m_pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView");
+    ASSERT_NE(pComment, nullptr);
+    pComment->SetText("A floating comment\non two lines");
+    Branch(1)->AddExternalObject(pComment);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    Px8TestReader reader(savePath);
+    const Px8TestPage* pAlpha = reader.File().Find("Alpha");
+    ASSERT_NE(pAlpha, nullptr);
+    const Px8TestObject* pText = nullptr;
+    for (const Px8TestObject& object : pAlpha->objects)
+        if (object.notes.rfind("#floatingcomment-", 0) == 0)
+            pText = &object;
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text, "A floating comment\ron two lines\r");
+    EXPECT_GE(pText->x, 150) << "beside the left bar";
+    ASSERT_TRUE(
+        Px8TestDrawPage(reader.Document(), pAlpha->id, Px8TestShotPath("px8-template-page")));
+}
+
+// ---- objects page and template-pages dialog
+
+/// Runs a step once the modal dialog of the caption is up, then lets it be.
+class Px8DialogStep
+{
+public:
+    Px8DialogStep(std::string caption, std::function<void(HWND)> step)
+        : m_caption(std::move(caption))
+        , m_step(std::move(step))
+    {
+        s_pRunning = this;
+        m_timer = ::SetTimer(nullptr, 0, 20, OnTimer);
+    }
+    ~Px8DialogStep()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_pRunning = nullptr;
+    }
+    Px8DialogStep(const Px8DialogStep&) = delete;
+    Px8DialogStep& operator=(const Px8DialogStep&) = delete;
+    bool Ran() const { return m_bRan; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        Px8DialogStep* pSelf = s_pRunning;
+        if (!pSelf || pSelf->m_bRan)
+            return;
+        HWND hActive = ::GetActiveWindow();
+        char caption[128] = {};
+        if (hActive)
+            ::GetWindowTextA(hActive, caption, sizeof caption);
+        if (!hActive || !::IsWindowVisible(hActive) || pSelf->m_caption != caption)
+            return;
+        pSelf->m_bRan = true;
+        pSelf->m_step(hActive);
+    }
+
+    static inline Px8DialogStep* s_pRunning = nullptr;
+    std::string m_caption;
+    std::function<void(HWND)> m_step;
+    UINT_PTR m_timer = 0;
+    bool m_bRan = false;
+};
+
+class Px8ExportDialogTest : public Px8ExportTemplateTest
+{
+protected:
+    Px8ExportDialogTest()
+    {
+        m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                          nullptr);
+    }
+    ~Px8ExportDialogTest() override { m_parent.DestroyWindow(); }
+    void LoadTemplate()
+    {
+        m_topPicture = Picture("tpl/top.png", 800, 60);
+        m_leftPicture = Picture("tpl/left.png", 150, 340);
+        const std::string path = (m_folder / "tpl" / "plain.tdf").string();
+        SaveTemplate(path);
+        ASSERT_TRUE(m_pExport->LoadTemplateFile(path.c_str()));
+    }
+    CPx8PageExportContainer* PageRecord(CBaseNode* pNode, const char* name, int useTemplate)
+    {
+        auto* pRecord = Record<CPx8PageExportContainer>(pNode, "CPx8PageExportContainer");
+        pRecord->m_orgName = name;
+        pRecord->SetUseTemplate(useTemplate);
+        return pRecord;
+    }
+    static void Shot(HWND hWnd, const char* name)
+    {
+        platform::PumpMessages();
+        EXPECT_TRUE(platform::SaveWindowImage(hWnd, Px8TestShotPath(name).c_str()));
+    }
+
+    CWnd m_parent;
+};
+
+// Each box shows its own setting and writes it back; Home and Back are the template page's.
+TEST_F(Px8ExportDialogTest, TheObjectsPageShowsAndWritesEachKind)
+{
+    const struct
+    {
+        int nControl;
+        bool CPx8Export::*pFlag;
+    } kinds[] = {
+        {IDC_PX8_TEXT_NOTES, &CPx8Export::m_bIncludeTextNotes},
+        {IDC_PX8_BRANCH_PICTURES, &CPx8Export::m_bIncludeBranchPictures},
+        {IDC_PX8_FLOATING_PICTURES, &CPx8Export::m_bIncludeFloatingPictures},
+        {IDC_PX8_FLOATING_COMMENTS, &CPx8Export::m_bIncludeFloatingComments},
+        {IDC_PX8_COMMENTS, &CPx8Export::m_bIncludeComments},
+        {IDC_PX8_BRANCH_RELATIONS, &CPx8Export::m_bIncludeBranchRelations},
+        {IDC_PX8_PICTURES, &CPx8Export::m_bIncludePictures},
+        {IDC_PX8_VIDEOS, &CPx8Export::m_bIncludeVideos},
+        {IDC_PX8_SOUNDS, &CPx8Export::m_bIncludeSounds},
+        {IDC_PX8_FLASH, &CPx8Export::m_bIncludeFlashFiles},
+        {IDC_PX8_BUTTONS, &CPx8Export::m_bIncludeButtons},
+        {IDC_PX8_HYPERLINKS, &CPx8Export::m_bIncludeHypertext},
+        {IDC_PX8_TEXT_DOCUMENTS, &CPx8Export::m_bIncludeTextDocuments},
+    };
+    LoadTemplate();
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        m_pExport->*kinds[i].pFlag = i % 2 == 0;
+    CPx8IncludeDlg page(&m_parent, m_pExport);
+    ASSERT_TRUE(page.Create(IDD_PX8_INCLUDE, &m_parent));
+    page.ShowWindow(SW_SHOW);
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page.IsDlgButtonChecked(kinds[i].nControl),
+                  i % 2 == 0 ? BST_CHECKED : BST_UNCHECKED);
+        page.CheckDlgButton(kinds[i].nControl, i % 2 == 0 ? BST_UNCHECKED : BST_CHECKED);
+    }
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_PX8_HOME), BST_CHECKED);
+    EXPECT_TRUE(page.GetDlgItem(IDC_PX8_BACK)->IsWindowEnabled());
+    page.CheckDlgButton(IDC_PX8_BACK, BST_UNCHECKED);
+    page.WriteChoices();
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(m_pExport->*kinds[i].pFlag, i % 2 != 0) << i;
+    EXPECT_TRUE(m_pExport->GetShowHomeButton());
+    EXPECT_FALSE(m_pExport->GetShowBackButton());
+    page.DestroyWindow();
+}
+
+// Without a template there are no template pages: Home and Back are off and cannot be chosen.
+// Changing the videos alone leaves the map changed, as any other kind does.
+TEST_F(Px8ExportDialogTest, WithoutATemplateHomeAndBackAreOffAndVideosMarkTheMapChanged)
+{
+    CPx8IncludeDlg page(&m_parent, m_pExport);
+    ASSERT_TRUE(page.Create(IDD_PX8_INCLUDE, &m_parent));
+    page.ShowWindow(SW_SHOW);
+    for (int nControl : {IDC_PX8_HOME, IDC_PX8_BACK}) {
+        EXPECT_EQ(page.IsDlgButtonChecked(nControl), BST_UNCHECKED);
+        EXPECT_FALSE(page.GetDlgItem(nControl)->IsWindowEnabled());
+    }
+    Shot(page.GetSafeHwnd(), "px8-objects-page");
+    m_pDocument->EnableUndo(true);
+    if (m_pDocument->HasPendingChanges())
+        m_pDocument->SaveState("Before");
+    m_pExport->ClearDirty();
+    page.CheckDlgButton(IDC_PX8_VIDEOS, BST_UNCHECKED);
+    page.WriteChoices();
+    EXPECT_FALSE(m_pExport->m_bIncludeVideos);
+    EXPECT_TRUE(m_pDocument->HasPendingChanges());
+    page.DestroyWindow();
+}
+
+// The pages that said neither way are listed, sorted and checked; the answer goes to each
+// entry's own node and the page is not asked about again. Nothing to ask: no dialog.
+TEST_F(Px8ExportDialogTest, TheTemplatePagesDialogAsksOnceForPagesThatSaidNeitherWay)
+{
+    m_pExport->SetExportRoot(m_pMain);
+    EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK) << "no recorded pages";
+
+    CPx8PageExportContainer* pZeta = PageRecord(Branch(3), "Zeta page", 2);
+    CPx8PageExportContainer* pApple = PageRecord(Branch(1), "Apple page", 2);
+    CPx8PageExportContainer* pMango = PageRecord(m_pDeep, "Mango page", 2);
+    CPx8PageExportContainer* pKept = PageRecord(Branch(2), "Said so", 1);
+    std::vector<std::string> listed;
+    {
+        Px8DialogStep step("Tarnvale Pravex Export", [&](HWND hDialog) {
+            HWND hList = ::GetDlgItem(hDialog, IDC_PX8_TEMPLATE_PAGES);
+            auto* pList = dynamic_cast<CCheckListBox*>(CWnd::FromHandlePermanent(hList));
+            ASSERT_NE(pList, nullptr);
+            for (int i = 0; i < pList->GetCount(); ++i) {
+                CString text;
+                pList->GetText(i, text);
+                listed.push_back(std::string(text.GetString()) + " "
+                                 + std::to_string(pList->GetCheck(i)));
+            }
+            Shot(hDialog, "px8-template-pages");
+            // The person clears "Zeta page" by its box, and cancels.
+            CRect item;
+            pList->GetItemRect(2, &item);
+            platform::SendTestClick(hList, platform::TestButton::Left, 6, item.CenterPoint().y);
+            platform::PumpMessages();
+            EXPECT_EQ(pList->GetCheck(2), 0);
+            ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDCANCEL);
+        EXPECT_TRUE(step.Ran());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Apple page 1", "Mango page 1", "Zeta page 1"}));
+    EXPECT_EQ(pZeta->m_useTemplate, 2) << "cancel keeps the question open";
+
+    {
+        Px8DialogStep step("Tarnvale Pravex Export", [&](HWND hDialog) {
+            HWND hList = ::GetDlgItem(hDialog, IDC_PX8_TEMPLATE_PAGES);
+            auto* pList = dynamic_cast<CCheckListBox*>(CWnd::FromHandlePermanent(hList));
+            ASSERT_NE(pList, nullptr);
+            pList->SetCheck(2, 0);
+            ::PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK);
+        EXPECT_TRUE(step.Ran());
+    }
+    EXPECT_EQ(pZeta->m_useTemplate, 0);
+    EXPECT_EQ(pApple->m_useTemplate, 1);
+    EXPECT_EQ(pMango->m_useTemplate, 1);
+    EXPECT_EQ(pKept->m_useTemplate, 1);
+    EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK) << "asked once";
 }
 
 } // namespace
