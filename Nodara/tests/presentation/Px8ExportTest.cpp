@@ -1034,6 +1034,10 @@ protected:
         pTop->AddChildItem(pTitle);
         pTop->AddChildItem(MakeGroup(table, CRect(10, 32, 790, 56)));
 
+        if (!m_bLeftBar) {
+            SaveArea(pPage, table, pRoot, path);
+            return;
+        }
         CBarDef* pLeft = pPage->CreateNewLeftBarDef();
         rect = CRect(0, 60, 150, 400);
         pLeft->SetPositionRect(rect);
@@ -1044,11 +1048,22 @@ protected:
         pLeft->SetBackgroundImage(m_leftPicture.c_str());
         pLeft->AddChildItem(MakeGroup(table, CRect(5, 10, 145, 330)));
 
+        SaveArea(pPage, table, pRoot, path);
+    }
+    /// The content area, with its picture when there is one, and the file.
+    void SaveArea(CPageDef* pPage, CPOM& table, CPageDefinitionGenerator* pRoot,
+                  const std::string& path)
+    {
         CContentAreaDef* pArea = pPage->CreateNewContentAreaDef();
         pArea->SetBackgroundColor(RGB(0xF0, 0xF0, 0xE0));
         pArea->SetContentTopMargin(10);
         pArea->SetWhereAmILocatorOffsetY(5);
         pArea->GetLinkDefinitionObject()->SetFontSize(12);
+        if (!m_areaPicture.empty()) {
+            pArea->UseBackgroundImage(1);
+            pArea->SetBackgroundImage(m_areaPicture.c_str());
+            pArea->SetBackgroundImagePlacement(m_nAreaPlacement);
+        }
 
         CXMLStorageManager manager(&table);
         auto* pObject = dynamic_cast<CPersistentObject*>(pRoot);
@@ -1083,6 +1098,9 @@ protected:
 
     std::string m_topPicture;
     std::string m_leftPicture;
+    bool m_bLeftBar = true;
+    std::string m_areaPicture;
+    int m_nAreaPlacement = 0;
 };
 
 // The bars are laid out on every page marked "template": a rectangle each, the left one down
@@ -1248,6 +1266,49 @@ TEST_F(Px8ExportRunTest, FloatingCommentsBecomePlainTextBoxes)
     ASSERT_EQ(Export(savePath), 0);
     file = Px8TestRead(savePath);
     EXPECT_TRUE(file.Find("Beta")->objects.empty());
+}
+
+// The content area's picture: centred at the top and cut to the area below the top bar, or
+// tiled over the whole area; without a left bar an 800-wide page is 600 high.
+TEST_F(Px8ExportTemplateTest, TheContentAreaPictureIsCentredOrTiled)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_areaPicture = Picture("tpl/area.png", 1000, 700);
+    m_bLeftBar = false;
+    const struct
+    {
+        int placement;
+        std::vector<long> place;
+        int tiled;
+    } cases[] = {{0, {0, 60, 800, 540}, 0}, {1, {0, 60, 800, 540}, 1}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.placement);
+        m_nAreaPlacement = entry.placement;
+        const std::string templatePath = (m_folder / "tpl" / "area.tdf").string();
+        SaveTemplate(templatePath);
+        ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+        const std::string savePath = (m_folder / "area.px8").string();
+        ASSERT_EQ(Export(savePath), 0);
+        Px8TestReader reader(savePath);
+        const Px8TestPage* pPage = reader.File().Find("Alpha");
+        ASSERT_NE(pPage, nullptr);
+        ASSERT_FALSE(pPage->objects.empty());
+        const Px8TestObject& picture = pPage->objects[0];
+        EXPECT_EQ(picture.type, "Picture") << "the page's picture comes first";
+        EXPECT_EQ(picture.notes, "#template#");
+        EXPECT_EQ(picture.path, m_areaPicture);
+        EXPECT_EQ(std::vector<long>({picture.x, picture.y, picture.width, picture.height}),
+                  entry.place);
+        CPageManager& pages = reader.Document()->GetPageManager();
+        CPage* pLoaded = pages.LoadPage(pPage->id);
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->GetColor(), static_cast<DWORD>(RGB(0xF0, 0xF0, 0xE0)));
+        auto* pObject = dynamic_cast<CPictureObject*>(pLoaded->GetObjectList()->GetHead());
+        EXPECT_NE(pObject, nullptr);
+        if (pObject)
+            EXPECT_EQ(pObject->GetTile(), entry.tiled);
+        pages.ReleasePage(pLoaded);
+    }
 }
 
 /// A page of a written presentation drawn as the presentation program shows it.
