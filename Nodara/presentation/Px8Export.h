@@ -75,6 +75,13 @@ public:
                                            CContainerProvider* pProvider);
     /// A plain text box of the view's text in its font, colour and alignment.
     virtual CLayoutObject* CreateTextFromView(CPage* pPage, const CString& after, CTextView* pView);
+    /// A text box of the RTF text with its paragraphs' alignment and its runs' formats; the
+    /// font and colour (null for the hyperlink face and size, and black) are the defaults
+    /// the RTF does not override. At most 300 wide; a width or height of 0 measures.
+    virtual CLayoutObject* CreateRichText(CPage* pPage, const CString& name, const CString& rtf,
+                                          const CString& after, int alignment, HFONT hFont,
+                                          const COLORREF* pColour, int width, int height,
+                                          CContainerProvider* pProvider);
     virtual CLayoutObject* CreateHyperlinkText(CPage* pPage, const CString& name,
                                                const CString& text, const CString& after,
                                                CContainerProvider* pProvider);

@@ -1,6 +1,7 @@
 // What a map node puts on its presentation page: the objects made from its pictures,
 // resources and floating objects, their tags, click actions and referenced files, and where
 // new objects go on the page.
+#include "exchange/PowerPoint.h"
 #include "presentation/Px8Export.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "res/PresentationRes.h"
@@ -14,6 +15,7 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
 #include <NdBase/NoteTextView.h>
@@ -46,6 +48,7 @@
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/TextObject.h>
 #include <Px8ImpExp/WaveAction.h>
+#include <Tools/AutoRichEditCtrl.h>
 #include <Tools/FileNames.h>
 #include <Tools/FontInfo.h>
 
@@ -56,6 +59,7 @@
 #include <objbase.h>
 #include <richedit.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -122,6 +126,29 @@ void Px8ContentCursorAction(CPx8Event* pEvent, short type)
         pAction->m_type = type;
 }
 
+int Px8ContentTrailingBreaks(CRichEditCtrl& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    int nBreaks = 0;
+    for (int n = text.GetLength(); n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n'); --n)
+        if (text[n - 1] == '\r' || n == 1 || text[n - 2] != '\r')
+            ++nBreaks;
+    return nBreaks;
+}
+
+/// The line copy ends the last line with a break of its own, which would leave an empty line
+/// at the end of every note: breaks the source does not end with are taken back.
+void Px8ContentDropAddedBreaks(CRichEditCtrl& source, CRichEditCtrl& target)
+{
+    for (int nExtra = Px8ContentTrailingBreaks(target) - Px8ContentTrailingBreaks(source);
+         nExtra > 0; --nExtra) {
+        const long nLength = target.GetTextLengthEx(GTL_NUMCHARS);
+        target.SetSel(nLength - 1, nLength);
+        target.ReplaceSel("");
+    }
+}
+
 bool Px8ContentHasEvent(CLayoutObject* pObject, const GUID& id)
 {
     CEventList* pList = pObject->PeekEventList();
@@ -170,6 +197,11 @@ void CPx8Export::ExportNodeObjects(CPage* pPage, CNode* pNode)
             pMade = CreatePicture(pPage, text, ResolveReferencedFile(pResource->GetPath()),
                                   m_lastObjectName, pResource);
             SetObjectTag(pMade, "picture", text);
+        } else if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pResource)) {
+            if (!m_bIncludeTextNotes)
+                continue;
+            pMade = CreateRichText(pPage, text, pNote->GetInternalTextRTF(), m_lastObjectName, 0,
+                                   nullptr, nullptr, 0, 0, pResource);
         } else if (auto* pSound = dynamic_cast<CSoundObjectRes*>(pResource)) {
             pMade = ExportSound(pPage, pSound);
         } else if (dynamic_cast<CTextDocObjectRes*>(pResource)) {
@@ -477,6 +509,84 @@ CLayoutObject* CPx8Export::CreatePlainText(CPage* pPage, const CString& name, co
             ::DestroyWindow(hWnd);
         }
     }
+    PlaceExportedObject(pText, bReused);
+    return pText;
+}
+
+CLayoutObject* CPx8Export::CreateRichText(CPage* pPage, const CString& name, const CString& rtf,
+                                          const CString& after, int alignment, HFONT hFont,
+                                          const COLORREF* pColour, int width, int height,
+                                          CContainerProvider* pProvider)
+{
+    bool bReused = false;
+    auto* pText =
+        ReuseOrCreate<CTextObject>(pPage, "Text", name, IDS_PX8_TEXT, after, pProvider, bReused);
+    if (!pText)
+        return nullptr;
+    if (width == 0 || height == 0) {
+        CString face = m_hyperlinkFontFace;
+        int size = m_nHyperlinkFontSize;
+        LOGFONTA font = {};
+        if (hFont && ::GetObjectA(hFont, sizeof font, &font)) {
+            face = font.lfFaceName;
+            size = std::abs(font.lfHeight);
+        }
+        // The RTF source measured as one line: wide enough to reach the cap for any real note.
+        const SIZE extent = MeasureText(rtf, face, size);
+        width = extent.cx;
+        height = extent.cy;
+    }
+    width = std::min(width, 300);
+
+    // The note is read into a control wide enough to keep each paragraph on one line, then
+    // copied into one of the box's width, which wraps it as the box will.
+    const DWORD style = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_SAVESEL;
+    CWnd* pDesktop = CWnd::FromHandle(::GetDesktopWindow());
+    CAutoRichEditCtrl source, target;
+    if (source.Create(style, CRect(0, 0, 30000, 100), pDesktop, 100)
+        && target.Create(style, CRect(0, 0, width + 2, height), pDesktop, 100)) {
+        PARAFORMAT2 paragraph = {};
+        paragraph.cbSize = sizeof paragraph;
+        paragraph.dwMask = PFM_ALIGNMENT;
+        paragraph.wAlignment = alignment == 0 ? PFA_LEFT : alignment == 2 ? PFA_RIGHT : PFA_CENTER;
+        source.SetParaFormat(paragraph);
+        if (hFont)
+            source.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+        CHARFORMAT2 colour = {};
+        colour.cbSize = sizeof colour;
+        colour.dwMask = CFM_COLOR;
+        colour.dwEffects = 0; // not the automatic colour
+        colour.crTextColor = pColour ? *pColour : 0;
+        source.SetDefaultCharFormat(colour);
+        source.SetRTF(rtf);
+        source.SetSel(0, -1);
+        // Ten tab stops 64 pixels apart, in twips.
+        PARAFORMAT2 tabs = {};
+        tabs.cbSize = sizeof tabs;
+        tabs.dwMask = PFM_TABSTOPS;
+        HDC hScreen = ::GetDC(nullptr);
+        const int dpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 96;
+        if (hScreen)
+            ::ReleaseDC(nullptr, hScreen);
+        tabs.cTabCount = 10;
+        for (int i = 0; i < 10; ++i)
+            tabs.rgxTabs[i] = 64 * (i + 1) * 1440 / (dpi > 0 ? dpi : 96);
+        source.SetParaFormat(tabs);
+        CPowerPoint::CopyRichTextRuns(source, target);
+        Px8ContentDropAddedBreaks(source, target);
+
+        if (!bReused) {
+            pText->put_Width(width);
+            pText->put_Height(height);
+        }
+        pText->ReadFromRichEdit(&target);
+        // A reused box grows with its new text as a new one does.
+        pText->put_AutoAdjustHeight(1);
+    }
+    if (source.GetSafeHwnd())
+        source.DestroyWindow();
+    if (target.GetSafeHwnd())
+        target.DestroyWindow();
     PlaceExportedObject(pText, bReused);
     return pText;
 }

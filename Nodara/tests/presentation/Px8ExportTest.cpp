@@ -18,6 +18,7 @@
 #include <NdBase/FlashObjectRes.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
 #include <NdBase/NoteTextView.h>
@@ -56,6 +57,7 @@
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/Text.h>
 #include <Px8ImpExp/TextObject.h>
+#include <Tools/AutoRichEditCtrl.h>
 #include <Vault/FileHandler.h>
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
@@ -64,6 +66,7 @@
 #include <afxwin.h>
 #include <atlbase.h>
 #include <gdiplus.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
 #include <platform/WindowTest.h>
@@ -1268,6 +1271,143 @@ TEST_F(Px8ExportRunTest, FloatingCommentsBecomePlainTextBoxes)
     EXPECT_TRUE(file.Find("Beta")->objects.empty());
 }
 
+/// A text note whose runs differ: a bold centred line, a red word, a tab on a left line.
+const char kPx8TestNoteRtf[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+    "\\pard\\qc\\f0\\fs24\\b Heading\\b0\\par"
+    "\\pard\\ql Plain \\cf1 red\\cf0\\tab after\\par}";
+
+/// The formats of a text box's text, read back through a rich-edit control.
+struct Px8TestRuns
+{
+    std::string text;
+    bool bFirstBold = false, bSecondBold = true;
+    WORD firstAlignment = 0, secondAlignment = 0;
+    COLORREF red = 0, plain = 0;
+};
+
+Px8TestRuns Px8TestReadRuns(CTextObject* pText)
+{
+    Px8TestRuns runs;
+    CAutoRichEditCtrl edit;
+    if (!edit.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 30000, 100),
+                     CWnd::FromHandle(::GetDesktopWindow()), 1))
+        return runs;
+    pText->WriteToRichEdit(&edit);
+    CString all;
+    edit.GetWindowText(all);
+    runs.text = all.GetString();
+    const auto format = [&](long from, long to) {
+        CHARFORMAT2 read = {};
+        read.cbSize = sizeof read;
+        edit.SetSel(from, to);
+        edit.GetSelectionCharFormat(read);
+        return read;
+    };
+    const auto alignment = [&](long at) {
+        PARAFORMAT2 read = {};
+        read.cbSize = sizeof read;
+        edit.SetSel(at, at);
+        edit.GetParaFormat(read);
+        return read.wAlignment;
+    };
+    const long second = edit.LineIndex(1);
+    runs.bFirstBold = (format(0, 7).dwEffects & CFE_BOLD) != 0;
+    runs.bSecondBold = (format(second, second + 5).dwEffects & CFE_BOLD) != 0;
+    runs.firstAlignment = alignment(0);
+    runs.secondAlignment = alignment(second);
+    const int red = runs.text.find("red");
+    runs.red = format(red, red + 3).crTextColor;
+    runs.plain = format(second, second + 5).crTextColor;
+    edit.DestroyWindow();
+    return runs;
+}
+
+// A text note becomes a text box after the node's other objects, its runs' weight and colour,
+// its paragraphs' alignment and its tab kept; a re-export refreshes the same box in place;
+// with text notes off none is made.
+TEST_F(Px8ExportRunTest, TextNotesBecomeRichTextBoxesWithTheirFormats)
+{
+    AddPicture(Branch(2), Picture("first.png", 100, 50), "First");
+    auto* pNote = m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalText(kPx8TestNoteRtf);
+    pNote->SetText("Note");
+    Branch(2)->AddResourceObject(pNote);
+    const std::string savePath = (m_folder / "notes.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    GUID textId = {}, documentId = {}, pageId = {};
+    LONG x = 0, y = 0, width = 0;
+    {
+        Px8TestReader reader(savePath);
+        const Px8TestPage* pBeta = reader.File().Find("Beta");
+        ASSERT_NE(pBeta, nullptr);
+        ASSERT_EQ(pBeta->objects.size(), 2u);
+        const Px8TestObject& box = pBeta->objects[1];
+        EXPECT_EQ(box.type, "Text");
+        EXPECT_EQ(box.name, "Note");
+        EXPECT_EQ(box.notes, "") << "a text note is not tagged";
+        EXPECT_EQ(box.text, "Heading\rPlain red\tafter\r");
+        EXPECT_EQ(box.x, 20) << "one step down the cascade from the picture";
+        EXPECT_EQ(box.y, 20);
+        EXPECT_GT(box.width, 0);
+        EXPECT_LE(box.width, 300);
+        textId = box.id;
+        documentId = reader.File().documentId;
+        pageId = pBeta->id;
+        x = box.x;
+        y = box.y;
+        width = box.width;
+
+        CPageManager& pages = reader.Document()->GetPageManager();
+        CPage* pPage = pages.LoadPage(pBeta->id);
+        ASSERT_NE(pPage, nullptr);
+        CTextObject* pText = nullptr;
+        for (CPersistentListElement* p = pPage->GetObjectList()->GetHead(); p && !pText;
+             p = p->GetNextElement())
+            pText = dynamic_cast<CTextObject*>(p);
+        ASSERT_NE(pText, nullptr);
+        LONG autoHeight = 0;
+        pText->get_AutoAdjustHeight(&autoHeight);
+        EXPECT_EQ(autoHeight, 1);
+        const Px8TestRuns runs = Px8TestReadRuns(pText);
+        pages.ReleasePage(pPage);
+        EXPECT_TRUE(runs.bFirstBold);
+        EXPECT_FALSE(runs.bSecondBold);
+        EXPECT_EQ(runs.firstAlignment, PFA_CENTER);
+        EXPECT_EQ(runs.secondAlignment, PFA_LEFT);
+        EXPECT_EQ(runs.red, RGB(255, 0, 0));
+        EXPECT_EQ(runs.plain, RGB(0, 0, 0));
+    }
+
+    // What an import records.
+    Record<CPx8DocExportContainer>(static_cast<CContainerProvider*>(m_pDocument.get()),
+                                   "CPx8DocExportContainer")
+        ->Set(savePath.c_str(), documentId);
+    Record<CPx8PageExportContainer>(Branch(2), "CPx8PageExportContainer")->Set(pageId, "Beta");
+    Record<CPx8ObjectExportContainer>(pNote, "CPx8ObjectExportContainer")->m_object = textId;
+    pNote->SetInternalText("{\\rtf1\\ansi Changed}");
+    ASSERT_EQ(Export(savePath), 0);
+    {
+        const Px8TestFile file = Px8TestRead(savePath);
+        const Px8TestPage* pBeta = file.Find("Beta");
+        ASSERT_NE(pBeta, nullptr);
+        ASSERT_EQ(pBeta->objects.size(), 2u) << "the box is not made twice";
+        const Px8TestObject& box = pBeta->objects[1];
+        EXPECT_TRUE(Px8TestSameId(box.id, textId));
+        EXPECT_EQ(box.text, "Changed\r");
+        EXPECT_EQ(std::vector<LONG>({box.x, box.y, box.width}), std::vector<LONG>({x, y, width}));
+    }
+
+    m_pExport->SetInclude(&CPx8Export::m_bIncludeTextNotes, false);
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_NE(file.Find("Beta"), nullptr);
+    ASSERT_EQ(file.Find("Beta")->objects.size(), 1u);
+    EXPECT_EQ(file.Find("Beta")->objects[0].type, "Picture");
+}
+
 // The content area's picture: centred at the top and cut to the area below the top bar, or
 // tiled over the whole area; without a left bar an 800-wide page is 600 high.
 TEST_F(Px8ExportTemplateTest, TheContentAreaPictureIsCentredOrTiled)
@@ -1394,6 +1534,34 @@ TEST_F(Px8ExportTemplateTest, APageWithTheTemplateAndAFloatingCommentIsDrawn)
     EXPECT_GE(pText->x, 150) << "beside the left bar";
     ASSERT_TRUE(
         Px8TestDrawPage(reader.Document(), pAlpha->id, Px8TestShotPath("px8-template-page")));
+}
+
+// What a person opening the presentation sees of a text note: its heading bold and centred,
+// its red word and its tab, inside the box beside the template's left bar.
+TEST_F(Px8ExportTemplateTest, APageWithATextNoteIsDrawnWithItsFormats)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    auto* pNote = m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalText(kPx8TestNoteRtf);
+    pNote->SetText("Note");
+    Branch(1)->AddResourceObject(pNote);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "note.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    Px8TestReader reader(savePath);
+    const Px8TestPage* pAlpha = reader.File().Find("Alpha");
+    ASSERT_NE(pAlpha, nullptr);
+    const Px8TestObject* pText = pAlpha->Find("Note");
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text, "Heading\rPlain red\tafter\r");
+    EXPECT_GE(pText->x, 150) << "beside the left bar";
+    EXPECT_GE(pText->y, 60) << "below the top bar";
+    ASSERT_TRUE(Px8TestDrawPage(reader.Document(), pAlpha->id, Px8TestShotPath("px8-text-note")));
 }
 
 // ---- objects page and template-pages dialog
