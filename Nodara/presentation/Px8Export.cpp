@@ -2,15 +2,21 @@
 
 #include "app/NdFileHandle.h"
 #include "document/MindMapDoc.h"
+#include "presentation/Px8Bar.h"
+#include "presentation/Px8Button.h"
 #include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8LevelList.h"
+#include "presentation/Px8Link.h"
+#include "presentation/Px8Page.h"
 #include "presentation/Px8PageExportContainer.h"
+#include "presentation/Px8PageItemGroup.h"
+#include "presentation/Px8Text.h"
 #include "res/PresentationRes.h"
 
+#include <Facets/TemplateButton.h>
 #include <NdBase/BaseNode.h>
 #include <NdBase/Node.h>
-#include <Pagedefs/PageDef.h>
 #include <Pagedefs/PageDefinitionClasses.h>
-#include <Pagedefs/PageDefinitionGenerator.h>
 #include <Pictor/Pictor.h>
 #include <Px8ImpExp/LayoutObject.h>
 #include <Px8ImpExp/LayoutObjectList.h>
@@ -19,9 +25,7 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Factory.h>
 #include <Tools/FileNames.h>
-#include <Vault/FileHandler.h>
 #include <Vault/Storage.h>
-#include <Vault/StorageManager.h>
 #include <Vault/XMLStorageManager.h>
 
 #include <afxdlgs.h>
@@ -85,8 +89,21 @@ template <class T> void Px8RunLoadKey(CStorage* pStorage, const char* pszName, T
 
 CPx8Export::CPx8Export()
     : m_templateTable(&m_templateFactory)
+    , m_modelTable(&m_modelFactory)
 {
     RegisterPageDefinitionClasses<CNdFileHandle>(m_templateFactory);
+    m_modelFactory.RegisterFactoryClass<CPageDefinitionGenerator>("CPageDefinitionGenerator");
+    m_modelFactory.RegisterFactoryClass<CPx8Page>("CPageDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Bar>("CBarDef");
+    m_modelFactory.RegisterFactoryClass<CPx8PageItemGroup>("CPageItemGroupDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Button>("CButtonDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Text>("CTextDef");
+    m_modelFactory.RegisterFactoryClass<CNdFileHandle>("CFileHandle");
+    m_modelFactory.RegisterFactoryClass<CPageItemDef>("CPageItemDef");
+    m_modelFactory.RegisterFactoryClass<CContentAreaDef>("CContentAreaDef");
+    m_modelFactory.RegisterFactoryClass<CPx8Link>("CLinkDef");
+    m_modelFactory.RegisterFactoryClass<CTreeListDef>("CTreeListDef");
+    m_modelFactory.RegisterFactoryClass<CPx8LevelList>("CLevelListDef");
     CoCreateGuid(&m_backPageKey);
 }
 
@@ -95,6 +112,7 @@ CPx8Export::~CPx8Export()
     CleanUp();
     DeleteWorkFile();
     m_pTemplateStorage.reset();
+    ForgetTemplate();
 }
 
 // ---- settings
@@ -129,42 +147,6 @@ CPx8Export* CPx8Export::FindExportModule(CMindMapBaseDoc* pDocument)
 {
     return pDocument ? dynamic_cast<CPx8Export*>(pDocument->GetExportModule("CPx8Export", true))
                      : nullptr;
-}
-
-bool CPx8Export::LoadTemplateSettings(CStorageManager* pStorage)
-{
-    m_pageSize = {800, 600};
-    if (!pStorage)
-        return true;
-    CPersistentObjectList generators;
-    if (!pStorage->GetObjectsByType("CPageDefinitionGenerator", generators) || generators.empty())
-        return false;
-    auto* pGenerator = dynamic_cast<CPageDefinitionGenerator*>(generators.front());
-    if (!pGenerator)
-        return false;
-    if (CPageDef* pPage = pGenerator->GetPage())
-        m_pageSize = {pPage->GetWidth(), pPage->GetHeight()};
-    return true;
-}
-
-bool CPx8Export::LoadTemplateFile(const CString& path)
-{
-    // Read into a table of its own: the stored template must not see the file's objects.
-    CFactory factory;
-    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
-    CPOM table(&factory);
-    CStorageManager* pLoaded = nullptr;
-    CFileHandler handler;
-    const int nLoaded = handler.LoadFile(path, &table, pLoaded, false, false);
-    std::unique_ptr<CStorageManager> pManager(pLoaded);
-    if (nLoaded == -1 || !pManager) {
-        LoadTemplateSettings(nullptr);
-        return false;
-    }
-    const bool bLoaded = LoadTemplateSettings(pManager.get());
-    if (!bLoaded)
-        LoadTemplateSettings(nullptr);
-    return bLoaded;
 }
 
 void CPx8Export::SetInclude(bool CPx8Export::*pFlag, bool bValue)
@@ -337,6 +319,7 @@ int CPx8Export::RunSteps()
     if (m_savePath.IsEmpty())
         return -1;
     m_exportFolder = MakeExportFolder(m_savePath);
+    PrepareButtonImages();
 
     if (!CPictor::GetPictor())
         CPictor::Initialize();
@@ -441,6 +424,7 @@ void CPx8Export::CleanUp()
         m_pDocument = nullptr;
         m_pDocumentTable = nullptr;
         m_pFactory.reset();
+        ForgetTemplate();
     } catch (...) {
     }
 }
@@ -553,6 +537,8 @@ void CPx8Export::ExportNodePage(CBaseNode* pNode)
                 mark = "notemplate";
         }
         pPage->SetNotes("#" + mark + "#" + CString(pPage->GetNotesWithoutTags().c_str()));
+        if (m_pTemplateGenerator && mark == "template")
+            LayoutTemplatePage(pPage, pNode);
         if (auto* pMapNode = dynamic_cast<CNode*>(pNode)) {
             ExportBranchPicture(pPage, pMapNode);
             ExportNodeObjects(pPage, pMapNode);

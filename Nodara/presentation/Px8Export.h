@@ -23,8 +23,10 @@ class CLayoutObjectList;
 class CMindMapBaseDoc;
 class CNode;
 class CNoteTextView;
+class CTextView;
 class CObjectLink;
 class CPage;
+class CPageDefinitionGenerator;
 class CPx8DocExportContainer;
 class CPx8Document;
 class CPx8Factory;
@@ -32,6 +34,7 @@ class CPx8ObjectExportContainer;
 class CPx8PageExportContainer;
 class CSoundObjectRes;
 class CStorageManager;
+class CTemplateButton;
 class CWnd;
 class CXMLStorageManager;
 
@@ -65,6 +68,21 @@ public:
                                              const CString& after, CContainerProvider* pProvider);
     virtual CLayoutObject* CreatePicture(CPage* pPage, const CString& name, const CString& file,
                                          const CString& after, CContainerProvider* pProvider);
+    /// A text box of plain text in the font and colour (null for the hyperlink face and size,
+    /// and black); alignment 0 left, 2 right, else centred; a width or height of 0 measures.
+    virtual CLayoutObject* CreatePlainText(CPage* pPage, const CString& name, const CString& text,
+                                           const CString& after, int alignment, HFONT hFont,
+                                           const COLORREF* pColour, int width, int height,
+                                           CContainerProvider* pProvider);
+    /// A plain text box of the view's text in its font, colour and alignment.
+    virtual CLayoutObject* CreateTextFromView(CPage* pPage, const CString& after, CTextView* pView);
+    /// A text box of the RTF text with its paragraphs' alignment and its runs' formats; the
+    /// font and colour (null for the hyperlink face and size, and black) are the defaults
+    /// the RTF does not override. At most 300 wide; a width or height of 0 measures.
+    virtual CLayoutObject* CreateRichText(CPage* pPage, const CString& name, const CString& rtf,
+                                          const CString& after, int alignment, HFONT hFont,
+                                          const COLORREF* pColour, int width, int height,
+                                          CContainerProvider* pProvider);
     virtual CLayoutObject* CreateHyperlinkText(CPage* pPage, const CString& name,
                                                const CString& text, const CString& after,
                                                CContainerProvider* pProvider);
@@ -76,21 +94,14 @@ public:
     virtual CAction* AddPageJump(CLayoutObject* pObject, const CString& pageName,
                                  CContainerProvider* pProvider);
     virtual bool HasTemplateData() { return m_pTemplateStorage != nullptr; }
-    /// Which pages of an imported presentation take the template; IDOK to go on. Nothing to
-    /// ask while the export lays out no page template.
-    virtual int SelectTemplatePages(CWnd* /*pParent*/) { return IDOK; }
+    /// Asks which pages of an imported presentation take the template; IDOK to go on.
+    virtual int SelectTemplatePages(CWnd* pParent);
     /// Takes the source presentation from the map's document container; 0 when the module
     /// belongs to no map document.
     virtual int ChooseSourceDocument(CWnd* pParent);
     /// 0 on success; -1 when no presentation could be made or saved, the root is no map node
     /// or the run broke off; -2 when the source presentation is not the one the map recorded.
     virtual int Run();
-
-    /// The page size of the template in the storage, 800 x 600 without one; true when the
-    /// storage holds a template or none is given.
-    virtual bool LoadTemplateSettings(CStorageManager* pStorage);
-    /// LoadTemplateSettings with the template file; whether it held a template.
-    virtual bool LoadTemplateFile(const CString& path);
 
     /// The map's export module, made with the defaults when the map has none; null when it
     /// cannot be made.
@@ -109,8 +120,7 @@ public:
     /// The node of the stored id, looked up on first use; null when the map has none.
     CBaseNode* GetExportRoot();
     void SetPageSize(int width, int height);
-    /// For every Include flag but IncludeVideos and IncludeSounds, which the dialogs write
-    /// directly.
+    /// For every Include flag.
     void SetInclude(bool CPx8Export::*pFlag, bool bValue);
     /// Takes ownership; the earlier storage is deleted. Does not mark the module changed.
     void SetTemplateStorage(CXMLStorageManager* pStorage);
@@ -125,6 +135,31 @@ public:
     /// Where the copied files go: the save path's folder, or its "Px8" sub-folder when there
     /// is one (made when possible).
     static CString MakeExportFolder(const CString& savePath);
+
+    // The page template.
+    /// Takes the first generator of the manager, with its page size, site texts, button file
+    /// and link style; true when one was taken, or for no manager (the defaults).
+    bool LoadTemplateSettings(CStorageManager* pManager);
+    /// True when a generator is loaded afterwards; its pictures are found beside the file.
+    bool LoadTemplateFile(const CString& path);
+    /// Renders the template button's three states into the export folder; false when no
+    /// button file loads (buttons then go without pictures).
+    bool PrepareButtonImages();
+    /// Fills the template's bars for the node and puts the page definition onto the page; the
+    /// node's own objects then start beside and below the bars.
+    void LayoutTemplatePage(CPage* pPage, CBaseNode* pNode);
+    CPageDefinitionGenerator* GetTemplateGenerator() const { return m_pTemplateGenerator; }
+    // The template page's Home and Back buttons: false, and nothing set, without a template.
+    bool GetShowHomeButton() const;
+    bool GetShowBackButton() const;
+    void SetShowHomeButton(bool bShow);
+    void SetShowBackButton(bool bShow);
+    /// A template's picture path: relative ones are found in the template's folder.
+    static CString TemplateFilePath(const CString& folder, const CString& path);
+    /// A template link's colour under the pointer and while pressed, where it differs from
+    /// its text colour.
+    void AddTextColourEvents(CLayoutObject* pObject, COLORREF text, COLORREF hovered,
+                             COLORREF pressed);
 
     // Paths of referenced files.
     CString ResolveReferencedFile(const CString& path);
@@ -176,6 +211,8 @@ public:
     CString m_buttonNormalFile;
     CString m_buttonPressedFile;
     CString m_buttonHoverFile;
+    /// The template's button file.
+    CString m_templateButtonFile;
 
     // What one run works with.
     CString m_exportFolder;
@@ -213,6 +250,7 @@ private:
     template <class T> T* FindInDocument(const GUID& id);
     CPx8ObjectExportContainer* RecordOf(CContainerProvider* pProvider);
     void DeleteWorkFile();
+    void ForgetTemplate();
 
     CBaseNode* m_pExportRoot = nullptr;
     // The stored template lives in a table of its own that runs never clear, so that saving
@@ -220,6 +258,12 @@ private:
     CFactory m_templateFactory;
     CPOM m_templateTable;
     std::unique_ptr<CXMLStorageManager> m_pTemplateStorage;
+    // The template in use lives in a table whose factory makes the page model's classes for
+    // the page definitions' type names.
+    CFactory m_modelFactory;
+    CPOM m_modelTable;
+    CPageDefinitionGenerator* m_pTemplateGenerator = nullptr;
+    std::unique_ptr<CTemplateButton> m_pTemplateButton;
 
     std::unique_ptr<CPx8Factory> m_pFactory;
     /// The document's table: the document deletes it with itself.

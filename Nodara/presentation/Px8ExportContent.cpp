@@ -1,6 +1,7 @@
 // What a map node puts on its presentation page: the objects made from its pictures,
 // resources and floating objects, their tags, click actions and referenced files, and where
 // new objects go on the page.
+#include "exchange/PowerPoint.h"
 #include "presentation/Px8Export.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "res/PresentationRes.h"
@@ -14,8 +15,10 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/ImageView.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/ObjectLink.h>
 #include <NdBase/ObjectRes.h>
 #include <NdBase/RelationLink.h>
@@ -43,15 +46,22 @@
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/SetPropertyAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Px8ImpExp/WaveAction.h>
+#include <Tools/AutoRichEditCtrl.h>
 #include <Tools/FileNames.h>
+#include <Tools/FontInfo.h>
 
+#include <afxrichedit.h>
 #include <afxwin.h>
 #include <atlbase.h>
 #include <gdiplus.h>
 #include <objbase.h>
+#include <richedit.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -116,6 +126,29 @@ void Px8ContentCursorAction(CPx8Event* pEvent, short type)
         pAction->m_type = type;
 }
 
+int Px8ContentTrailingBreaks(CRichEditCtrl& edit)
+{
+    CString text;
+    edit.GetWindowText(text);
+    int nBreaks = 0;
+    for (int n = text.GetLength(); n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n'); --n)
+        if (text[n - 1] == '\r' || n == 1 || text[n - 2] != '\r')
+            ++nBreaks;
+    return nBreaks;
+}
+
+/// The line copy ends the last line with a break of its own, which would leave an empty line
+/// at the end of every note: breaks the source does not end with are taken back.
+void Px8ContentDropAddedBreaks(CRichEditCtrl& source, CRichEditCtrl& target)
+{
+    for (int nExtra = Px8ContentTrailingBreaks(target) - Px8ContentTrailingBreaks(source);
+         nExtra > 0; --nExtra) {
+        const long nLength = target.GetTextLengthEx(GTL_NUMCHARS);
+        target.SetSel(nLength - 1, nLength);
+        target.ReplaceSel("");
+    }
+}
+
 bool Px8ContentHasEvent(CLayoutObject* pObject, const GUID& id)
 {
     CEventList* pList = pObject->PeekEventList();
@@ -164,6 +197,11 @@ void CPx8Export::ExportNodeObjects(CPage* pPage, CNode* pNode)
             pMade = CreatePicture(pPage, text, ResolveReferencedFile(pResource->GetPath()),
                                   m_lastObjectName, pResource);
             SetObjectTag(pMade, "picture", text);
+        } else if (auto* pNote = dynamic_cast<CInternalTextObjectRes*>(pResource)) {
+            if (!m_bIncludeTextNotes)
+                continue;
+            pMade = CreateRichText(pPage, text, pNote->GetInternalTextRTF(), m_lastObjectName, 0,
+                                   nullptr, nullptr, 0, 0, pResource);
         } else if (auto* pSound = dynamic_cast<CSoundObjectRes*>(pResource)) {
             pMade = ExportSound(pPage, pSound);
         } else if (dynamic_cast<CTextDocObjectRes*>(pResource)) {
@@ -225,6 +263,19 @@ void CPx8Export::ExportFloatingObjects(CPage* pPage, CNode* pNode)
 {
     const Gdiplus::Point origin = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
     for (CDisplayableObject* pObject : pNode->GetExternalObjectList()) {
+        if (auto* pComment = dynamic_cast<CNoteTextView*>(pObject)) {
+            if (!m_bIncludeFloatingComments || !pComment->IncludeInExport())
+                continue;
+            const Gdiplus::Point at = pComment->GetFixedPosition(Gdiplus::Point(0, 0));
+            CLayoutObject* pText = CreateTextFromView(pPage, m_lastObjectName, pComment);
+            if (!pText)
+                continue;
+            CString tag;
+            tag.Format("floatingcomment-%i,%i", at.X - origin.X, at.Y - origin.Y);
+            SetObjectTag(pText, tag, CString());
+            m_lastObjectName = pText->GetName();
+            continue;
+        }
         auto* pView = dynamic_cast<CFloatingImageView*>(pObject);
         if (!pView || !m_bIncludeFloatingPictures || !pView->IncludeInExport())
             continue;
@@ -391,6 +442,200 @@ CLayoutObject* CPx8Export::CreateHyperlinkText(CPage* pPage, const CString& name
         if (CPx8Event* pEvent = pLink->CreateEventA(kPx8ContentMouseUp))
             Px8ContentColourAction(pEvent, m_hoverLinkColor);
     return pLink;
+}
+
+CLayoutObject* CPx8Export::CreatePlainText(CPage* pPage, const CString& name, const CString& text,
+                                           const CString& after, int alignment, HFONT hFont,
+                                           const COLORREF* pColour, int width, int height,
+                                           CContainerProvider* pProvider)
+{
+    bool bReused = false;
+    auto* pText =
+        ReuseOrCreate<CTextObject>(pPage, "Text", name, IDS_PX8_TEXT, after, pProvider, bReused);
+    if (!pText)
+        return nullptr;
+    if (width == 0 || height == 0) {
+        CString face = m_hyperlinkFontFace;
+        int size = m_nHyperlinkFontSize;
+        LOGFONTA font = {};
+        if (hFont && ::GetObjectA(hFont, sizeof font, &font)) {
+            face = font.lfFaceName;
+            size = std::abs(font.lfHeight);
+        }
+        const SIZE extent = MeasureText(text, face, size);
+        width = extent.cx + 20;
+        height = extent.cy;
+    }
+    // A text box made before is left as its author may have changed it.
+    if (!bReused) {
+        HWND hWnd = ::CreateWindowExA(
+            0, "RICHEDIT20A", "",
+            WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_SAVESEL, 0, 0, width + 2,
+            height, ::GetDesktopWindow(), reinterpret_cast<HMENU>(100), nullptr, nullptr);
+        if (hWnd) {
+            CRichEditCtrl edit;
+            edit.Attach(hWnd);
+            if (hFont)
+                edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+            CHARFORMAT2 colour = {};
+            colour.cbSize = sizeof colour;
+            colour.dwMask = CFM_COLOR;
+            colour.crTextColor = pColour ? *pColour : 0;
+            edit.SetDefaultCharFormat(colour);
+            edit.SetWindowText(text);
+            edit.SetSel(0, -1);
+            edit.SetSelectionCharFormat(colour);
+            PARAFORMAT2 paragraph = {};
+            paragraph.cbSize = sizeof paragraph;
+            paragraph.dwMask = PFM_ALIGNMENT | PFM_TABSTOPS;
+            paragraph.wAlignment = alignment == 0   ? PFA_LEFT
+                                   : alignment == 2 ? PFA_RIGHT
+                                                    : PFA_CENTER;
+            // Ten tab stops 64 pixels apart, in twips.
+            HDC hScreen = ::GetDC(nullptr);
+            const int dpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 96;
+            if (hScreen)
+                ::ReleaseDC(nullptr, hScreen);
+            paragraph.cTabCount = 10;
+            for (int i = 0; i < 10; ++i)
+                paragraph.rgxTabs[i] = 64 * (i + 1) * 1440 / (dpi > 0 ? dpi : 96);
+            edit.SetParaFormat(paragraph);
+            edit.SetSel(0, 0);
+            pText->put_Width(width);
+            pText->put_Height(height);
+            pText->ReadFromRichEdit(&edit);
+            pText->put_AutoAdjustHeight(1);
+            edit.Detach();
+            ::DestroyWindow(hWnd);
+        }
+    }
+    PlaceExportedObject(pText, bReused);
+    return pText;
+}
+
+CLayoutObject* CPx8Export::CreateRichText(CPage* pPage, const CString& name, const CString& rtf,
+                                          const CString& after, int alignment, HFONT hFont,
+                                          const COLORREF* pColour, int width, int height,
+                                          CContainerProvider* pProvider)
+{
+    bool bReused = false;
+    auto* pText =
+        ReuseOrCreate<CTextObject>(pPage, "Text", name, IDS_PX8_TEXT, after, pProvider, bReused);
+    if (!pText)
+        return nullptr;
+    if (width == 0 || height == 0) {
+        CString face = m_hyperlinkFontFace;
+        int size = m_nHyperlinkFontSize;
+        LOGFONTA font = {};
+        if (hFont && ::GetObjectA(hFont, sizeof font, &font)) {
+            face = font.lfFaceName;
+            size = std::abs(font.lfHeight);
+        }
+        // The RTF source measured as one line: wide enough to reach the cap for any real note.
+        const SIZE extent = MeasureText(rtf, face, size);
+        width = extent.cx;
+        height = extent.cy;
+    }
+    width = std::min(width, 300);
+
+    // The note is read into a control wide enough to keep each paragraph on one line, then
+    // copied into one of the box's width, which wraps it as the box will.
+    const DWORD style = WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_SAVESEL;
+    CWnd* pDesktop = CWnd::FromHandle(::GetDesktopWindow());
+    CAutoRichEditCtrl source, target;
+    if (source.Create(style, CRect(0, 0, 30000, 100), pDesktop, 100)
+        && target.Create(style, CRect(0, 0, width + 2, height), pDesktop, 100)) {
+        PARAFORMAT2 paragraph = {};
+        paragraph.cbSize = sizeof paragraph;
+        paragraph.dwMask = PFM_ALIGNMENT;
+        paragraph.wAlignment = alignment == 0 ? PFA_LEFT : alignment == 2 ? PFA_RIGHT : PFA_CENTER;
+        source.SetParaFormat(paragraph);
+        if (hFont)
+            source.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+        CHARFORMAT2 colour = {};
+        colour.cbSize = sizeof colour;
+        colour.dwMask = CFM_COLOR;
+        colour.dwEffects = 0; // not the automatic colour
+        colour.crTextColor = pColour ? *pColour : 0;
+        source.SetDefaultCharFormat(colour);
+        source.SetRTF(rtf);
+        source.SetSel(0, -1);
+        // Ten tab stops 64 pixels apart, in twips.
+        PARAFORMAT2 tabs = {};
+        tabs.cbSize = sizeof tabs;
+        tabs.dwMask = PFM_TABSTOPS;
+        HDC hScreen = ::GetDC(nullptr);
+        const int dpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 96;
+        if (hScreen)
+            ::ReleaseDC(nullptr, hScreen);
+        tabs.cTabCount = 10;
+        for (int i = 0; i < 10; ++i)
+            tabs.rgxTabs[i] = 64 * (i + 1) * 1440 / (dpi > 0 ? dpi : 96);
+        source.SetParaFormat(tabs);
+        CPowerPoint::CopyRichTextRuns(source, target);
+        Px8ContentDropAddedBreaks(source, target);
+
+        if (!bReused) {
+            pText->put_Width(width);
+            pText->put_Height(height);
+        }
+        pText->ReadFromRichEdit(&target);
+        // A reused box grows with its new text as a new one does.
+        pText->put_AutoAdjustHeight(1);
+    }
+    if (source.GetSafeHwnd())
+        source.DestroyWindow();
+    if (target.GetSafeHwnd())
+        target.DestroyWindow();
+    PlaceExportedObject(pText, bReused);
+    return pText;
+}
+
+CLayoutObject* CPx8Export::CreateTextFromView(CPage* pPage, const CString& after, CTextView* pView)
+{
+    if (!pView)
+        return nullptr;
+    const int nAlignment = pView->GetStringAlignment();
+    const int alignment = nAlignment == 1 || nAlignment == 2 ? nAlignment : 0;
+    HFONT hFont = nullptr;
+    if (CFontInfo* pFont = pView->GetFontInfo()) {
+        HDC hdc = ::CreateCompatibleDC(nullptr);
+        LOGFONTA font = pFont->GetLogFont(hdc);
+        hFont = ::CreateFontIndirectA(&font);
+        if (hdc)
+            ::DeleteDC(hdc);
+    }
+    const Gdiplus::Color* pColour = pView->GetTextColor();
+    const COLORREF colour = pColour ? pColour->ToCOLORREF() : 0;
+    const CString text = pView->GetText();
+    CLayoutObject* pMade =
+        CreatePlainText(pPage, text, text, after, alignment, hFont, &colour, 0, 0, nullptr);
+    if (hFont)
+        ::DeleteObject(hFont);
+    return pMade;
+}
+
+void CPx8Export::AddTextColourEvents(CLayoutObject* pObject, COLORREF text, COLORREF hovered,
+                                     COLORREF pressed)
+{
+    if (!pObject)
+        return;
+    if (hovered != text) {
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentPointerEnters)) {
+            Px8ContentCursorAction(pEvent, 7);
+            Px8ContentColourAction(pEvent, hovered);
+        }
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentPointerLeaves)) {
+            Px8ContentCursorAction(pEvent, 1);
+            Px8ContentColourAction(pEvent, text);
+        }
+    }
+    if (pressed != text) {
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentMouseDown))
+            Px8ContentColourAction(pEvent, pressed);
+        if (CPx8Event* pEvent = pObject->CreateEventA(kPx8ContentMouseUp))
+            Px8ContentColourAction(pEvent, hovered);
+    }
 }
 
 CLayoutObject* CPx8Export::CreatePicture(CPage* pPage, const CString& name, const CString& file,

@@ -1,8 +1,8 @@
 // Damaged layout-object list records: the objects are made by their kinds' ids (videos,
 // animated pictures, pictures with hot spots, buttons, rich texts with their text models, media
-// players, Flash movies, web browsers, generic controls and reliefs among them), with their
-// masks, shadows and events; a record reads what it can and fails, and what was read writes
-// itself again.
+// players, Flash movies, web browsers, generic controls, reliefs, input fields and list boxes
+// among them), with their masks, shadows and events; a record reads what it can and fails, and
+// what was read writes itself again.
 
 #include <Px8ImpExp/JInStream.h>
 #include <Px8ImpExp/JOutStream.h>

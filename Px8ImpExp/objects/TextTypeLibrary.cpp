@@ -2,6 +2,7 @@
 
 #include "IHeadlineTextObject.h"
 #include "IHyperTextObject.h"
+#include "IListboxObject.h"
 #include "ITextObject.h"
 
 #include <platform/TypeLibrary.h>
@@ -69,8 +70,42 @@ void Px8RegisterTextTypeLibrary()
             DispEntry<&L::get_Antialiasing>("Antialiasing", 111, get),
             DispEntry<&L::put_Antialiasing>("Antialiasing", 111, put),
         }};
+    // The page members take what only the list-box action passes: scripts do not see them.
+    using B = IListboxObject;
+    constexpr INVOKEKIND method = INVOKE_FUNC;
+    platform::DispInterface listbox{
+        IID_IListboxObject,
+        "IListboxObject",
+        {
+            DispEntry<&B::get_BkColor>("BkColor", 101, get),
+            DispEntry<&B::put_BkColor>("BkColor", 101, put),
+            DispEntry<&B::get_Color>("Color", 102, get),
+            DispEntry<&B::put_Color>("Color", 102, put),
+            DispEntry<&B::get_ScrollbarButtonColor>("ScrollbarButtonColor", 103, get),
+            DispEntry<&B::put_ScrollbarButtonColor>("ScrollbarButtonColor", 103, put),
+            DispEntry<&B::get_ScrollbarBarColor>("ScrollbarBarColor", 104, get),
+            DispEntry<&B::put_ScrollbarBarColor>("ScrollbarBarColor", 104, put),
+            DispEntry<&B::get_SelectedBkColor>("SelectedBkColor", 105, get),
+            DispEntry<&B::put_SelectedBkColor>("SelectedBkColor", 105, put),
+            DispEntry<&B::get_SelectedTextColor>("SelectedTextColor", 106, get),
+            DispEntry<&B::put_SelectedTextColor>("SelectedTextColor", 106, put),
+            DispEntry<&B::get_TextColor>("TextColor", 107, get),
+            DispEntry<&B::put_TextColor>("TextColor", 107, put),
+            DispEntry<&B::get_ScrollPosition>("ScrollPosition", 108, get),
+            DispEntry<&B::put_ScrollPosition>("ScrollPosition", 108, put),
+            DispEntry<&B::Clear>("Clear", 109, method),
+            DispEntry<&B::AddItem>("AddItem", 110, method),
+            DispEntry<&B::get_Count>("Count", 111, get),
+            DispEntry<&B::get_SelectedIndex>("SelectedIndex", 112, get),
+            DispEntry<&B::put_SelectedIndex>("SelectedIndex", 112, put),
+            DispEntry<&B::get_SelectedText>("SelectedText", 113, get),
+            DispEntry<&B::FindItem>("FindItem", 114, method),
+            DispEntry<&B::get_Items>("Items", 115, get),
+            DispEntry<&B::put_Items>("Items", 115, put),
+        }};
     char module[MAX_PATH] = {};
     GetModuleFileNameA(GetModuleHandleA("Px8ImpExp.dll"), module, MAX_PATH);
-    platform::RegisterTypeLibrary(module, kTextTypeLibraryIndex,
-                                  {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText, text, headline}});
+    platform::RegisterTypeLibrary(
+        module, kTextTypeLibraryIndex,
+        {LIBID_DTEXTLib, 1, 0, "DTEXTLib", {hyperText, text, headline, listbox}});
 }

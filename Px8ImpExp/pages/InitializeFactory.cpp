@@ -52,11 +52,13 @@
 #include <Px8ImpExp/IExplorerObject.h>
 #include <Px8ImpExp/IfAction.h>
 #include <Px8ImpExp/IniAction.h>
+#include <Px8ImpExp/InputObject.h>
 #include <Px8ImpExp/IntVariable.h>
 #include <Px8ImpExp/IntegerTrack.h>
 #include <Px8ImpExp/InterlaceEffect.h>
 #include <Px8ImpExp/LayoutObjectList.h>
 #include <Px8ImpExp/ListboxAction.h>
+#include <Px8ImpExp/ListboxObject.h>
 #include <Px8ImpExp/LogDataAction.h>
 #include <Px8ImpExp/LogFileAction.h>
 #include <Px8ImpExp/LogStartAction.h>
@@ -148,6 +150,8 @@ void InitializeFactory(CPx8Factory& factory)
     factory.RegisterComFactoryClass<CBumpmapObject>(CBumpmapObject::kKindId);
     // No record form: never made from a record.
     factory.RegisterComFactoryClass<CVectorDrawObject>(GUID_NULL);
+    factory.RegisterComFactoryClass<CInputObject>(CInputObject::kKindId);
+    factory.RegisterComFactoryClass<CListboxObject>(CListboxObject::kKindId);
     // The text model: stored under the class names, inside the rich text that owns it.
     factory.RegisterPlainFactoryClass<CText>(GUID_NULL);
     factory.RegisterPlainFactoryClass<CTextLine>(GUID_NULL);

@@ -220,6 +220,7 @@ TEST_F(TextModelTest, StreamRoundTripAndOlderVersions)
     auto* pRun = dynamic_cast<CTextElement*>(pFirst->GetFirst());
     ASSERT_NE(pRun, nullptr);
     EXPECT_EQ(pRun->GetColor(), RGB(1, 2, 3));
+    EXPECT_EQ(pRun->GetDisplayColor(), RGB(1, 2, 3)) << "drawn in it before a view maps it";
     EXPECT_EQ(pRun->GetFontElement()->GetFont()->GetHeight(), -16);
     EXPECT_EQ(pCopy->GetLast()->GetAutoLinefeed(), 1);
     auto* pLinkCopy = dynamic_cast<CHyperTextElement*>(pCopy->GetLast()->GetFirst());
@@ -316,6 +317,7 @@ TEST_F(TextModelTest, StoredPropertiesKeepTheLineSpacing)
     ASSERT_TRUE(pRunCopy->Load(pRunStorage));
     EXPECT_STREQ(pRunCopy->GetText().c_str(), "stored");
     EXPECT_EQ(pRunCopy->GetColor(), RGB(9, 8, 7));
+    EXPECT_EQ(pRunCopy->GetDisplayColor(), RGB(9, 8, 7)) << "drawn in it before a view maps it";
     EXPECT_EQ(pRunCopy->GetFontElement()->GetFont()->GetHeight(), -16);
     EXPECT_EQ(pRunCopy->GetLine(), nullptr);
 }

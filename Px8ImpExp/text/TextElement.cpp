@@ -95,7 +95,7 @@ void CTextElement::LoadM7(CJInStreamWrapper& in, WORD version)
     in >> m_text >> color >> face >> height >> weight >> italic >> underline;
     if (version > 2)
         in >> charset >> pitchAndFamily;
-    m_color = color;
+    m_color = m_displayColor = color;
     TakeFont(face.c_str(), height, weight, italic, underline, charset, pitchAndFamily);
     WORD count = 0;
     in >> count;
@@ -138,8 +138,9 @@ bool CTextElement::Load(CStorage* pStorage)
     if (pStorage->Load("Text", text))
         m_text = text.GetString();
     DWORD color = m_color;
+    // Shown as stored until a view maps it: a run drawn before that is not black.
     if (pStorage->Load("Color", color))
-        m_color = color;
+        m_color = m_displayColor = color;
     CString face = lf.lfFaceName;
     pStorage->Load("Facename", face);
     LONG height = lf.lfHeight;

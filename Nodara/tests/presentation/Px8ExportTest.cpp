@@ -3,9 +3,12 @@
 #include "../../../NdBase/tests/RecordingStorage.h"
 #include "../document/TestMap.h"
 #include "Px8TestReader.h"
+#include "app/NdFileHandle.h"
 #include "presentation/Px8DocExportContainer.h"
+#include "presentation/Px8IncludeDlg.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "presentation/Px8PageExportContainer.h"
+#include "res/PresentationRes.h"
 #include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -16,8 +19,10 @@
 #include <NdBase/FlashObjectRes.h>
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/MailLink.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLinkBezier.h>
 #include <NdBase/RelationLinkExternal.h>
@@ -26,9 +31,13 @@
 #include <NdBase/TextView.h>
 #include <NdBase/UrlLink.h>
 #include <NdBase/VideoObjectRes.h>
+#include <Pagedefs/PageDefinitionClasses.h>
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/ButtonObject.h>
+#include <Px8ImpExp/DisplayManager.h>
+#include <Px8ImpExp/DrawContext.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -44,16 +53,26 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/Px8View.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextObject.h>
+#include <Tools/AutoRichEditCtrl.h>
+#include <Vault/FileHandler.h>
 #include <Vault/POM.h>
+#include <Vault/XMLStorageManager.h>
 
+#include <afxchecklistbox.h>
 #include <afxwin.h>
 #include <atlbase.h>
 #include <gdiplus.h>
+#include <richedit.h>
 
 #include <gtest/gtest.h>
+#include <platform/WindowTest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +99,17 @@ std::string Px8TestBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Where pictures for a person to look at go: NODARA_PX8_SHOTS when set, else the test's
+/// temporary folder.
+std::string Px8TestShotPath(const std::string& name)
+{
+    const char* pszShots = std::getenv("NODARA_PX8_SHOTS");
+    const fs::path folder =
+        pszShots && *pszShots ? fs::path(pszShots) : fs::path(::testing::TempDir());
+    fs::create_directories(folder);
+    return (folder / (name + ".png")).string();
 }
 
 bool Px8TestSameId(const GUID& a, const GUID& b)
@@ -761,6 +791,772 @@ TEST_F(Px8ExportBuilderTest, HyperlinkTextsChangeColourOnPointerEvents)
               (std::vector<std::string>{"enter: cursor 7; SetPropertyAction;",
                                         "leave: cursor 1; SetPropertyAction;",
                                         "down: SetPropertyAction;", "up: SetPropertyAction;"}));
+}
+
+// ---- page template
+
+/// A template of two bars over an 800 by 600 page: a top bar 60 high with the page title and a
+/// group of links, a left bar 150 wide with a group of links reaching down to the bottom, each
+/// with a background picture, and a content area whose link font is 12 points.
+class Px8ExportTemplateTest : public Px8ExportRunTest
+{
+protected:
+    void SaveTemplate(const std::string& path)
+    {
+        CFactory factory;
+        RegisterPageDefinitionClasses<CNdFileHandle>(factory);
+        CPOM table(&factory);
+        auto* pRoot = table.CreateTypedObject<CPageDefinitionGenerator>("CPageDefinitionGenerator");
+        ASSERT_NE(pRoot, nullptr);
+        CPageDef* pPage = pRoot->CreateNewPageDef();
+        ASSERT_NE(pPage, nullptr);
+        pPage->SetWidth(800);
+        pPage->SetHeight(600);
+        pPage->SetShowHomeButton(1);
+        pPage->SetShowBackButton(1);
+        pPage->SetSiteDescriptionMetaData("About the map");
+
+        CBarDef* pTop = pPage->CreateNewTopBarDef();
+        CRect rect(0, 0, 800, 60);
+        pTop->SetPositionRect(rect);
+        pTop->SetBackgroundColor(RGB(0x10, 0x20, 0x30));
+        pTop->SetBarCanHaveHomeLink(1);
+        pTop->SetBarCanHaveRegularLinks(1);
+        pTop->UseBackgroundImage(1);
+        pTop->SetBackgroundImage(m_topPicture.c_str());
+        auto* pTitle = table.CreateTypedObject<CTextDef>("CTextDef");
+        rect = CRect(10, 5, 400, 30);
+        pTitle->SetPositionRect(rect);
+        pTop->AddChildItem(pTitle);
+        pTop->AddChildItem(MakeGroup(table, CRect(10, 32, 790, 56)));
+
+        if (!m_bLeftBar) {
+            SaveArea(pPage, table, pRoot, path);
+            return;
+        }
+        CBarDef* pLeft = pPage->CreateNewLeftBarDef();
+        rect = CRect(0, 60, 150, 400);
+        pLeft->SetPositionRect(rect);
+        pLeft->SetBackgroundColor(RGB(0x40, 0x50, 0x60));
+        pLeft->SetBarCanHaveHomeLink(1);
+        pLeft->SetBarCanHaveRegularLinks(1);
+        pLeft->UseBackgroundImage(1);
+        pLeft->SetBackgroundImage(m_leftPicture.c_str());
+        pLeft->AddChildItem(MakeGroup(table, CRect(5, 10, 145, 330)));
+
+        SaveArea(pPage, table, pRoot, path);
+    }
+    /// The content area, with its picture when there is one, and the file.
+    void SaveArea(CPageDef* pPage, CPOM& table, CPageDefinitionGenerator* pRoot,
+                  const std::string& path)
+    {
+        CContentAreaDef* pArea = pPage->CreateNewContentAreaDef();
+        pArea->SetBackgroundColor(RGB(0xF0, 0xF0, 0xE0));
+        pArea->SetContentTopMargin(10);
+        pArea->SetWhereAmILocatorOffsetY(5);
+        pArea->GetLinkDefinitionObject()->SetFontSize(12);
+        if (!m_areaPicture.empty()) {
+            pArea->UseBackgroundImage(1);
+            pArea->SetBackgroundImage(m_areaPicture.c_str());
+            pArea->SetBackgroundImagePlacement(m_nAreaPlacement);
+        }
+
+        CXMLStorageManager manager(&table);
+        auto* pObject = dynamic_cast<CPersistentObject*>(pRoot);
+        ASSERT_TRUE(pObject->Save(manager.CreateStorage(pObject), true));
+        CFileHandler handler;
+        ASSERT_EQ(handler.SaveFile(path.c_str(), &manager), CFileHandler::SAVED);
+    }
+    /// A group whose links are 100 by 20, blue, red under the pointer.
+    static CPageItemGroupDef* MakeGroup(CPOM& table, CRect rect)
+    {
+        auto* pGroup = table.CreateTypedObject<CPageItemGroupDef>("CPageItemGroupDef");
+        pGroup->SetPositionRect(rect);
+        pGroup->SetChildPosProperties(4, 2, 100, 100, 20, 20, ITEMALIGN_LEFT);
+        auto* pLink = table.CreateTypedObject<CLinkDef>("CLinkDef");
+        CRect size(0, 0, 100, 20);
+        pLink->SetPositionRect(size);
+        pLink->SetTextColor(RGB(0, 0, 0xFF));
+        pLink->SetHoveredTextColor(RGB(0xFF, 0, 0));
+        pLink->SetPressedTextColor(RGB(0, 0, 0xFF));
+        pGroup->SetChildItemDefinitionObject(pLink);
+        return pGroup;
+    }
+    /// The captions of the page's template buttons, in page order.
+    static std::vector<std::string> Links(const Px8TestPage& page)
+    {
+        std::vector<std::string> links;
+        for (const Px8TestObject& object : page.objects)
+            if (object.type == "Button" && object.notes == "#template#")
+                links.push_back(object.text);
+        return links;
+    }
+
+    std::string m_topPicture;
+    std::string m_leftPicture;
+    bool m_bLeftBar = true;
+    std::string m_areaPicture;
+    int m_nAreaPlacement = 0;
+};
+
+// The bars are laid out on every page marked "template": a rectangle each, the left one down
+// to the window's bottom, the title and the links of the node's place in the map; the node's
+// own objects start below and right of the bars.
+TEST_F(Px8ExportTemplateTest, PagesAreLaidOutFromTheTemplate)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 200, 700);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    AddPicture(Branch(1), Picture("logo.png", 40, 30), "Logo");
+    auto* pRecord = Record<CPx8PageExportContainer>(Branch(3), "CPx8PageExportContainer");
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->SetUseTemplate(CPx8PageExportContainer::kNoTemplate);
+
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    EXPECT_EQ(std::string(m_pExport->m_siteDescription.GetString()), "About the map");
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_TRUE(file.bOpened);
+    ASSERT_EQ(file.pages.size(), 5u);
+    const std::string secondBeta = file.pages[4].name;
+
+    // Links: Home off the main page; the top bar lists the branches, the left bar the node's
+    // children, or its siblings when it has none, and Back.
+    const struct
+    {
+        const char* page;
+        std::vector<std::string> links;
+    } expected[] = {
+        {"Main_1", {"Alpha", "Beta", "Beta", "Back"}},
+        {"Alpha", {"Home", "Alpha", "Beta", "Beta", "Home", "Deep", "Back"}},
+        {"Deep", {"Home", "Alpha", "Beta", "Beta", "Home", "Deep", "Back"}},
+        {"Beta", {"Home", "Alpha", "Beta", "Beta", "Home", "Alpha", "Beta", "Beta", "Back"}},
+    };
+    for (const auto& entry : expected) {
+        SCOPED_TRACE(entry.page);
+        const Px8TestPage* pPage = file.Find(entry.page);
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->notes.substr(0, 10), "#template#");
+        EXPECT_EQ(Links(*pPage), entry.links);
+        ASSERT_GE(pPage->objects.size(), 5u);
+        const Px8TestObject& top = pPage->objects[0];
+        EXPECT_EQ(top.type, "Rectangle");
+        EXPECT_EQ(top.notes, "#template#");
+        EXPECT_EQ(std::vector<long>({top.x, top.y, top.width, top.height}),
+                  std::vector<long>({0, 0, 800, 60}));
+        const Px8TestObject& title = pPage->objects[2];
+        EXPECT_EQ(title.type, "Text");
+        EXPECT_EQ(title.notes, "#template#");
+        EXPECT_EQ(std::vector<long>({title.x, title.y, title.width, title.height}),
+                  std::vector<long>({10, 5, 390, 25}));
+    }
+    EXPECT_EQ(file.Find("Alpha")->objects[2].text, "Alpha\r") << "the title is the node's name";
+
+    // Each link shows its node's page; Home the main node's, Back the page shown before.
+    const Px8TestPage& alpha = *file.Find("Alpha");
+    std::vector<std::string> clicks;
+    for (const Px8TestObject& object : alpha.objects)
+        if (object.type == "Button")
+            clicks.push_back(object.events.empty() ? "" : object.events.back());
+    ASSERT_EQ(clicks.size(), 7u);
+    EXPECT_EQ(clicks[0], "click: page Main_1 500;");
+    EXPECT_EQ(clicks[3], "click: page " + secondBeta + " 500;");
+    EXPECT_EQ(clicks[5], "click: page Deep 500;");
+    EXPECT_EQ(clicks[6], "click: page @PrePage 500;");
+
+    // The left bar reaches down to the window's bottom; its picture, larger than the bar, is
+    // cut to it as a PNG in the export folder, while the top bar's fits and is used as it is.
+    const Px8TestObject* pLeft = nullptr;
+    const Px8TestObject* pLeftPicture = nullptr;
+    const Px8TestObject* pTopPicture = nullptr;
+    for (const Px8TestObject& object : alpha.objects) {
+        if (object.type == "Rectangle" && object.x == 0 && object.y == 60)
+            pLeft = &object;
+        if (object.type == "Picture" && object.notes == "#template#")
+            (object.y == 0 ? pTopPicture : pLeftPicture) = &object;
+    }
+    ASSERT_NE(pLeft, nullptr);
+    EXPECT_EQ(std::vector<long>({pLeft->width, pLeft->height}), std::vector<long>({150, 540}));
+    ASSERT_NE(pTopPicture, nullptr);
+    EXPECT_EQ(pTopPicture->path, m_topPicture);
+    ASSERT_NE(pLeftPicture, nullptr);
+    EXPECT_EQ(pLeftPicture->path, (m_folder / "Px8" / "left.png").string());
+    EXPECT_EQ(std::vector<long>(
+                  {pLeftPicture->x, pLeftPicture->y, pLeftPicture->width, pLeftPicture->height}),
+              std::vector<long>({0, 60, 150, 340}));
+    {
+        Gdiplus::Image cut(CStringW(pLeftPicture->path.c_str()).GetString());
+        EXPECT_EQ(cut.GetWidth(), 150u);
+        EXPECT_EQ(cut.GetHeight(), 340u);
+    }
+
+    // The node's picture starts right of the left bar and below the top bar, the margins and
+    // the locator line: 60 + 10 + 5 + 12 + 14.
+    const Px8TestObject* pLogo = nullptr;
+    for (const Px8TestObject& object : alpha.objects)
+        if (object.notes == "#picture#Logo")
+            pLogo = &object;
+    ASSERT_NE(pLogo, nullptr);
+    EXPECT_EQ(pLogo->x, 150);
+    EXPECT_EQ(pLogo->y, 101);
+
+    // A page whose record says it does not use the template gets no bars.
+    const Px8TestPage& own = file.pages[4];
+    EXPECT_EQ(own.notes.substr(0, 12), "#notemplate#");
+    EXPECT_TRUE(own.objects.empty());
+}
+
+// Link colours: pointer events only where the template's colours differ.
+TEST_F(Px8ExportTemplateTest, LinksChangeColourOnlyWhereTheTemplateSaysSo)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_TRUE(file.bOpened);
+    const Px8TestPage& main = *file.Find("Main_1");
+    const Px8TestObject* pLink = nullptr;
+    for (const Px8TestObject& object : main.objects)
+        if (object.type == "Button" && object.text == "Alpha")
+            pLink = &object;
+    ASSERT_NE(pLink, nullptr);
+    // Blue text, red under the pointer, pressed blue as the text: no pressed events.
+    EXPECT_EQ(pLink->events, std::vector<std::string>({"enter: cursor 7; SetPropertyAction;",
+                                                       "leave: cursor 1; SetPropertyAction;",
+                                                       "click: page Alpha 500;"}));
+    // A bar picture of exactly the bar's size is used as it is: no PNG is written.
+    EXPECT_FALSE(fs::exists(m_folder / "Px8" / "left.png"));
+}
+
+// A floating comment becomes a plain text box of its text, tagged with its offset from the
+// node; one left out of exports, or all of them when the setting is off, make none.
+TEST_F(Px8ExportRunTest, FloatingCommentsBecomePlainTextBoxes)
+{
+    const Gdiplus::Point at = Branch(2)->GetFixedPosition(Gdiplus::Point(0, 0));
+    for (bool bIncluded : {true, false}) {
+        auto* pComment = m_pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView");
+        ASSERT_NE(pComment, nullptr);
+        pComment->SetText(bIncluded ? "Remember\nthis" : "Private");
+        Branch(2)->AddExternalObject(pComment);
+        pComment->SetFixedPosition(Gdiplus::Point(at.X + 40, at.Y - 25));
+        pComment->SetIncludeInExport(bIncluded);
+    }
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+    Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_NE(file.Find("Beta"), nullptr);
+    const std::vector<Px8TestObject>& objects = file.Find("Beta")->objects;
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0].type, "Text");
+    EXPECT_EQ(objects[0].notes, "#floatingcomment-40,-25#");
+    EXPECT_EQ(objects[0].text, "Remember\rthis\r") << "a line per paragraph";
+    EXPECT_GT(objects[0].width, 0);
+
+    m_pExport->SetInclude(&CPx8Export::m_bIncludeFloatingComments, false);
+    ASSERT_EQ(Export(savePath), 0);
+    file = Px8TestRead(savePath);
+    EXPECT_TRUE(file.Find("Beta")->objects.empty());
+}
+
+/// A text note whose runs differ: a bold centred line, a red word, a tab on a left line.
+const char kPx8TestNoteRtf[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+    "\\pard\\qc\\f0\\fs24\\b Heading\\b0\\par"
+    "\\pard\\ql Plain \\cf1 red\\cf0\\tab after\\par}";
+
+/// The formats of a text box's text, read back through a rich-edit control.
+struct Px8TestRuns
+{
+    std::string text;
+    bool bFirstBold = false, bSecondBold = true;
+    WORD firstAlignment = 0, secondAlignment = 0;
+    COLORREF red = 0, plain = 0;
+};
+
+Px8TestRuns Px8TestReadRuns(CTextObject* pText)
+{
+    Px8TestRuns runs;
+    CAutoRichEditCtrl edit;
+    if (!edit.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 30000, 100),
+                     CWnd::FromHandle(::GetDesktopWindow()), 1))
+        return runs;
+    pText->WriteToRichEdit(&edit);
+    CString all;
+    edit.GetWindowText(all);
+    runs.text = all.GetString();
+    const auto format = [&](long from, long to) {
+        CHARFORMAT2 read = {};
+        read.cbSize = sizeof read;
+        edit.SetSel(from, to);
+        edit.GetSelectionCharFormat(read);
+        return read;
+    };
+    const auto alignment = [&](long at) {
+        PARAFORMAT2 read = {};
+        read.cbSize = sizeof read;
+        edit.SetSel(at, at);
+        edit.GetParaFormat(read);
+        return read.wAlignment;
+    };
+    const long second = edit.LineIndex(1);
+    runs.bFirstBold = (format(0, 7).dwEffects & CFE_BOLD) != 0;
+    runs.bSecondBold = (format(second, second + 5).dwEffects & CFE_BOLD) != 0;
+    runs.firstAlignment = alignment(0);
+    runs.secondAlignment = alignment(second);
+    const int red = runs.text.find("red");
+    runs.red = format(red, red + 3).crTextColor;
+    runs.plain = format(second, second + 5).crTextColor;
+    edit.DestroyWindow();
+    return runs;
+}
+
+// A text note becomes a text box after the node's other objects, its runs' weight and colour,
+// its paragraphs' alignment and its tab kept; a re-export refreshes the same box in place;
+// with text notes off none is made.
+TEST_F(Px8ExportRunTest, TextNotesBecomeRichTextBoxesWithTheirFormats)
+{
+    AddPicture(Branch(2), Picture("first.png", 100, 50), "First");
+    auto* pNote = m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalText(kPx8TestNoteRtf);
+    pNote->SetText("Note");
+    Branch(2)->AddResourceObject(pNote);
+    const std::string savePath = (m_folder / "notes.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    GUID textId = {}, documentId = {}, pageId = {};
+    LONG x = 0, y = 0, width = 0;
+    {
+        Px8TestReader reader(savePath);
+        const Px8TestPage* pBeta = reader.File().Find("Beta");
+        ASSERT_NE(pBeta, nullptr);
+        ASSERT_EQ(pBeta->objects.size(), 2u);
+        const Px8TestObject& box = pBeta->objects[1];
+        EXPECT_EQ(box.type, "Text");
+        EXPECT_EQ(box.name, "Note");
+        EXPECT_EQ(box.notes, "") << "a text note is not tagged";
+        EXPECT_EQ(box.text, "Heading\rPlain red\tafter\r");
+        EXPECT_EQ(box.x, 20) << "one step down the cascade from the picture";
+        EXPECT_EQ(box.y, 20);
+        EXPECT_GT(box.width, 0);
+        EXPECT_LE(box.width, 300);
+        textId = box.id;
+        documentId = reader.File().documentId;
+        pageId = pBeta->id;
+        x = box.x;
+        y = box.y;
+        width = box.width;
+
+        CPageManager& pages = reader.Document()->GetPageManager();
+        CPage* pPage = pages.LoadPage(pBeta->id);
+        ASSERT_NE(pPage, nullptr);
+        CTextObject* pText = nullptr;
+        for (CPersistentListElement* p = pPage->GetObjectList()->GetHead(); p && !pText;
+             p = p->GetNextElement())
+            pText = dynamic_cast<CTextObject*>(p);
+        ASSERT_NE(pText, nullptr);
+        LONG autoHeight = 0;
+        pText->get_AutoAdjustHeight(&autoHeight);
+        EXPECT_EQ(autoHeight, 1);
+        const Px8TestRuns runs = Px8TestReadRuns(pText);
+        pages.ReleasePage(pPage);
+        EXPECT_TRUE(runs.bFirstBold);
+        EXPECT_FALSE(runs.bSecondBold);
+        EXPECT_EQ(runs.firstAlignment, PFA_CENTER);
+        EXPECT_EQ(runs.secondAlignment, PFA_LEFT);
+        EXPECT_EQ(runs.red, RGB(255, 0, 0));
+        EXPECT_EQ(runs.plain, RGB(0, 0, 0));
+    }
+
+    // What an import records.
+    Record<CPx8DocExportContainer>(static_cast<CContainerProvider*>(m_pDocument.get()),
+                                   "CPx8DocExportContainer")
+        ->Set(savePath.c_str(), documentId);
+    Record<CPx8PageExportContainer>(Branch(2), "CPx8PageExportContainer")->Set(pageId, "Beta");
+    Record<CPx8ObjectExportContainer>(pNote, "CPx8ObjectExportContainer")->m_object = textId;
+    pNote->SetInternalText("{\\rtf1\\ansi Changed}");
+    ASSERT_EQ(Export(savePath), 0);
+    {
+        const Px8TestFile file = Px8TestRead(savePath);
+        const Px8TestPage* pBeta = file.Find("Beta");
+        ASSERT_NE(pBeta, nullptr);
+        ASSERT_EQ(pBeta->objects.size(), 2u) << "the box is not made twice";
+        const Px8TestObject& box = pBeta->objects[1];
+        EXPECT_TRUE(Px8TestSameId(box.id, textId));
+        EXPECT_EQ(box.text, "Changed\r");
+        EXPECT_EQ(std::vector<LONG>({box.x, box.y, box.width}), std::vector<LONG>({x, y, width}));
+    }
+
+    m_pExport->SetInclude(&CPx8Export::m_bIncludeTextNotes, false);
+    ASSERT_EQ(Export(savePath), 0);
+    const Px8TestFile file = Px8TestRead(savePath);
+    ASSERT_NE(file.Find("Beta"), nullptr);
+    ASSERT_EQ(file.Find("Beta")->objects.size(), 1u);
+    EXPECT_EQ(file.Find("Beta")->objects[0].type, "Picture");
+}
+
+// The content area's picture: centred at the top and cut to the area below the top bar, or
+// tiled over the whole area; without a left bar an 800-wide page is 600 high.
+TEST_F(Px8ExportTemplateTest, TheContentAreaPictureIsCentredOrTiled)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_areaPicture = Picture("tpl/area.png", 1000, 700);
+    m_bLeftBar = false;
+    const struct
+    {
+        int placement;
+        std::vector<long> place;
+        int tiled;
+    } cases[] = {{0, {0, 60, 800, 540}, 0}, {1, {0, 60, 800, 540}, 1}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.placement);
+        m_nAreaPlacement = entry.placement;
+        const std::string templatePath = (m_folder / "tpl" / "area.tdf").string();
+        SaveTemplate(templatePath);
+        ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+        const std::string savePath = (m_folder / "area.px8").string();
+        ASSERT_EQ(Export(savePath), 0);
+        Px8TestReader reader(savePath);
+        const Px8TestPage* pPage = reader.File().Find("Alpha");
+        ASSERT_NE(pPage, nullptr);
+        ASSERT_FALSE(pPage->objects.empty());
+        const Px8TestObject& picture = pPage->objects[0];
+        EXPECT_EQ(picture.type, "Picture") << "the page's picture comes first";
+        EXPECT_EQ(picture.notes, "#template#");
+        EXPECT_EQ(picture.path, m_areaPicture);
+        EXPECT_EQ(std::vector<long>({picture.x, picture.y, picture.width, picture.height}),
+                  entry.place);
+        CPageManager& pages = reader.Document()->GetPageManager();
+        CPage* pLoaded = pages.LoadPage(pPage->id);
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->GetColor(), static_cast<DWORD>(RGB(0xF0, 0xF0, 0xE0)));
+        auto* pObject = dynamic_cast<CPictureObject*>(pLoaded->GetObjectList()->GetHead());
+        EXPECT_NE(pObject, nullptr);
+        if (pObject)
+            EXPECT_EQ(pObject->GetTile(), entry.tiled);
+        pages.ReleasePage(pLoaded);
+    }
+}
+
+/// A page of a written presentation drawn as the presentation program shows it.
+class Px8TestPageView : public CPx8View
+{
+public:
+    explicit Px8TestPageView(CPx8Document* pDocument)
+        : m_pDocument(pDocument)
+    {}
+    ~Px8TestPageView() override { CPx8View::Destroy(); }
+    CPx8Document* GetDocument() override { return m_pDocument; }
+
+private:
+    CPx8Document* m_pDocument;
+};
+
+bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const std::string& path)
+{
+    CPageManager& pages = pDocument->GetPageManager();
+    CPage* pPage = pages.LoadPage(pageId);
+    if (!pPage)
+        return false;
+    CDisplayManager manager;
+    bool bSaved = false;
+    {
+        Px8TestPageView view(pDocument);
+        pPage->PreparePage(&view);
+        if (CAdvSurface* pSurface = manager.CreateAdvSurface(pDocument->GetWindowWidth(),
+                                                             pDocument->GetWindowHeight(), false)) {
+            pSurface->Fill(nullptr, pPage->GetColor(), nullptr);
+            CLayoutObjectList* pList = pPage->GetObjectList();
+            for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
+                 p = p->GetNextElement())
+                if (auto* pObject = dynamic_cast<CLayoutObject*>(p))
+                    pObject->DrawPlug(pSurface, nullptr, nullptr, &view, DRAW_BACKBUFFER);
+            // Copied row by row into a picture the layer writes as PNG.
+            const int width = pSurface->GetWidth();
+            const int height = pSurface->GetHeight();
+            Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+            if (const BYTE* pBits = pSurface->Lock()) {
+                for (int y = 0; pSurface->GetBytesPerPixel() == 4 && y < height; ++y) {
+                    const BYTE* pRow = pBits + static_cast<size_t>(pSurface->GetPitch()) * y;
+                    for (int x = 0; x < width; ++x)
+                        picture.SetPixel(
+                            x, y, Gdiplus::Color(pRow[x * 4 + 2], pRow[x * 4 + 1], pRow[x * 4]));
+                }
+                pSurface->Unlock();
+                bSaved = CImageExport::SaveImage(picture, path.c_str(), u"image/png", 100);
+            }
+            pSurface->Release();
+        }
+        pPage->UnPreparePage(&view);
+    }
+    pages.ReleasePage(pPage);
+    return bSaved;
+}
+
+// What a person opening the presentation sees: the bars, the title, the links, the node's
+// picture below them and its floating comment as text in its own font and colour.
+TEST_F(Px8ExportTemplateTest, APageWithTheTemplateAndAFloatingCommentIsDrawn)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    auto* pComment = m_pDocument->CreateTypedObject<CNoteTextView>("CNoteTextView");
+    ASSERT_NE(pComment, nullptr);
+    pComment->SetText("A floating comment\non two lines");
+    Branch(1)->AddExternalObject(pComment);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "show.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    Px8TestReader reader(savePath);
+    const Px8TestPage* pAlpha = reader.File().Find("Alpha");
+    ASSERT_NE(pAlpha, nullptr);
+    const Px8TestObject* pText = nullptr;
+    for (const Px8TestObject& object : pAlpha->objects)
+        if (object.notes.rfind("#floatingcomment-", 0) == 0)
+            pText = &object;
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text, "A floating comment\ron two lines\r");
+    EXPECT_GE(pText->x, 150) << "beside the left bar";
+    ASSERT_TRUE(
+        Px8TestDrawPage(reader.Document(), pAlpha->id, Px8TestShotPath("px8-template-page")));
+}
+
+// What a person opening the presentation sees of a text note: its heading bold and centred,
+// its red word and its tab, inside the box beside the template's left bar.
+TEST_F(Px8ExportTemplateTest, APageWithATextNoteIsDrawnWithItsFormats)
+{
+    m_topPicture = Picture("tpl/top.png", 800, 60);
+    m_leftPicture = Picture("tpl/left.png", 150, 340);
+    const std::string templatePath = (m_folder / "tpl" / "plain.tdf").string();
+    SaveTemplate(templatePath);
+    auto* pNote = m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    ASSERT_NE(pNote, nullptr);
+    pNote->SetInternalText(kPx8TestNoteRtf);
+    pNote->SetText("Note");
+    Branch(1)->AddResourceObject(pNote);
+    ASSERT_TRUE(m_pExport->LoadTemplateFile(templatePath.c_str()));
+    const std::string savePath = (m_folder / "note.px8").string();
+    ASSERT_EQ(Export(savePath), 0);
+
+    Px8TestReader reader(savePath);
+    const Px8TestPage* pAlpha = reader.File().Find("Alpha");
+    ASSERT_NE(pAlpha, nullptr);
+    const Px8TestObject* pText = pAlpha->Find("Note");
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text, "Heading\rPlain red\tafter\r");
+    EXPECT_GE(pText->x, 150) << "beside the left bar";
+    EXPECT_GE(pText->y, 60) << "below the top bar";
+    ASSERT_TRUE(Px8TestDrawPage(reader.Document(), pAlpha->id, Px8TestShotPath("px8-text-note")));
+}
+
+// ---- objects page and template-pages dialog
+
+/// Runs a step once the modal dialog of the caption is up, then lets it be.
+class Px8DialogStep
+{
+public:
+    Px8DialogStep(std::string caption, std::function<void(HWND)> step)
+        : m_caption(std::move(caption))
+        , m_step(std::move(step))
+    {
+        s_pRunning = this;
+        m_timer = ::SetTimer(nullptr, 0, 20, OnTimer);
+    }
+    ~Px8DialogStep()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_pRunning = nullptr;
+    }
+    Px8DialogStep(const Px8DialogStep&) = delete;
+    Px8DialogStep& operator=(const Px8DialogStep&) = delete;
+    bool Ran() const { return m_bRan; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        Px8DialogStep* pSelf = s_pRunning;
+        if (!pSelf || pSelf->m_bRan)
+            return;
+        HWND hActive = ::GetActiveWindow();
+        char caption[128] = {};
+        if (hActive)
+            ::GetWindowTextA(hActive, caption, sizeof caption);
+        if (!hActive || !::IsWindowVisible(hActive) || pSelf->m_caption != caption)
+            return;
+        pSelf->m_bRan = true;
+        pSelf->m_step(hActive);
+    }
+
+    static inline Px8DialogStep* s_pRunning = nullptr;
+    std::string m_caption;
+    std::function<void(HWND)> m_step;
+    UINT_PTR m_timer = 0;
+    bool m_bRan = false;
+};
+
+class Px8ExportDialogTest : public Px8ExportTemplateTest
+{
+protected:
+    Px8ExportDialogTest()
+    {
+        m_parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                          nullptr);
+    }
+    ~Px8ExportDialogTest() override { m_parent.DestroyWindow(); }
+    void LoadTemplate()
+    {
+        m_topPicture = Picture("tpl/top.png", 800, 60);
+        m_leftPicture = Picture("tpl/left.png", 150, 340);
+        const std::string path = (m_folder / "tpl" / "plain.tdf").string();
+        SaveTemplate(path);
+        ASSERT_TRUE(m_pExport->LoadTemplateFile(path.c_str()));
+    }
+    CPx8PageExportContainer* PageRecord(CBaseNode* pNode, const char* name, int useTemplate)
+    {
+        auto* pRecord = Record<CPx8PageExportContainer>(pNode, "CPx8PageExportContainer");
+        pRecord->m_orgName = name;
+        pRecord->SetUseTemplate(useTemplate);
+        return pRecord;
+    }
+    static void Shot(HWND hWnd, const char* name)
+    {
+        platform::PumpMessages();
+        EXPECT_TRUE(platform::SaveWindowImage(hWnd, Px8TestShotPath(name).c_str()));
+    }
+
+    CWnd m_parent;
+};
+
+// Each box shows its own setting and writes it back; Home and Back are the template page's.
+TEST_F(Px8ExportDialogTest, TheObjectsPageShowsAndWritesEachKind)
+{
+    const struct
+    {
+        int nControl;
+        bool CPx8Export::*pFlag;
+    } kinds[] = {
+        {IDC_PX8_TEXT_NOTES, &CPx8Export::m_bIncludeTextNotes},
+        {IDC_PX8_BRANCH_PICTURES, &CPx8Export::m_bIncludeBranchPictures},
+        {IDC_PX8_FLOATING_PICTURES, &CPx8Export::m_bIncludeFloatingPictures},
+        {IDC_PX8_FLOATING_COMMENTS, &CPx8Export::m_bIncludeFloatingComments},
+        {IDC_PX8_COMMENTS, &CPx8Export::m_bIncludeComments},
+        {IDC_PX8_BRANCH_RELATIONS, &CPx8Export::m_bIncludeBranchRelations},
+        {IDC_PX8_PICTURES, &CPx8Export::m_bIncludePictures},
+        {IDC_PX8_VIDEOS, &CPx8Export::m_bIncludeVideos},
+        {IDC_PX8_SOUNDS, &CPx8Export::m_bIncludeSounds},
+        {IDC_PX8_FLASH, &CPx8Export::m_bIncludeFlashFiles},
+        {IDC_PX8_BUTTONS, &CPx8Export::m_bIncludeButtons},
+        {IDC_PX8_HYPERLINKS, &CPx8Export::m_bIncludeHypertext},
+        {IDC_PX8_TEXT_DOCUMENTS, &CPx8Export::m_bIncludeTextDocuments},
+    };
+    LoadTemplate();
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        m_pExport->*kinds[i].pFlag = i % 2 == 0;
+    CPx8IncludeDlg page(&m_parent, m_pExport);
+    ASSERT_TRUE(page.Create(IDD_PX8_INCLUDE, &m_parent));
+    page.ShowWindow(SW_SHOW);
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page.IsDlgButtonChecked(kinds[i].nControl),
+                  i % 2 == 0 ? BST_CHECKED : BST_UNCHECKED);
+        page.CheckDlgButton(kinds[i].nControl, i % 2 == 0 ? BST_UNCHECKED : BST_CHECKED);
+    }
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_PX8_HOME), BST_CHECKED);
+    EXPECT_TRUE(page.GetDlgItem(IDC_PX8_BACK)->IsWindowEnabled());
+    page.CheckDlgButton(IDC_PX8_BACK, BST_UNCHECKED);
+    page.WriteChoices();
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(m_pExport->*kinds[i].pFlag, i % 2 != 0) << i;
+    EXPECT_TRUE(m_pExport->GetShowHomeButton());
+    EXPECT_FALSE(m_pExport->GetShowBackButton());
+    page.DestroyWindow();
+}
+
+// Without a template there are no template pages: Home and Back are off and cannot be chosen.
+// Changing the videos alone leaves the map changed, as any other kind does.
+TEST_F(Px8ExportDialogTest, WithoutATemplateHomeAndBackAreOffAndVideosMarkTheMapChanged)
+{
+    CPx8IncludeDlg page(&m_parent, m_pExport);
+    ASSERT_TRUE(page.Create(IDD_PX8_INCLUDE, &m_parent));
+    page.ShowWindow(SW_SHOW);
+    for (int nControl : {IDC_PX8_HOME, IDC_PX8_BACK}) {
+        EXPECT_EQ(page.IsDlgButtonChecked(nControl), BST_UNCHECKED);
+        EXPECT_FALSE(page.GetDlgItem(nControl)->IsWindowEnabled());
+    }
+    Shot(page.GetSafeHwnd(), "px8-objects-page");
+    m_pDocument->EnableUndo(true);
+    if (m_pDocument->HasPendingChanges())
+        m_pDocument->SaveState("Before");
+    m_pExport->ClearDirty();
+    page.CheckDlgButton(IDC_PX8_VIDEOS, BST_UNCHECKED);
+    page.WriteChoices();
+    EXPECT_FALSE(m_pExport->m_bIncludeVideos);
+    EXPECT_TRUE(m_pDocument->HasPendingChanges());
+    page.DestroyWindow();
+}
+
+// The pages that said neither way are listed, sorted and checked; the answer goes to each
+// entry's own node and the page is not asked about again. Nothing to ask: no dialog.
+TEST_F(Px8ExportDialogTest, TheTemplatePagesDialogAsksOnceForPagesThatSaidNeitherWay)
+{
+    m_pExport->SetExportRoot(m_pMain);
+    EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK) << "no recorded pages";
+
+    CPx8PageExportContainer* pZeta = PageRecord(Branch(3), "Zeta page", 2);
+    CPx8PageExportContainer* pApple = PageRecord(Branch(1), "Apple page", 2);
+    CPx8PageExportContainer* pMango = PageRecord(m_pDeep, "Mango page", 2);
+    CPx8PageExportContainer* pKept = PageRecord(Branch(2), "Said so", 1);
+    std::vector<std::string> listed;
+    {
+        Px8DialogStep step("Tarnvale Pravex Export", [&](HWND hDialog) {
+            HWND hList = ::GetDlgItem(hDialog, IDC_PX8_TEMPLATE_PAGES);
+            auto* pList = dynamic_cast<CCheckListBox*>(CWnd::FromHandlePermanent(hList));
+            ASSERT_NE(pList, nullptr);
+            for (int i = 0; i < pList->GetCount(); ++i) {
+                CString text;
+                pList->GetText(i, text);
+                listed.push_back(std::string(text.GetString()) + " "
+                                 + std::to_string(pList->GetCheck(i)));
+            }
+            Shot(hDialog, "px8-template-pages");
+            // The person clears "Zeta page" by its box, and cancels.
+            CRect item;
+            pList->GetItemRect(2, &item);
+            platform::SendTestClick(hList, platform::TestButton::Left, 6, item.CenterPoint().y);
+            platform::PumpMessages();
+            EXPECT_EQ(pList->GetCheck(2), 0);
+            ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDCANCEL);
+        EXPECT_TRUE(step.Ran());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Apple page 1", "Mango page 1", "Zeta page 1"}));
+    EXPECT_EQ(pZeta->m_useTemplate, 2) << "cancel keeps the question open";
+
+    {
+        Px8DialogStep step("Tarnvale Pravex Export", [&](HWND hDialog) {
+            HWND hList = ::GetDlgItem(hDialog, IDC_PX8_TEMPLATE_PAGES);
+            auto* pList = dynamic_cast<CCheckListBox*>(CWnd::FromHandlePermanent(hList));
+            ASSERT_NE(pList, nullptr);
+            pList->SetCheck(2, 0);
+            ::PostMessageA(hDialog, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK);
+        EXPECT_TRUE(step.Ran());
+    }
+    EXPECT_EQ(pZeta->m_useTemplate, 0);
+    EXPECT_EQ(pApple->m_useTemplate, 1);
+    EXPECT_EQ(pMango->m_useTemplate, 1);
+    EXPECT_EQ(pKept->m_useTemplate, 1);
+    EXPECT_EQ(m_pExport->SelectTemplatePages(&m_parent), IDOK) << "asked once";
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <Px8ImpExp/Px8Factory.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
+#include <Px8ImpExp/Text.h>
+#include <Px8ImpExp/TextObject.h>
 #include <Vault/POM.h>
 
 #include <atlbase.h>
@@ -99,7 +101,7 @@ struct Px8TestObject
     std::string notes;
     LONG x = 0, y = 0, width = 0, height = 0;
     std::string path; // a picture's file
-    std::string text; // a button's caption
+    std::string text; // a button's caption, a text box's text
     /// "event: action, action" per event, in order.
     std::vector<std::string> events;
 };
@@ -211,6 +213,9 @@ private:
                 object.path = pPicture->GetPath().c_str();
             if (auto* pButton = dynamic_cast<CButtonObject*>(pObject))
                 object.text = pButton->GetText().c_str();
+            if (auto* pText = dynamic_cast<CTextObject*>(pObject))
+                if (CText* pModel = pText->GetText())
+                    object.text = pModel->GetText().c_str();
             CComBSTR file;
             if (auto* pPlayer = dynamic_cast<CMediaPlayerObject*>(pObject))
                 pPlayer->get_FileName(&file);
