@@ -4,6 +4,7 @@
 #include "app/ProgressDialog.h"
 #include "document/MindMapDoc.h"
 #include "presentation/Px8Export.h"
+#include "presentation/Px8QuickOptionsDlg.h"
 #include "res/PresentationRes.h"
 
 #include <Tools/FileNames.h>
@@ -43,6 +44,7 @@ ON_BN_CLICKED(IDC_PX8_QUICK_BROWSE, OnBrowse)
 ON_BN_CLICKED(IDC_PX8_DESIGN_LAST, OnDesign)
 ON_BN_CLICKED(IDC_PX8_DESIGN_PREDEFINED, OnDesign)
 ON_BN_CLICKED(IDC_PX8_DESIGN_BLANK, OnDesign)
+ON_BN_CLICKED(IDC_PX8_QUICK_OPTIONS, OnOptions)
 ON_BN_CLICKED(IDC_PX8_QUICK_HELP, OnHelpButton)
 END_MESSAGE_MAP()
 
@@ -191,8 +193,6 @@ BOOL CPx8QuickExportDlg::OnInitDialog()
             CheckDlgButton(nDesign, BST_CHECKED);
         OnDesign();
     }
-    // The objects and link placement are chosen in an options dialog that is not built yet.
-    GetDlgItem(IDC_PX8_QUICK_OPTIONS)->EnableWindow(FALSE);
     OnPathChange();
     return TRUE;
 }
@@ -311,6 +311,12 @@ void CPx8QuickExportDlg::OnOK()
     CProgressDialog progress(m_pExport);
     progress.DoModal();
     ReportResult(nullptr, progress.GetResult(), m_pExport->GetSavePath());
+}
+
+void CPx8QuickExportDlg::OnOptions()
+{
+    CPx8QuickOptionsDlg options(this, m_pExport);
+    options.DoModal();
 }
 
 void CPx8QuickExportDlg::OnHelpButton()

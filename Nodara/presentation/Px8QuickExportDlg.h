@@ -40,6 +40,7 @@ protected:
     afx_msg void OnPathChange();
     afx_msg void OnBrowse();
     afx_msg void OnDesign();
+    afx_msg void OnOptions();
     afx_msg void OnHelpButton();
     DECLARE_MESSAGE_MAP()
 

@@ -18,6 +18,7 @@ list(APPEND NODARA_SOURCES
     presentation/Px8PageExportContainer.cpp
     presentation/Px8PageItemGroup.cpp
     presentation/Px8QuickExportDlg.cpp
+    presentation/Px8QuickOptionsDlg.cpp
     presentation/Px8SelectTemplatePagesDlg.cpp
     presentation/Px8Text.cpp
 )

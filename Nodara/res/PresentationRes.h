@@ -1,12 +1,14 @@
 #pragma once
 
 // Texts and dialogs of the Pravex presentation export and import. Numbers shared with other rooms
-// (206 "The file '%s' is in use...", 317 "Export", 364 "Picture", 381 "Saving file...", 395 "Export
-// settings saved", 397 "File already exists...") are defined there with the same texts.
+// (206 "The file '%s' is in use...", 300 "Select Link Types", 317 "Export", 364 "Picture", 381
+// "Saving file...", 395 "Export settings saved", 397 "File already exists...", and the "Options"
+// dialog 755 of both quick exports) are defined there with the same texts.
 
 #define IDS_PX8_FILE_IN_USE 206
 #define IDS_PX8_FILTER 233
 #define IDS_PX8_INVALID_FOLDER 244
+#define IDS_PX8_LINK_TYPES 300
 #define IDS_PX8_EXPORT_TAB 317
 #define IDS_PX8_PAGE 350
 #define IDS_PX8_TEXT 360
@@ -76,6 +78,10 @@
 #define IDC_PX8_DESIGN_BLANK 1249
 #define IDC_PX8_QUICK_OPTIONS 1237
 #define IDC_PX8_QUICK_HELP 1227
+
+// The quick export's options: the web export's dialog, tab 1148 and help 1227 in it.
+#define IDD_PX8_QUICK_OPTIONS 755
+#define IDC_PX8_QUICK_OPTIONS_TAB 1148
 
 // The export wizard's destination page.
 #define IDD_PX8_WIZ_DESTINATION 1283

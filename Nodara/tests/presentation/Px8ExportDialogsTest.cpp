@@ -12,13 +12,16 @@
 #include "presentation/Px8ExportStarter.h"
 #include "presentation/Px8QuickExportDlg.h"
 #include "res/PresentationRes.h"
+#include "res/WebRes.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/SoundObjectRes.h>
 #include <Pagedefs/PageDefinitionClasses.h>
 #include <Vault/FileHandler.h>
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
 
+#include <commctrl.h>
 #include <windows.h>
 #include <winreg.h>
 
@@ -125,6 +128,27 @@ std::string Px8DialogBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// A control of the dialog or of one of its pages.
+HWND Px8DialogDescendant(HWND hDialog, int nID)
+{
+    struct Search
+    {
+        int nID;
+        HWND hFound;
+    } search{nID, nullptr};
+    ::EnumChildWindows(
+        hDialog,
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* pSearch = reinterpret_cast<Search*>(lParam);
+            if (::GetDlgCtrlID(hWnd) != pSearch->nID)
+                return TRUE;
+            pSearch->hFound = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
 }
 
 const char* const kPx8Complete = "Export complete. Do you want to open the Pravex project?";
@@ -483,6 +507,86 @@ TEST_F(Px8ExportDialogsTest, TheDestinationPageAsksBeforeOverwritingAndExports)
     EXPECT_EQ(presentation.pages.size(), 3u);
     EXPECT_EQ(presentation.width, Export()->m_pageSize.cx) << "the template's page size";
     page.DestroyWindow();
+}
+
+// Options from the quick export: OK writes the objects page's boxes and, when the map has a
+// sound, the link placement of sounds; Cancel leaves the module as it was. The tab of link
+// types is there only for a map with something to place, its other kinds greyed.
+TEST_F(Px8ExportDialogsTest, QuickExportOptionsWriteTheChoicesOnlyOnOk)
+{
+    const struct
+    {
+        const char* name;
+        bool bSound;
+        int nAnswer;
+    } cases[] = {
+        {"no sound, Cancel", false, IDCANCEL},
+        {"no sound, OK", false, IDOK},
+        {"a sound, Cancel", true, IDCANCEL},
+        {"a sound, OK", true, IDOK},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.name);
+        Export()->SetInclude(&CPx8Export::m_bIncludeTextNotes, true);
+        CPersistentObjectList sounds;
+        Export()->GetPOM()->GetObjectsByType("CSoundObjectRes", sounds);
+        if (run.bSound && sounds.empty()) {
+            auto* pSound = m_pDocument->CreateTypedObject<CSoundObjectRes>("CSoundObjectRes");
+            ASSERT_NE(pSound, nullptr);
+            pSound->SetText("Bell");
+            Main()->AddResourceObject(pSound);
+        }
+        HWND hQuick = nullptr;
+        bool bOptionsShown = false;
+        // The design the quick export picks sets the link placement from its template.
+        bool bSoundsOnText = false;
+        Px8DialogScript script;
+        script.Then("Tarnvale Pravex Quick Export", [&](HWND hDialog) {
+            hQuick = hDialog;
+            EXPECT_TRUE(Px8DialogEnabled(hDialog, IDC_PX8_QUICK_OPTIONS));
+            Px8DialogPress(hDialog, IDC_PX8_QUICK_OPTIONS);
+        });
+        script.Then("Options", [&](HWND hDialog) {
+            bOptionsShown = true;
+            bSoundsOnText = Export()->m_bIncludeSoundsAsHyperlink;
+            HWND hTabs = ::GetDlgItem(hDialog, IDC_PX8_QUICK_OPTIONS_TAB);
+            EXPECT_EQ(::SendMessageA(hTabs, TCM_GETITEMCOUNT, 0, 0), run.bSound ? 2 : 1);
+            HWND hNotes = Px8DialogDescendant(hDialog, IDC_PX8_TEXT_NOTES);
+            ASSERT_NE(hNotes, nullptr);
+            EXPECT_EQ(::SendMessageA(hNotes, BM_GETCHECK, 0, 0), BST_CHECKED);
+            ::SendMessageA(hNotes, BM_SETCHECK, BST_UNCHECKED, 0);
+            if (run.bSound) {
+                ::SendMessageA(hTabs, TCM_SETCURSEL, 1, 0);
+                NMHDR change{hTabs, IDC_PX8_QUICK_OPTIONS_TAB, TCN_SELCHANGE};
+                ::SendMessageA(hDialog, WM_NOTIFY, IDC_PX8_QUICK_OPTIONS_TAB,
+                               reinterpret_cast<LPARAM>(&change));
+                HWND hPage = ::GetParent(Px8DialogDescendant(hDialog, IDC_PLACE_SOUND_ON_TEXT));
+                ASSERT_NE(hPage, nullptr);
+                EXPECT_TRUE(::IsWindowVisible(hPage));
+                EXPECT_TRUE(Px8DialogEnabled(hPage, IDC_PLACE_SOUND_ON_TEXT));
+                EXPECT_FALSE(Px8DialogEnabled(hPage, IDC_PLACE_BRANCH_ON_TEXT));
+                EXPECT_FALSE(Px8DialogEnabled(hPage, IDC_PLACE_TEXTDOC_ON_BUTTON));
+                const int nShown =
+                    bSoundsOnText ? IDC_PLACE_SOUND_ON_TEXT : IDC_PLACE_SOUND_ON_BUTTON;
+                const int nOther =
+                    bSoundsOnText ? IDC_PLACE_SOUND_ON_BUTTON : IDC_PLACE_SOUND_ON_TEXT;
+                EXPECT_TRUE(Px8DialogChecked(hPage, nShown));
+                ::CheckDlgButton(hPage, nShown, BST_UNCHECKED);
+                ::CheckDlgButton(hPage, nOther, BST_CHECKED);
+                Picture(hDialog, "px8-quick-options-links");
+            } else {
+                Picture(hDialog, "px8-quick-options");
+            }
+            Px8DialogPress(hDialog, run.nAnswer);
+            Px8DialogPress(hQuick, IDCANCEL);
+        });
+        EXPECT_EQ(RunQuickExport(script), IDCANCEL);
+        EXPECT_TRUE(bOptionsShown);
+        const bool bWritten = run.nAnswer == IDOK;
+        EXPECT_EQ(Export()->m_bIncludeTextNotes, !bWritten);
+        EXPECT_EQ(Export()->m_bIncludeSoundsAsHyperlink,
+                  bWritten && run.bSound ? !bSoundsOnText : bSoundsOnText);
+    }
 }
 
 } // namespace
