@@ -87,6 +87,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using px8test::Px8TestAction;
+using px8test::Px8TestDrawPage;
 using px8test::Px8TestEventName;
 using px8test::Px8TestFile;
 using px8test::Px8TestObject;
@@ -1242,61 +1243,6 @@ TEST_F(Px8ExportTemplateTest, TheContentAreaPictureIsCentredOrTiled)
             EXPECT_EQ(pObject->GetTile(), entry.tiled);
         pages.ReleasePage(pLoaded);
     }
-}
-
-/// A page of a written presentation drawn as the presentation program shows it.
-class Px8TestPageView : public CPx8View
-{
-public:
-    explicit Px8TestPageView(CPx8Document* pDocument)
-        : m_pDocument(pDocument)
-    {}
-    ~Px8TestPageView() override { CPx8View::Destroy(); }
-    CPx8Document* GetDocument() override { return m_pDocument; }
-
-private:
-    CPx8Document* m_pDocument;
-};
-
-bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const std::string& path)
-{
-    CPageManager& pages = pDocument->GetPageManager();
-    CPage* pPage = pages.LoadPage(pageId);
-    if (!pPage)
-        return false;
-    CDisplayManager manager;
-    bool bSaved = false;
-    {
-        Px8TestPageView view(pDocument);
-        pPage->PreparePage(&view);
-        if (CAdvSurface* pSurface = manager.CreateAdvSurface(pDocument->GetWindowWidth(),
-                                                             pDocument->GetWindowHeight(), false)) {
-            pSurface->Fill(nullptr, pPage->GetColor(), nullptr);
-            CLayoutObjectList* pList = pPage->GetObjectList();
-            for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
-                 p = p->GetNextElement())
-                if (auto* pObject = dynamic_cast<CLayoutObject*>(p))
-                    pObject->DrawPlug(pSurface, nullptr, nullptr, &view, DRAW_BACKBUFFER);
-            // Copied row by row into a picture the layer writes as PNG.
-            const int width = pSurface->GetWidth();
-            const int height = pSurface->GetHeight();
-            Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
-            if (const BYTE* pBits = pSurface->Lock()) {
-                for (int y = 0; pSurface->GetBytesPerPixel() == 4 && y < height; ++y) {
-                    const BYTE* pRow = pBits + static_cast<size_t>(pSurface->GetPitch()) * y;
-                    for (int x = 0; x < width; ++x)
-                        picture.SetPixel(
-                            x, y, Gdiplus::Color(pRow[x * 4 + 2], pRow[x * 4 + 1], pRow[x * 4]));
-                }
-                pSurface->Unlock();
-                bSaved = CImageExport::SaveImage(picture, path.c_str(), u"image/png", 100);
-            }
-            pSurface->Release();
-        }
-        pPage->UnPreparePage(&view);
-    }
-    pages.ReleasePage(pPage);
-    return bSaved;
 }
 
 // What a person opening the presentation sees: the bars, the title, the links, the node's

@@ -1,11 +1,17 @@
 #pragma once
 
 // What a presentation file holds, read back with the presentation library: the pages in tree
-// order with their objects, tags, events and actions, for the tests that export or import.
+// order with their objects, tags, events and actions, for the tests that export or import; and a
+// page drawn as the presentation program shows it.
+
+#include "web/ImageExport.h"
 
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
+#include <Px8ImpExp/AdvSurface.h>
 #include <Px8ImpExp/ButtonObject.h>
+#include <Px8ImpExp/DisplayManager.h>
+#include <Px8ImpExp/DrawContext.h>
 #include <Px8ImpExp/EmailAction.h>
 #include <Px8ImpExp/EventList.h>
 #include <Px8ImpExp/ExecAction.h>
@@ -21,6 +27,7 @@
 #include <Px8ImpExp/Px8Document.h>
 #include <Px8ImpExp/Px8Event.h>
 #include <Px8ImpExp/Px8Factory.h>
+#include <Px8ImpExp/Px8View.h>
 #include <Px8ImpExp/SetCursorAction.h>
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/Text.h>
@@ -28,6 +35,7 @@
 #include <Vault/POM.h>
 
 #include <atlbase.h>
+#include <gdiplus.h>
 
 #include <cstring>
 #include <string>
@@ -250,6 +258,61 @@ inline Px8TestFile Px8TestRead(const std::string& path)
 {
     Px8TestReader reader(path);
     return reader.File();
+}
+
+/// A page of a written presentation drawn as the presentation program shows it.
+class Px8TestPageView : public CPx8View
+{
+public:
+    explicit Px8TestPageView(CPx8Document* pDocument)
+        : m_pDocument(pDocument)
+    {}
+    ~Px8TestPageView() override { CPx8View::Destroy(); }
+    CPx8Document* GetDocument() override { return m_pDocument; }
+
+private:
+    CPx8Document* m_pDocument;
+};
+
+inline bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const std::string& path)
+{
+    CPageManager& pages = pDocument->GetPageManager();
+    CPage* pPage = pages.LoadPage(pageId);
+    if (!pPage)
+        return false;
+    CDisplayManager manager;
+    bool bSaved = false;
+    {
+        Px8TestPageView view(pDocument);
+        pPage->PreparePage(&view);
+        if (CAdvSurface* pSurface = manager.CreateAdvSurface(pDocument->GetWindowWidth(),
+                                                             pDocument->GetWindowHeight(), false)) {
+            pSurface->Fill(nullptr, pPage->GetColor(), nullptr);
+            CLayoutObjectList* pList = pPage->GetObjectList();
+            for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
+                 p = p->GetNextElement())
+                if (auto* pObject = dynamic_cast<CLayoutObject*>(p))
+                    pObject->DrawPlug(pSurface, nullptr, nullptr, &view, DRAW_BACKBUFFER);
+            // Copied row by row into a picture the layer writes as PNG.
+            const int width = pSurface->GetWidth();
+            const int height = pSurface->GetHeight();
+            Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+            if (const BYTE* pBits = pSurface->Lock()) {
+                for (int y = 0; pSurface->GetBytesPerPixel() == 4 && y < height; ++y) {
+                    const BYTE* pRow = pBits + static_cast<size_t>(pSurface->GetPitch()) * y;
+                    for (int x = 0; x < width; ++x)
+                        picture.SetPixel(
+                            x, y, Gdiplus::Color(pRow[x * 4 + 2], pRow[x * 4 + 1], pRow[x * 4]));
+                }
+                pSurface->Unlock();
+                bSaved = CImageExport::SaveImage(picture, path.c_str(), u"image/png", 100);
+            }
+            pSurface->Release();
+        }
+        pPage->UnPreparePage(&view);
+    }
+    pages.ReleasePage(pPage);
+    return bSaved;
 }
 
 } // namespace px8test

@@ -22,10 +22,6 @@
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
 #include <NdBase/UrlLink.h>
-#include <Px8ImpExp/AdvSurface.h>
-#include <Px8ImpExp/DisplayManager.h>
-#include <Px8ImpExp/DrawContext.h>
-#include <Px8ImpExp/Px8View.h>
 
 #include <BCGCBProInc.h>
 #include <commctrl.h>
@@ -93,19 +89,6 @@ std::string Px8RoadLabel(const CString& text)
     const int nTab = label.Find('\t');
     return (nTab >= 0 ? label.Left(nTab) : label).GetString();
 }
-
-/// A view of the presentation library that draws a page's objects for a picture.
-class CPx8RoadView : public CPx8View
-{
-public:
-    explicit CPx8RoadView(CPx8Document* pDocument)
-        : m_pDocument(pDocument)
-    {}
-    CPx8Document* GetDocument() override { return m_pDocument; }
-
-private:
-    CPx8Document* m_pDocument;
-};
 
 class PresentationExportRoad : public ::testing::Test
 {
@@ -211,50 +194,13 @@ protected:
         return path.string();
     }
 
-    /// Draws the page's objects on white with the presentation library, as a PNG.
-    static bool DrawPage(CPx8Document* pDocument, const GUID& pageId, const fs::path& png)
-    {
-        CPageManager& pages = pDocument->GetPageManager();
-        CPage* pPage = pages.LoadPage(pageId);
-        if (!pPage)
-            return false;
-        CDisplayManager manager;
-        CPx8RoadView view(pDocument);
-        const int width = pDocument->GetWindowWidth();
-        const int height = pDocument->GetWindowHeight();
-        CAdvSurface* pSurface = manager.CreateAdvSurface(width, height, false);
-        bool bSaved = false;
-        if (pSurface) {
-            pSurface->Fill(nullptr, RGB(255, 255, 255), nullptr);
-            CLayoutObjectList* pList = pPage->GetObjectList();
-            for (CPersistentListElement* p = pList ? pList->GetHead() : nullptr; p;
-                 p = p->GetNextElement())
-                if (auto* pObject = dynamic_cast<CLayoutObject*>(p)) {
-                    // As a page is shown: prepared for the view and its screen, then drawn.
-                    pObject->Prepare(&view);
-                    pObject->PrepareForScreen(&view, pSurface);
-                    pObject->Draw(pSurface, nullptr, nullptr, &view, DRAW_BACKBUFFER);
-                    pObject->UnPrepare(&view);
-                }
-            if (BYTE* pBits = pSurface->Lock()) {
-                Gdiplus::Bitmap picture(width, height, pSurface->GetPitch(),
-                                        Gdiplus::PixelFormat32bppRGB, pBits);
-                bSaved = CImageExport::SaveImage(picture, png.string().c_str(), u"image/png", 100);
-                pSurface->Unlock();
-            }
-            pSurface->Release();
-        }
-        pages.ReleasePage(pPage);
-        return bSaved;
-    }
-
     CPerson m_person;
 };
 
 // The map: a central topic with Alpha (a picture), Beta (a text note) and Gamma (a web link);
-// File > Export > Tarnvale Pravex > Quick Export..., the path typed, 1024 x 768 and blank
-// pages picked, Export; the question after it answered Yes. The presentation holds a page per
-// topic, the picture and the link with their tags and actions, the note on its page.
+// File > Export > Tarnvale Pravex > Quick Export..., the path typed, the predefined template
+// and 1024 x 768 picked, Export; the question after it answered Yes. The presentation holds a page
+// per topic, the picture and the link with their tags and actions, the note on its page.
 TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
 {
     NewMap();
@@ -312,9 +258,9 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
             EXPECT_STREQ(title, "Tarnvale Pravex Quick Export");
             HWND hPath = ::GetDlgItem(hDialog, IDC_PX8_QUICK_PATH);
             HWND hSize = ::GetDlgItem(hDialog, IDC_PX8_SIZE_1024);
-            HWND hBlank = ::GetDlgItem(hDialog, IDC_PX8_DESIGN_BLANK);
+            HWND hDesign = ::GetDlgItem(hDialog, IDC_PX8_DESIGN_PREDEFINED);
             HWND hExport = ::GetDlgItem(hDialog, IDOK);
-            if (!hPath || !hSize || !hBlank || !hExport) {
+            if (!hPath || !hSize || !hDesign || !hExport) {
                 ADD_FAILURE() << "the dialog lacks its controls";
                 ::PostMessage(hDialog, WM_COMMAND, IDCANCEL, 0);
                 return;
@@ -322,8 +268,9 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
             m_person.Click(hPath, Px8RoadMiddle(hPath));
             ::SendMessage(hPath, EM_SETSEL, 0, -1);
             m_person.Type(save.string().c_str());
+            // The installation's predefined template, then the size: the template brings its own.
+            m_person.Click(hDesign, POINT{6, Px8RoadMiddle(hDesign).y});
             m_person.Click(hSize, POINT{6, Px8RoadMiddle(hSize).y});
-            m_person.Click(hBlank, POINT{6, Px8RoadMiddle(hBlank).y});
             bExportEnabled = ::IsWindowEnabled(hExport) != FALSE;
             m_person.Picture("quick-export", hDialog);
             m_person.Click(hExport, Px8RoadMiddle(hExport));
@@ -362,8 +309,13 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
             pGammaPage = &page;
     }
     ASSERT_TRUE(pAlphaPage && pBetaPage && pGammaPage);
-    ASSERT_EQ(pAlphaPage->objects.size(), 1u);
-    const px8test::Px8TestObject& sun = pAlphaPage->objects[0];
+    const px8test::Px8TestObject* pSun = nullptr;
+    for (const px8test::Px8TestObject& object : pAlphaPage->objects)
+        if (object.notes.rfind("#picture#", 0) == 0)
+            pSun = &object;
+    ASSERT_NE(pSun, nullptr) << "Alpha's page has no picture";
+    const px8test::Px8TestObject& sun = *pSun;
+    EXPECT_GT(pAlphaPage->objects.size(), 1u) << "no template objects beside the picture";
     EXPECT_EQ(sun.type, "Picture");
     EXPECT_EQ(sun.notes.rfind("#picture#", 0), 0u) << sun.notes;
     EXPECT_EQ(sun.path, (folder / "pictures" / "sun.png").string());
@@ -377,10 +329,10 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
                           && event.find("https://example.org/project") != std::string::npos);
     EXPECT_TRUE(bLinked) << "the link's page has no web action";
 
-    EXPECT_TRUE(
-        DrawPage(reader.Document(), pAlphaPage->id, m_person.Pictures() / "page-alpha.png"));
-    EXPECT_TRUE(
-        DrawPage(reader.Document(), pGammaPage->id, m_person.Pictures() / "page-gamma.png"));
+    EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pAlphaPage->id,
+                                         (m_person.Pictures() / "page-alpha.png").string()));
+    EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pGammaPage->id,
+                                         (m_person.Pictures() / "page-gamma.png").string()));
 }
 
 } // namespace
