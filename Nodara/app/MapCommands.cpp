@@ -4,6 +4,7 @@
 #include "app/HtmlProjectReports.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
+#include "app/SetPasswordDlg.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
@@ -19,6 +20,8 @@
 #include "tasks/OutlookSyncDlg.h"
 #include "tasks/OutlookSynchronize.h"
 
+#include <Speller/SelectLanguageDlg.h>
+#include <Speller/TvSe.h>
 #include <winext/EDialog.h>
 #include <winext/EFileDialog.h>
 
@@ -36,6 +39,8 @@ ON_UPDATE_COMMAND_UI(ID_OUTLOOK_EXPORT, OnUpdateOutlookExport)
 ON_COMMAND(ID_OUTLOOK_SYNCHRONIZE, OnOutlookSynchronize)
 ON_UPDATE_COMMAND_UI(ID_OUTLOOK_SYNCHRONIZE, OnUpdateOutlookSynchronize)
 ON_COMMAND(ID_DOC_PROPERTIES, OnDocProperties)
+ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
+ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 ON_COMMAND(ID_HTML_PROJECT_REPORTS, OnHtmlProjectReports)
 END_MESSAGE_MAP()
 
@@ -78,6 +83,36 @@ void CMapCommands::OnDocProperties()
     }
     CDocPropertiesDlg dialog(&Document(), pParent);
     dialog.DoModal();
+}
+
+void CMapCommands::OnSetPassword()
+{
+    CSetPasswordDlg dialog(GetDocumentApp().GetMainWnd());
+    dialog.m_strPassword = Document().GetPassword();
+    if (dialog.DoModal() != IDOK)
+        return;
+    Document().SetModifiedFlag(TRUE);
+    Document().NotifyObservers(CMindMapBaseDoc::NOTICE_MODIFIED);
+    Document().SetPassword(dialog.m_strPassword);
+}
+
+void CMapCommands::OnSpellingLanguage()
+{
+    CWnd* pView = Document().GetFirstEnabledView();
+    CTvSe frontEnd(Document().GetLanguage());
+    CSelectLanguageDlg dialog(&frontEnd, pView);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const int nLanguage = frontEnd.GetCurrentLanguageIndex();
+    if (nLanguage == Document().GetLanguage())
+        return;
+    Document().SetLanguage(nLanguage);
+    Document().SetModifiedFlag();
+    // The dialog's own notice goes to the window that owns it, not necessarily the view: the
+    // view re-marks the map's texts in the new language on this one.
+    constexpr UINT kMapCommandsSpellingRecheck = WM_APP + 5006;
+    if (pView && pView->GetSafeHwnd())
+        pView->PostMessage(kMapCommandsSpellingRecheck);
 }
 
 void CMapCommands::OnHtmlProjectReports()

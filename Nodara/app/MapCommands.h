@@ -1,7 +1,8 @@
 #pragma once
 
 // The commands of the active map that open dialogs or reach other programs: its properties,
-// the project reports, the XML and project exports, the task-list export and synchronisation.
+// password and spelling language, the project reports, the XML and project exports, the
+// task-list export and synchronisation.
 // They act on the map but belong above it, so the document shows no dialog of its own.
 
 #include <afxwin.h>
@@ -28,6 +29,8 @@ public:
 
 protected:
     afx_msg void OnDocProperties();
+    afx_msg void OnSetPassword();
+    afx_msg void OnSpellingLanguage();
     afx_msg void OnHtmlProjectReports();
     afx_msg void OnXmlExport();
     afx_msg void OnMSProjectExport();

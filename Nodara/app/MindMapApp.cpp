@@ -845,7 +845,7 @@ CDocument* CMindMapApp::OpenDocumentFile(LPCTSTR lpszFileName)
 {
     CString path(lpszFileName ? lpszFileName : "");
     if (path.IsEmpty() || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
-        AfxMessageBox(IDS_DOCUMENT_NOT_FOUND, MB_OK);
+        GetDocumentApp().ShowMessage(LoadDocumentString(IDS_DOCUMENT_NOT_FOUND), MB_OK);
         return nullptr;
     }
     const DWORD longLength = GetLongPathNameA(path, nullptr, 0);

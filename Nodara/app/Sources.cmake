@@ -34,6 +34,7 @@ list(APPEND NODARA_SOURCES
     app/PrintPreviewDlg.cpp
     app/ProgressDialog.cpp
     app/SaveAsTemplateDlg.cpp
+    app/SetPasswordDlg.cpp
     app/PreviewTemplateWnd.cpp
     app/PropertyPageDlg.cpp
     app/ShelfDlg.cpp

@@ -80,6 +80,13 @@ int IDocumentApp::ShowMessage(const CString& text, unsigned int nType)
     return AfxMessageBox(text, nType);
 }
 
+int IDocumentApp::ShowMessage(UINT nIDPrompt, unsigned int nType)
+{
+    char text[512] = {};
+    AfxLoadString(nIDPrompt, text, sizeof text);
+    return ShowMessage(CString(text), nType);
+}
+
 int IDocumentApp::ShowMessage(const CString& text, const CString& caption, unsigned int nType)
 {
     return ::MessageBoxA(nullptr, text, caption, nType);

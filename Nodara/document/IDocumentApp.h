@@ -37,6 +37,8 @@ public:
     /// program's message box (`nType` as for one); the button pressed. The document shows
     /// nothing itself: the application decides how a message reaches the person.
     virtual int ShowMessage(const CString& text, unsigned int nType);
+    /// The framework's prompt `nIDPrompt` (a string resource), told the same way.
+    int ShowMessage(UINT nIDPrompt, unsigned int nType);
     /// The same with a caption of its own in place of the program's name.
     virtual int ShowMessage(const CString& text, const CString& caption, unsigned int nType);
     /// Asks for the password of the map `documentName`; false when cancelled.

@@ -4,7 +4,6 @@
 #include "document/IDocumentApp.h"
 #include "document/IDocumentView.h"
 #include "document/MindMapCreator.h"
-#include "document/SetPasswordDlg.h"
 #include "res/DocumentRes.h"
 #include "res/TasksRes.h"
 #include "res/resource.h"
@@ -44,7 +43,6 @@ namespace {
 const GUID kDocumentId = {
     0x9C78521A, 0x8794, 0x4019, {0xBC, 0x15, 0x60, 0x2A, 0x94, 0xFF, 0x26, 0xA8}};
 const char* const kSection = "NodaraData";
-const UINT ID_SET_PASSWORD = 32974;
 /// The map styles, in the order their spare root nodes are completed, with their templates.
 const char* const kStyles[][2] = {{"CMMDocumentNode", "Clean Mindmap"},
                                   {"CTDDocumentNode", "Clean Topdown"},
@@ -78,7 +76,6 @@ CString StripStar(CString title)
 BEGIN_MESSAGE_MAP(CMindMapBaseDoc, CDocument)
 ON_COMMAND(ID_FILE_SAVE, OnFileSave)
 ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
-ON_COMMAND(ID_SET_PASSWORD, OnSetPassword)
 ON_COMMAND(ID_DOC_EXTRACT_FILES, OnExtractIntegratedFiles)
 ON_COMMAND(ID_VIEW_AS_OUTLINE, OnShowAsOutline)
 ON_COMMAND(ID_DOC_SHOW_AS_MAP, OnShowAsMap)
@@ -787,17 +784,6 @@ void CMindMapBaseDoc::ResolveInvalidPredecessorLinkToSummary(CTaskRelation* pLin
         pLink->Delete();
         break;
     }
-}
-
-void CMindMapBaseDoc::OnSetPassword()
-{
-    CSetPasswordDlg dialog(GetDocumentApp().GetMainWnd());
-    dialog.m_strPassword = m_strPassword;
-    if (dialog.DoModal() != IDOK)
-        return;
-    SetModifiedFlag(TRUE);
-    NotifyObservers(NOTICE_MODIFIED);
-    m_strPassword = dialog.m_strPassword;
 }
 
 BOOL CMindMapBaseDoc::OnSaveDocument(LPCTSTR lpszPathName)

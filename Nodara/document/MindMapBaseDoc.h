@@ -167,7 +167,6 @@ public:
 protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
-    afx_msg void OnSetPassword();
     afx_msg void OnShowAsOutline();
     afx_msg void OnShowAsMap();
     afx_msg void OnShowAsGantt();

@@ -24,8 +24,6 @@
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
 #include <Speller/SCManager.h>
-#include <Speller/SelectLanguageDlg.h>
-#include <Speller/TvSe.h>
 #include <Vault/Storage.h>
 #include <Vault/TypeCast.h>
 
@@ -47,7 +45,6 @@ ON_COMMAND(ID_DOC_AUTOLAYOUT, OnAutoLayout)
 ON_UPDATE_COMMAND_UI(ID_DOC_AUTOLAYOUT, OnUpdateAutoLayout)
 ON_COMMAND(ID_DOC_CRITICAL_PATH, OnCriticalPath)
 ON_UPDATE_COMMAND_UI(ID_DOC_CRITICAL_PATH, OnUpdateCriticalPath)
-ON_COMMAND(ID_SPELLING_LANGUAGE, OnSpellingLanguage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -837,25 +834,6 @@ void CMindMapDoc::OnUpdateDetailLevel(CCmdUI* pCmdUI)
         bEnable = pRoot->GetNodeDepth() >= n + 1;
     }
     pCmdUI->Enable(bEnable);
-}
-
-void CMindMapDoc::OnSpellingLanguage()
-{
-    CWnd* pView = GetFirstEnabledView();
-    CTvSe frontEnd(m_nLanguage);
-    CSelectLanguageDlg dialog(&frontEnd, pView);
-    if (dialog.DoModal() != IDOK)
-        return;
-    const int nLanguage = frontEnd.GetCurrentLanguageIndex();
-    if (nLanguage == m_nLanguage)
-        return;
-    m_nLanguage = nLanguage;
-    SetModifiedFlag();
-    // The dialog's own notice goes to the window that owns it, not necessarily the view: the
-    // view re-marks the map's texts in the new language on this one.
-    constexpr UINT kMindMapDocSpellingRecheck = WM_APP + 5006;
-    if (pView && pView->GetSafeHwnd())
-        pView->PostMessage(kMindMapDocSpellingRecheck);
 }
 
 void CMindMapDoc::ToggleAutoLayout()

@@ -177,7 +177,6 @@ protected:
     afx_msg void OnUpdateAutoLayout(CCmdUI* pCmdUI);
     afx_msg void OnCriticalPath();
     afx_msg void OnUpdateCriticalPath(CCmdUI* pCmdUI);
-    afx_msg void OnSpellingLanguage();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,6 +1,7 @@
 #include "document/NDDocManager.h"
 
 #include "app/FileHelpers.h"
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "document/NdDocTemplate.h"
 
@@ -49,7 +50,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
                 path = full;
         }
         if (path.GetLength() > kMaxOpenPath) {
-            AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+            GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
             return nullptr;
         }
         char target[MAX_PATH] = {};
@@ -90,7 +91,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
         return pOpen;
     }
     if (!pBest) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
 
@@ -98,7 +99,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     if (pDocument)
         pBest->RemoveDocument(pDocument);
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }
@@ -125,7 +126,7 @@ CDocument* CNDDocManager::OpenDocumentFile(LPCTSTR lpszFileName)
     CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         pTemplate->RemoveDocument(pDocument);
         delete pDocument;
         return nullptr;

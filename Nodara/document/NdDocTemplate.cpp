@@ -1,5 +1,6 @@
 #include "document/NdDocTemplate.h"
 
+#include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 
 IMPLEMENT_DYNAMIC(CNdDocTemplate, CMultiDocTemplate)
@@ -44,7 +45,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
 {
     CDocument* pDocument = CreateNewDocument();
     if (!pDocument || !pDocument->IsKindOf(RUNTIME_CLASS(CMindMapDoc))) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }
@@ -70,7 +71,7 @@ CDocument* CNdDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisi
     CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
     pDocument->m_bAutoDelete = bAutoDelete;
     if (!pFrame) {
-        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        GetDocumentApp().ShowMessage(AFX_IDP_FAILED_TO_CREATE_DOC, MB_OK | MB_ICONEXCLAMATION);
         delete pDocument;
         return nullptr;
     }

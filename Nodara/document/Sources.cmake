@@ -25,7 +25,6 @@ list(APPEND NODARA_SOURCES
     document/PasswordDialog.cpp
     document/SelectSet.cpp
     document/SelectionProperties.cpp
-    document/SetPasswordDlg.cpp
     document/SummaryInfo.cpp
     document/TransferNode.cpp
 )

@@ -35,6 +35,8 @@ public:
     void SetMonth(CTimeTask date);
     /// The calendar edited and the one its days are compared with; neither is owned.
     void SetCalendars(CCalendar* pCalendar, CCalendar* pDefault);
+    /// A copy of the calendar edited in its place: the cells and the selection stay.
+    void SetCalendarCopy(CCalendar* pCopy) { m_pCalendar = pCopy; }
     /// The selected cells in cell order.
     std::vector<CCalendarDayCell*> GetSelectedCells() const;
     void BuildCells();

@@ -85,12 +85,23 @@ CCalendarDlg::CCalendarDlg(CCalendar* pProjectCalendar, CWnd* pParent)
         m_pDefault =
             m_pTarget ? dynamic_cast<CCalendar*>(m_pTarget->CloneObject(nullptr)) : nullptr;
     }
-    m_pWorking = m_pTarget ? dynamic_cast<CCalendar*>(m_pTarget->CloneObject(nullptr)) : nullptr;
 }
 
 CCalendarDlg::~CCalendarDlg()
 {
     DestroyCalendars();
+}
+
+CCalendar* CCalendarDlg::EnsureWorkingCopy()
+{
+    if (m_pWorking || !m_pTarget)
+        return m_pWorking;
+    // Copying a calendar of thousands of days costs more than the rest of opening: it waits
+    // for the first change, and until then the dialog shows the calendar itself.
+    m_pWorking = dynamic_cast<CCalendar*>(m_pTarget->CloneObject(nullptr));
+    if (m_pWorking)
+        m_grid.SetCalendarCopy(m_pWorking);
+    return m_pWorking;
 }
 
 CCalendar* CCalendarDlg::NewCalendar()
@@ -188,7 +199,7 @@ void CCalendarDlg::OnImport()
     CString xsl;
     if (!AskFile(TRUE, path, xsl))
         return;
-    if (!ImportInto(m_pWorking, path, xsl))
+    if (!ImportInto(EnsureWorkingCopy(), path, xsl))
         MessageBox(CalendarDlgText(IDS_CAL_IMPORT_FAILED), nullptr, MB_OK | MB_ICONSTOP);
     Rebuild();
     LoadBoxes();
@@ -202,7 +213,7 @@ void CCalendarDlg::OnExport()
     CString xsl;
     if (!AskFile(FALSE, path, xsl))
         return;
-    if (!WriteCalendarFile(m_pWorking, path))
+    if (!WriteCalendarFile(GetShownCalendar(), path))
         MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -263,7 +274,7 @@ BOOL CCalendarDlg::OnInitDialog()
                 pButton->ShowWindow(SW_HIDE);
         SetDlgItemText(IDOK, CalendarDlgText(IDS_CAL_SAVE));
     }
-    m_grid.SetCalendars(m_pWorking, m_pDefault);
+    m_grid.SetCalendars(GetShownCalendar(), m_pDefault);
     CPoint topLeft(0, 0);
     if (CWnd* pPlace = GetDlgItem(IDC_CAL_GRID_PLACE)) {
         CRect place;
@@ -296,10 +307,10 @@ void CCalendarDlg::LoadBoxes()
 {
     const std::vector<CCalendarDayCell*> selected = m_grid.GetSelectedCells();
     CWeekDay* pDay = nullptr;
-    if (!selected.empty() && m_pWorking) {
+    if (CCalendar* pShown = GetShownCalendar(); !selected.empty() && pShown) {
         const CCalendarDayCell& first = *selected.front();
-        pDay = first.IsHeader() ? m_pWorking->GetDefaultDay(static_cast<DayType>(first.weekday))
-                                : m_pWorking->GetDay(CalendarDlgDate(first));
+        pDay = first.IsHeader() ? pShown->GetDefaultDay(static_cast<DayType>(first.weekday))
+                                : pShown->GetDay(CalendarDlgDate(first));
     }
     size_t i = 0;
     if (pDay) {
@@ -357,9 +368,25 @@ bool CCalendarDlg::Differs(CWeekDay* pDay, const Periods& periods)
     return bDiffers;
 }
 
+bool CCalendarDlg::ChangesAnyDay(const Periods& periods)
+{
+    CCalendar* pShown = GetShownCalendar();
+    if (!pShown)
+        return false;
+    for (CCalendarDayCell* pCell : m_grid.GetSelectedCells()) {
+        CWeekDay* pDay = pCell->IsHeader()
+                             ? pShown->GetDefaultDay(static_cast<DayType>(pCell->weekday))
+                             : pShown->GetDay(CalendarDlgDate(*pCell));
+        if (pDay && Differs(pDay, periods))
+            return true;
+    }
+    return false;
+}
+
 void CCalendarDlg::ApplyPeriods(const Periods& periods)
 {
-    if (!m_pWorking)
+    // Boxes reloaded while one has the focus count as typed: what changes no day makes no copy.
+    if (!ChangesAnyDay(periods) || !EnsureWorkingCopy())
         return;
     for (CCalendarDayCell* pCell : m_grid.GetSelectedCells()) {
         if (pCell->IsHeader()) {
@@ -422,7 +449,8 @@ void CCalendarDlg::UpdateDefaultCheck()
     if (!pCheck)
         return;
     const std::vector<CCalendarDayCell*> selected = m_grid.GetSelectedCells();
-    if (selected.empty() || !m_pWorking || !m_pDefault) {
+    CCalendar* pShown = GetShownCalendar();
+    if (selected.empty() || !pShown || !m_pDefault) {
         pCheck->SetCheck(BST_UNCHECKED);
         pCheck->EnableWindow(FALSE);
         return;
@@ -431,10 +459,10 @@ void CCalendarDlg::UpdateDefaultCheck()
     for (CCalendarDayCell* pCell : selected) {
         const CTimeTask date = CalendarDlgDate(*pCell);
         if (pCell->IsHeader()) {
-            CWeekDay* pTemplate = m_pWorking->GetDefaultDay(static_cast<DayType>(pCell->weekday));
+            CWeekDay* pTemplate = pShown->GetDefaultDay(static_cast<DayType>(pCell->weekday));
             bAllDefault = CalendarDlgSamePeriods(pTemplate, m_pDefault->GetDay(date));
         } else {
-            CWeekDay* pDay = m_pWorking->GetDay(date);
+            CWeekDay* pDay = pShown->GetDay(date);
             bAllDefault = pDay && pDay->GetDayType() != DT_EXCEPTION;
         }
         if (!bAllDefault)
@@ -504,7 +532,7 @@ void CCalendarDlg::OnClear()
 void CCalendarDlg::OnSetDefault()
 {
     CommitEditedTimes();
-    if (m_pWorking && m_pDefault) {
+    if (m_pDefault && !m_grid.GetSelectedCells().empty() && EnsureWorkingCopy()) {
         for (CCalendarDayCell* pCell : m_grid.GetSelectedCells()) {
             if (pCell->IsHeader()) {
                 const auto type = static_cast<DayType>(pCell->weekday);
@@ -525,19 +553,19 @@ void CCalendarDlg::OnSetDefault()
 void CCalendarDlg::OnSaveDefault()
 {
     CommitEditedTimes();
-    if (!WriteCalendarFile(m_pWorking, m_strDefaultPath)) {
+    if (!WriteCalendarFile(GetShownCalendar(), m_strDefaultPath)) {
         MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (m_pDefault)
-        m_pDefault->Init(m_pWorking);
+        m_pDefault->Init(GetShownCalendar());
     Rebuild();
 }
 
 void CCalendarDlg::OnRestoreDefault()
 {
     CommitEditedTimes();
-    ImportInto(m_pWorking, m_strDefaultPath, CString());
+    ImportInto(EnsureWorkingCopy(), m_strDefaultPath, CString());
     Rebuild();
     LoadBoxes();
     UpdateDefaultCheck();
@@ -548,14 +576,16 @@ void CCalendarDlg::OnOK()
     if (!CommitEditedTimes())
         return;
     if (IsDefaultMode()) {
-        if (!WriteCalendarFile(m_pWorking, m_strDefaultPath)) {
+        if (!WriteCalendarFile(GetShownCalendar(), m_strDefaultPath)) {
             MessageBox(CalendarDlgText(IDS_CAL_EXPORT_FAILED), nullptr, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
     } else {
         if (auto* pUndo = dynamic_cast<CUndoManager*>(m_pTable))
             pUndo->EnableUndo(true);
-        m_pTarget->Init(m_pWorking);
+        // Nothing edited, nothing to hand back: the project's calendar stays as it is.
+        if (m_pWorking)
+            m_pTarget->Init(m_pWorking);
     }
     EndDialog(IDOK);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The working-time calendar editor: a project's calendar (project mode) or the default
-// calendar that new projects start from (default mode). All editing goes to a working copy that
-// OK hands back.
+// calendar that new projects start from (default mode). All editing goes to a working copy, made
+// at the first change, that OK hands back.
 
 #include "tasks/CalendarDaysDlg.h"
 #include "tasks/CalendarDlgInterface.h"
@@ -57,7 +57,10 @@ public:
 
     bool IsDefaultMode() const { return m_pProjectCalendar == nullptr; }
     CCalendar* GetTarget() const { return m_pTarget; }
+    /// Null until something is edited.
     CCalendar* GetWorkingCopy() const { return m_pWorking; }
+    /// The working copy once made, else the calendar being edited.
+    CCalendar* GetShownCalendar() const { return m_pWorking ? m_pWorking : m_pTarget; }
     CCalendar* GetDefaultCalendar() const { return m_pDefault; }
     CCalendarDaysDlg& GetGrid() { return m_grid; }
 
@@ -86,6 +89,8 @@ private:
     /// The periods typed in the ten boxes; false when a text is no time.
     bool ReadBoxes(Periods& periods);
     void ApplyPeriods(const Periods& periods);
+    /// Whether the periods would change a selected day or weekday.
+    bool ChangesAnyDay(const Periods& periods);
     /// True when the periods would change the day.
     bool Differs(CWeekDay* pDay, const Periods& periods);
     static void SetPeriods(CWeekDay* pDay, const Periods& periods);
@@ -98,6 +103,9 @@ private:
     /// The file in place of the calendar's days; a file that does not read, or holds no
     /// calendar, keeps them.
     bool ImportInto(CCalendar* pCalendar, const CString& path, const CString& xsl);
+    /// The working copy, made from the target at the first call; every editing handler
+    /// changes the calendar through it. Null without a target.
+    CCalendar* EnsureWorkingCopy();
     CCalendar* NewCalendar();
     void DestroyCalendars();
 

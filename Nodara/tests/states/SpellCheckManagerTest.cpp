@@ -2,6 +2,7 @@
 // dialog and the message boxes answered by the test.
 
 #include "WrapperFixture.h"
+#include "app/MapCommands.h"
 #include "states/StateSpellCheckManager.h"
 
 #include <NdBase/TextView.h>
@@ -171,7 +172,10 @@ TEST_F(SpellCheckManagerTest, TheMapsLanguageIsChosenFromItsCommand)
         }
         speller::test::Click(dialog, IDOK);
     });
-    Command(kSpellingLanguageCommand);
+    // The command opens a dialog, so it is the map commands' that act on the active map.
+    CMapCommands commands([this] { return m_pDocument; });
+    commands.OnCmdMsg(kSpellingLanguageCommand, CN_COMMAND, nullptr, nullptr);
+    Pump();
     ASSERT_EQ(script.Ran(), 1);
     ASSERT_GE(nChosen, 0) << "the test dictionary offers a second language";
     EXPECT_EQ(m_pDocument->GetLanguage(), nChosen);

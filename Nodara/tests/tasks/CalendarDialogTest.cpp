@@ -392,8 +392,6 @@ TEST_F(CalendarDialogTest, TypedPeriodsEditTheSelectedDaysAndWeekdays)
     ASSERT_TRUE(dialog.Create());
     ShowDecember(dialog);
     CCalendarDaysDlg& grid = dialog.GetGrid();
-    CCalendar* pWorking = dialog.GetWorkingCopy();
-    ASSERT_NE(pWorking, m_pCalendar);
 
     // A weekday header edits that weekday's template.
     Select(dialog, {Header(dialog, DT_SATURDAY)});
@@ -401,6 +399,9 @@ TEST_F(CalendarDialogTest, TypedPeriodsEditTheSelectedDaysAndWeekdays)
     Type(dialog, IDC_CAL_FROM1, "8:5");
     Type(dialog, IDC_CAL_TO1, "12");
     ASSERT_TRUE(dialog.CommitEditedTimes());
+    CCalendar* pWorking = dialog.GetWorkingCopy();
+    ASSERT_NE(pWorking, nullptr);
+    ASSERT_NE(pWorking, m_pCalendar);
     EXPECT_EQ(Hours(pWorking->GetDefaultDay(DT_SATURDAY)), "8.08333-12 ");
     Select(dialog, {Header(dialog, DT_SATURDAY)});
     CString text;
@@ -452,7 +453,6 @@ TEST_F(CalendarDialogTest, ClearAndDefaultsResetTheSelection)
     ASSERT_TRUE(dialog.Create());
     ShowDecember(dialog);
     CCalendarDaysDlg& grid = dialog.GetGrid();
-    CCalendar* pWorking = dialog.GetWorkingCopy();
     auto* pCheck = static_cast<CButton*>(dialog.GetDlgItem(IDC_CAL_SET_DEFAULT));
     EXPECT_FALSE(pCheck->IsWindowEnabled());
 
@@ -460,6 +460,8 @@ TEST_F(CalendarDialogTest, ClearAndDefaultsResetTheSelection)
     EXPECT_EQ(pCheck->GetCheck(), BST_CHECKED);
     EXPECT_FALSE(pCheck->IsWindowEnabled());
     dialog.SendMessage(WM_COMMAND, IDC_CAL_CLEAR);
+    CCalendar* pWorking = dialog.GetWorkingCopy();
+    ASSERT_NE(pWorking, nullptr);
     EXPECT_FALSE(Day(grid, 12, 14)->working);
     EXPECT_FALSE(pWorking->IsWorkingDay(CTimeTask(2026, 12, 14, 0, 0, 0)));
     EXPECT_EQ(pCheck->GetCheck(), BST_UNCHECKED);
@@ -492,6 +494,52 @@ TEST_F(CalendarDialogTest, ClearAndDefaultsResetTheSelection)
     dialog.DestroyWindow();
 }
 
+TEST_F(CalendarDialogTest, OnlyOKAfterAnEditChangesTheProjectCalendar)
+{
+    // The dialog shows the project's calendar until the first edit copies it: selecting and
+    // reading change nothing, and a dialog that edited nothing has nothing to hand back.
+    struct Case
+    {
+        const char* pszWhat;
+        bool bEdit;
+        UINT nButton;
+    };
+    const Case cases[] = {
+        {"OK without an edit", false, IDOK},
+        {"Cancel after an edit", true, IDCANCEL},
+        {"OK after an edit", true, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_table.EnableUndo(false); // and forget what was recorded
+        CCalendar* pCalendar = NewCalendar();
+        CWeekDay* pHoliday = Exception(pCalendar, 2026, 12, 25);
+        m_table.EnableUndo(true);
+        ASSERT_FALSE(m_table.HasPendingChanges());
+        CCalendarDlg dialog(pCalendar, &m_holder);
+        ASSERT_TRUE(dialog.Create());
+        ShowDecember(dialog);
+        Select(dialog, {Day(dialog.GetGrid(), 12, 24)});
+        EXPECT_EQ(dialog.GetWorkingCopy(), nullptr);
+        EXPECT_EQ(dialog.GetShownCalendar(), pCalendar);
+        if (c.bEdit) {
+            dialog.SendMessage(WM_COMMAND, IDC_CAL_CLEAR);
+            ASSERT_NE(dialog.GetWorkingCopy(), nullptr);
+            EXPECT_FALSE(dialog.GetWorkingCopy()->IsWorkingDay(CTimeTask(2026, 12, 24, 0, 0, 0)));
+            EXPECT_TRUE(pCalendar->IsWorkingDay(CTimeTask(2026, 12, 24, 0, 0, 0)));
+        }
+        EXPECT_FALSE(m_table.HasPendingChanges()) << "before the button";
+        dialog.SendMessage(WM_COMMAND, c.nButton);
+        const bool bWritten = c.bEdit && c.nButton == IDOK;
+        EXPECT_EQ(m_table.HasPendingChanges(), bWritten);
+        EXPECT_EQ(pCalendar->IsWorkingDay(CTimeTask(2026, 12, 24, 0, 0, 0)), !bWritten);
+        EXPECT_EQ(pCalendar->GetExceptionsDays().size(), bWritten ? 2u : 1u);
+        if (!bWritten)
+            EXPECT_EQ(pCalendar->GetDay(CTimeTask(2026, 12, 25, 0, 0, 0)), pHoliday);
+        dialog.DestroyWindow();
+    }
+}
+
 TEST_F(CalendarDialogTest, TheDialogLeavesNoScratchCalendarsBehind)
 {
     const int nObjects = m_table.Size();
@@ -504,8 +552,8 @@ TEST_F(CalendarDialogTest, TheDialogLeavesNoScratchCalendarsBehind)
     // The default calendar lives in a table of the dialog's own.
     CCalendarDlg defaults(nullptr, &m_holder);
     EXPECT_TRUE(defaults.IsDefaultMode());
-    ASSERT_NE(defaults.GetWorkingCopy(), nullptr);
-    EXPECT_EQ(defaults.GetWorkingCopy()->GetPOM(), defaults.GetTarget()->GetPOM());
+    ASSERT_NE(defaults.GetDefaultCalendar(), nullptr);
+    EXPECT_EQ(defaults.GetDefaultCalendar()->GetPOM(), defaults.GetTarget()->GetPOM());
     EXPECT_NE(defaults.GetTarget()->GetPOM(), &m_table);
     EXPECT_EQ(m_table.Size(), nObjects);
 }
@@ -568,9 +616,10 @@ TEST_F(CalendarDialogTest, FilesCarryTheWeekAndTheDaysOffBothWays)
     CCalendar* pOther = NewCalendar();
     CChosenFileCalendarDlg dialog(pOther, &m_holder);
     ASSERT_TRUE(dialog.Create());
-    CCalendar* pWorking = dialog.GetWorkingCopy();
     dialog.m_file = file.string();
     dialog.SendMessage(WM_COMMAND, IDC_CAL_IMPORT);
+    CCalendar* pWorking = dialog.GetWorkingCopy();
+    ASSERT_NE(pWorking, nullptr);
     EXPECT_EQ(pWorking->GetExceptionsDays().size(), 2u) << "the run is read as its two days";
     EXPECT_FALSE(pWorking->GetDefaultDay(DT_FRIDAY)->IsWorkingDay());
     EXPECT_TRUE(m_messages.empty());
@@ -601,7 +650,7 @@ TEST_F(CalendarDialogTest, FilesCarryTheWeekAndTheDaysOffBothWays)
     dialog.DestroyWindow();
     {
         CCalendarDlg defaults(nullptr, &m_holder);
-        EXPECT_EQ(defaults.GetWorkingCopy()->GetExceptionsDays().size(), 2u);
+        EXPECT_EQ(defaults.GetShownCalendar()->GetExceptionsDays().size(), 2u);
         EXPECT_FALSE(defaults.GetDefaultCalendar()->GetDefaultDay(DT_FRIDAY)->IsWorkingDay());
     }
 

@@ -1,4 +1,5 @@
 #include "internal/FileUtil.h"
+#include "internal/FolderNameIndex.h"
 
 #include <dirent.h>
 #include <errhandlingapi.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 using platform::internal::ErrnoToError;
+using platform::internal::FolderNameIndex;
 using platform::internal::MissingPathError;
 
 namespace {
@@ -503,6 +505,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     const mode_t mode = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     const int common =
         O_CLOEXEC | create | ((dwFlagsAndAttributes & FILE_FLAG_WRITE_THROUGH) ? O_DSYNC : 0);
+    const bool indexCurrent =
+        !existed && create != 0 && FolderNameIndex::Shared().IsCurrentFor(path);
     // Opened read-write where possible, so byte locks of both kinds work whatever the access;
     // the access asked for is enforced by ReadFile and WriteFile.
     int fd = open(path.c_str(), O_RDWR | common, mode);
@@ -521,6 +525,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
         return INVALID_HANDLE_VALUE;
     }
     const bool createdNow = !existed && (create & O_CREAT);
+    if (createdNow)
+        FolderNameIndex::Shared().NoteAdded(path, indexCurrent);
 
     // An open for neither reading nor writing (attributes, times) takes no part in sharing.
     if (wantRead || wantWrite || (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE)) {
@@ -1143,19 +1149,24 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
             return FALSE;
         }
     }
-    int rc;
+    // Another spelling of the same name: the new spelling is what the caller asked for.
+    std::string renamed = to;
     if (sameFile) {
-        // Another spelling of the same name: the new spelling is what the caller asked for.
         const std::string written = platform::ToSlashes(lpNewFileName);
         const auto slash = to.rfind('/');
-        const std::string target =
-            (slash == std::string::npos ? "" : to.substr(0, slash + 1)) + NameOf(written);
-        rc = rename(from.c_str(), target.c_str());
-    } else if (dwFlags & MOVEFILE_REPLACE_EXISTING)
-        rc = rename(from.c_str(), to.c_str());
+        renamed = (slash == std::string::npos ? "" : to.substr(0, slash + 1)) + NameOf(written);
+    }
+    FolderNameIndex& index = FolderNameIndex::Shared();
+    const bool fromIndexed = index.IsCurrentFor(from);
+    const bool toIndexed = index.IsCurrentFor(renamed);
+    int rc;
+    if (sameFile || (dwFlags & MOVEFILE_REPLACE_EXISTING))
+        rc = rename(from.c_str(), renamed.c_str());
     else
         rc = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (rc == 0) {
+        index.NoteRemoved(from, fromIndexed);
+        index.NoteAdded(renamed, toIndexed);
         if (dwFlags & MOVEFILE_WRITE_THROUGH)
             sync();
         return TRUE;
@@ -1255,10 +1266,12 @@ BOOL DeleteFileA(LPCSTR lpFileName)
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
+    const bool indexCurrent = FolderNameIndex::Shared().IsCurrentFor(path);
     if (unlink(path.c_str()) != 0) {
         SetLastError(ErrnoToError(errno));
         return FALSE;
     }
+    FolderNameIndex::Shared().NoteRemoved(path, indexCurrent);
     return TRUE;
 }
 
@@ -1271,6 +1284,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    const bool indexCurrent = FolderNameIndex::Shared().IsCurrentFor(path);
     if (mkdir(path.c_str(), 0777) != 0) {
         const int err = errno;
         SetLastError(err == EEXIST                     ? ERROR_ALREADY_EXISTS
@@ -1278,6 +1292,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES)
                                                        : ErrnoToError(err));
         return FALSE;
     }
+    FolderNameIndex::Shared().NoteAdded(path, indexCurrent);
     return TRUE;
 }
 
@@ -1288,11 +1303,16 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    std::string named = path;
+    while (named.size() > 1 && named.back() == '/')
+        named.pop_back();
+    const bool indexCurrent = FolderNameIndex::Shared().IsCurrentFor(named);
     if (rmdir(path.c_str()) != 0) {
         const int err = errno;
         SetLastError(err == ENOTDIR ? ERROR_DIRECTORY : MissingPathError(err, path));
         return FALSE;
     }
+    FolderNameIndex::Shared().NoteRemoved(named, indexCurrent);
     return TRUE;
 }
 

@@ -1,6 +1,5 @@
-#include "internal/FileUtil.h"
+#include "internal/FolderNameIndex.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <platform/Paths.h>
@@ -22,23 +21,6 @@ bool Exists(const std::string& path)
 bool HasDriveLetter(const std::string& path)
 {
     return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
-
-// The entry of folder whose name equals name ignoring case, or "" when there is none.
-std::string FindNoCase(const std::string& folder, const std::string& name)
-{
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return {};
-    std::string found;
-    while (const dirent* entry = readdir(dir)) {
-        if (internal::EqualNoCase(entry->d_name, name)) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
 }
 
 std::string& InstallOverride()
@@ -88,7 +70,7 @@ std::string ResolvePath(const char* path)
         const std::string folder = result;
         std::string candidate = folder + name;
         if (!name.empty() && name != "." && name != ".." && !Exists(candidate)) {
-            const std::string match = FindNoCase(folder.empty() ? "." : folder, name);
+            const std::string match = internal::FolderNameIndex::Shared().FindNoCase(folder, name);
             if (match.empty())
                 return folder + written.substr(pos);
             candidate = folder + match;

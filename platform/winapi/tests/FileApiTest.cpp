@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -470,6 +471,66 @@ TEST_F(FileApiTest, ResolvePathFindsStoredNamesIgnoringCase)
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     EXPECT_EQ(GetFileAttributes("C:\\maps\\a.ndp"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FileApiTest, ResolvePathSeesEveryChangeOfAFolderAtOnce)
+{
+    // Folders looked up are remembered: each change, made through the layer or not, must show
+    // in the next lookup of a name in any case.
+    const std::string dir = m_dir + "/";
+    const auto created = [&](const char* name) {
+        HANDLE h =
+            CreateFile((dir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    };
+    struct Step
+    {
+        const char* pszWhat;
+        std::function<void()> change;
+        const char* pszAsked;
+        const char* pszFound;
+    };
+    const Step steps[] = {
+        {"nothing yet", [] {}, "Plan.NDP", "Plan.NDP"},
+        {"created through the layer", [&] { created("plan.ndp"); }, "PLAN.ndp", "plan.ndp"},
+        {"written from outside", [&] { WriteText(dir + "Notes.txt", "n"); }, "notes.TXT",
+         "Notes.txt"},
+        {"copied",
+         [&] {
+             EXPECT_TRUE(CopyFile((dir + "plan.ndp").c_str(), (dir + "Copy.ndp").c_str(), TRUE));
+         },
+         "COPY.ndp", "Copy.ndp"},
+        {"renamed: the new name",
+         [&] { EXPECT_TRUE(MoveFile((dir + "plan.ndp").c_str(), (dir + "Renamed.ndp").c_str())); },
+         "renamed.NDP", "Renamed.ndp"},
+        {"renamed: the old name", [] {}, "PLAN.ndp", "PLAN.ndp"},
+        {"deleted", [&] { EXPECT_TRUE(DeleteFile((dir + "Renamed.ndp").c_str())); }, "renamed.ndp",
+         "renamed.ndp"},
+        {"removed from outside", [&] { std::filesystem::remove(dir + "Notes.txt"); }, "Notes.txt",
+         "Notes.txt"},
+        {"a folder made", [&] { EXPECT_TRUE(CreateDirectory((dir + "Sub").c_str(), nullptr)); },
+         "SUB/a.ndp", "Sub/a.ndp"},
+        {"the folder removed", [&] { EXPECT_TRUE(RemoveDirectory((dir + "Sub").c_str())); },
+         "SUB/a.ndp", "SUB/a.ndp"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        step.change();
+        EXPECT_EQ(platform::ResolvePath((dir + step.pszAsked).c_str()), dir + step.pszFound);
+    }
+
+    // More folders than are remembered, each asked twice round.
+    for (int i = 0; i < 12; ++i) {
+        std::filesystem::create_directory(Path("f" + std::to_string(i)));
+        WriteText(Path("f" + std::to_string(i) + "/Data.txt"), "d");
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 12; ++i) {
+            const std::string folder = Path("f" + std::to_string(i)) + "/";
+            EXPECT_EQ(platform::ResolvePath((folder + "DATA.TXT").c_str()), folder + "Data.txt");
+            EXPECT_EQ(platform::ResolvePath((folder + "other.txt").c_str()), folder + "other.txt");
+        }
 }
 
 TEST(FileTime, ConvertsBothWays)

@@ -1,4 +1,4 @@
-#include "document/SetPasswordDlg.h"
+#include "app/SetPasswordDlg.h"
 
 #include "document/IDocumentApp.h"
 #include "res/DocumentRes.h"
