@@ -2,9 +2,9 @@
 
 #include "app/DocPropertiesDlg.h"
 #include "app/HtmlProjectReports.h"
+#include "app/SetPasswordDlg.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
-#include "app/SetPasswordDlg.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"

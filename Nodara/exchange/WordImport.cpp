@@ -147,6 +147,14 @@ long CountOf(Word::InlineShapes* pShapes)
     return count;
 }
 
+long CountOf(Word::ShapeRange* pShapes)
+{
+    long count = 0;
+    if (!pShapes || FAILED(pShapes->get_Count(&count)))
+        return 0;
+    return count;
+}
+
 /// A line feed after every carriage return that has none.
 CString CommentLines(const CString& text)
 {
@@ -198,6 +206,16 @@ bool CWordImport::LockDocument()
 void CWordImport::UnlockDocument()
 {
     ReleaseMutex(m_pDocument->GetMutex());
+    if (GetProgress()) {
+        m_bNoteRefreshHeld = true;
+        return;
+    }
+    UnlockDocumentRefresh();
+}
+
+void CWordImport::UnlockDocumentRefresh()
+{
+    m_bNoteRefreshHeld = false;
     // Posted, never sent: the view waits for the same mutex.
     if (CWnd* pView = m_pDocument->GetFirstEnabledView())
         pView->PostMessage(kWordImportRefreshMessage, 0, 0);
@@ -276,6 +294,7 @@ bool CWordImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszSource,
         return false;
     }
     importer.m_sourcePath = copy;
+    importer.m_documentName = std::filesystem::path(source.GetString()).filename().string().c_str();
     importer.m_outputFolder = folder;
     importer.SetProgressDescription(CString());
 
@@ -326,6 +345,20 @@ bool CWordImport::Import()
     }
     if (!AttachToWord())
         return false;
+    // Each refresh lays out and draws the whole map, and every progress step lets the view
+    // paint: refreshes wait for the end of the run, when the map is drawn once.
+    SetProgress(this);
+    m_bNoteRefreshHeld = false;
+    struct RefreshAtEnd
+    {
+        CWordImport& import;
+        ~RefreshAtEnd()
+        {
+            import.SetProgress(nullptr);
+            if (import.m_bNoteRefreshHeld)
+                import.UnlockDocumentRefresh();
+        }
+    } refreshAtEnd{*this};
     Word::_Application* pApplication = GetApplication();
     m_checking.Suspend(pApplication, true);
     WordImportPtr<Word::Documents> documents;
@@ -404,9 +437,13 @@ bool CWordImport::Import()
         m_warnings = RemoveEmbeddedObjects(shapes.Get());
     }
     CollectStyleNames(m_pWordDocument);
-    BSTR rawName = nullptr;
-    m_pWordDocument->get_Name(&rawName);
-    CString documentName = WordImportText(rawName);
+    // The copy's name is the import's own, not the user's.
+    CString documentName = m_documentName;
+    if (documentName.IsEmpty()) {
+        BSTR rawName = nullptr;
+        m_pWordDocument->get_Name(&rawName);
+        documentName = WordImportText(rawName);
+    }
     if (documentName.ReverseFind('.') > 0)
         documentName = documentName.Left(documentName.ReverseFind('.'));
 
@@ -558,6 +595,9 @@ bool CWordImport::HasContent(Word::Range* pRange)
         return true;
     WordImportPtr<Word::InlineShapes> shapes;
     if (SUCCEEDED(pRange->get_InlineShapes(&shapes)) && CountOf(shapes.Get()) > 0)
+        return true;
+    WordImportPtr<Word::ShapeRange> floating;
+    if (SUCCEEDED(pRange->get_ShapeRange(&floating)) && CountOf(floating.Get()) > 0)
         return true;
     WordImportPtr<Word::Comments> comments;
     long count = 0;
@@ -742,6 +782,10 @@ void CWordImport::MarksOfHeading(Word::Range* pRange, CNode* pNode)
     WordImportPtr<Word::InlineShapes> shapes;
     if (SUCCEEDED(pRange->get_InlineShapes(&shapes)))
         ImportLoosePictures(shapes.Get(), pNode);
+    // Taken before the heading's paragraph is deleted, which would take them along.
+    WordImportPtr<Word::ShapeRange> floating;
+    if (SUCCEEDED(pRange->get_ShapeRange(&floating)))
+        ImportLooseShapes(floating.Get(), pNode);
     CommentsAsTextNotes(pRange, pNode);
 }
 
@@ -1053,24 +1097,7 @@ bool CWordImport::ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode)
         CopyPicture(shape.Get(), width, height);
         const CString file = NextPictureFile("nd_wordimport_%d.png");
         SaveClipboardPicture(file);
-        int nWidth = 100, nHeight = 100;
-        if (width > 0 && height > 0) {
-            if (width < height)
-                nWidth = static_cast<int>(width / height * 100);
-            else
-                nHeight = static_cast<int>(height / width * 100);
-        }
-        if (pNode == m_pLastPictureNode) {
-            m_nPictureX += 20;
-            m_nPictureY -= 20;
-        } else {
-            m_nPictureX = 0;
-            m_nPictureY = -20;
-        }
-        const Gdiplus::Point at = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
-        AddFloatingImage(pNode, file, at.X + m_nPictureX, at.Y + m_nPictureY - nHeight / 2, nWidth,
-                         nHeight);
-        m_pLastPictureNode = pNode;
+        PlaceLoosePicture(pNode, file, width, height);
         EmptyTheClipboard();
     }
     bool bDeleted = false;
@@ -1081,6 +1108,61 @@ bool CWordImport::ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode)
             bDeleted = DeleteRange(range.Get()) != 0 || bDeleted;
     }
     return bDeleted;
+}
+
+bool CWordImport::ImportLooseShapes(Word::ShapeRange* pShapes, CNode* pNode)
+{
+    const long count = CountOf(pShapes);
+    if (!pNode || count == 0)
+        return false;
+    for (long i = 1; i <= count; ++i) {
+        WordImportPtr<Word::Shape> shape;
+        WordImportPtr<Word::Selection> selection;
+        _variant_t index = WordImportLong(i), replace = WordImportMissing();
+        if (FAILED(pShapes->Item(&index, &shape)) || !shape || FAILED(shape->Select(&replace))
+            || !GetApplication() || FAILED(GetApplication()->get_Selection(&selection))
+            || !selection)
+            continue;
+        float width = 0, height = 0;
+        shape->get_Width(&width);
+        shape->get_Height(&height);
+        selection->Copy();
+        const CString file = NextPictureFile("nd_wordimport_%d.png");
+        SaveClipboardPicture(file);
+        PlaceLoosePicture(pNode, file, width, height);
+        EmptyTheClipboard();
+    }
+    bool bDeleted = false;
+    for (long i = count; i >= 1; --i) {
+        WordImportPtr<Word::Shape> shape;
+        _variant_t index = WordImportLong(i);
+        if (SUCCEEDED(pShapes->Item(&index, &shape)) && shape)
+            bDeleted = SUCCEEDED(shape->Delete()) || bDeleted;
+    }
+    return bDeleted;
+}
+
+void CWordImport::PlaceLoosePicture(CNode* pNode, const CString& file, float width, float height)
+{
+    int nWidth = 100, nHeight = 100;
+    if (width > 0 && height > 0) {
+        if (width < height)
+            nWidth = static_cast<int>(width / height * 100);
+        else
+            nHeight = static_cast<int>(height / width * 100);
+    }
+    // A branch's second and later pictures step up and to the right of the one before.
+    if (pNode == m_pLastPictureNode) {
+        m_nPictureX += 20;
+        m_nPictureY -= 20;
+    } else {
+        m_nPictureX = 0;
+        m_nPictureY = -20;
+    }
+    const Gdiplus::Point at = pNode->GetFixedPosition(Gdiplus::Point(0, 0));
+    AddFloatingImage(pNode, file, at.X + m_nPictureX, at.Y + m_nPictureY - nHeight / 2, nWidth,
+                     nHeight);
+    m_pLastPictureNode = pNode;
 }
 
 bool CWordImport::ImportComments(Word::Comments* pComments, CNode* pNode)
@@ -1273,8 +1355,12 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
     long nTables = 0;
     if (!tables || FAILED(tables->get_Count(&nTables)))
         nTables = 0;
+    WordImportPtr<Word::ShapeRange> floating;
+    if (FAILED(range->get_ShapeRange(&floating)))
+        floating.Reset();
+    const long nShapes = CountOf(floating.Get());
     // A paragraph without content starts no note; a page break alone is none either.
-    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0 && nTables == 0)
+    if (!pNote && CleanText(text).IsEmpty() && nPictures == 0 && nTables == 0 && nShapes == 0)
         return DeleteRange(range.Get()) != 0;
     if (!hEditor)
         return false;
@@ -1336,6 +1422,31 @@ bool CWordImport::AppendBodyToNote(Word::Paragraph* pParagraph, CNode* pNode)
         if (SUCCEEDED(tables->Item(i, &table)) && table)
             table->Delete();
     }
+
+    // Floating shapes come before the paragraph's text. The first is pasted twice: the first
+    // paste is taken back at once, so that the editor's undo holds a paste of a shape.
+    for (long i = 0; i < nShapes + (nShapes > 0 ? 1 : 0); ++i) {
+        WordImportPtr<Word::Shape> shape;
+        WordImportPtr<Word::Selection> selection;
+        _variant_t index = WordImportLong(i == 0 ? 1 : i), replace = WordImportMissing();
+        if (FAILED(floating->Item(&index, &shape)) || !shape || FAILED(shape->Select(&replace))
+            || !GetApplication() || FAILED(GetApplication()->get_Selection(&selection))
+            || !selection)
+            continue;
+        selection->Copy();
+        Ordinal17(hEditor, -1, 0, TRUE);
+        pEditor->ExecuteCommand(TER_CMD_PASTE);
+        if (i == 0)
+            pEditor->ExecuteCommand(TER_CMD_UNDO);
+    }
+    for (long i = nShapes; i >= 1; --i) {
+        WordImportPtr<Word::Shape> shape;
+        _variant_t index = WordImportLong(i);
+        if (SUCCEEDED(floating->Item(&index, &shape)) && shape)
+            shape->Delete();
+    }
+    if (nShapes > 0)
+        EmptyTheClipboard();
 
     range->Cut();
     Ordinal17(hEditor, -1, 0, TRUE);

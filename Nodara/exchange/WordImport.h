@@ -18,6 +18,7 @@ struct InlineShape;
 struct InlineShapes;
 struct Paragraph;
 struct Range;
+struct ShapeRange;
 struct Style;
 struct Table;
 struct Window;
@@ -63,6 +64,8 @@ public:
     // Marked and embedded content.
     bool ImportMarkedPictures(const CString& name, Word::InlineShapes* pShapes, CNode* pNode);
     bool ImportLoosePictures(Word::InlineShapes* pShapes, CNode* pNode);
+    bool ImportLooseShapes(Word::ShapeRange* pShapes, CNode* pNode);
+    void PlaceLoosePicture(CNode* pNode, const CString& file, float width, float height);
     bool ImportComments(Word::Comments* pComments, CNode* pNode);
     bool ImportFloatingComment(const CString& name, Word::Range* pRange, CNode* pNode);
     bool ImportAttachedLinks(const CString& name, Word::Range* pRange, CNode* pNode);
@@ -90,9 +93,14 @@ public:
     static bool HasWebScheme(const CString& address);
 
     CString m_sourcePath;
+    /// The file name of the user's document when the source is a copy of it; empty: the
+    /// source's own. The top branch is named after it.
+    CString m_documentName;
     CString m_outputFolder;
     int m_nPictureCounter = 1;
     int m_nTableCounter = 0;
+    /// A note changed while the run held the view's refreshes.
+    bool m_bNoteRefreshHeld = false;
     std::map<int, CString> m_styleLevels;
     std::multimap<CString, CNode*> m_crossReferences;
     std::multimap<CString, CNode*> m_bookmarks;
@@ -102,8 +110,11 @@ public:
 private:
     /// The map document's mutex; false when the wait failed.
     bool LockDocument();
-    /// Lets the mutex go and has the view repaint.
+    /// Lets the mutex go and has the view repaint, or holds the repaint while the run reports
+    /// its progress.
     void UnlockDocument();
+    /// Posts the view's refresh.
+    void UnlockDocumentRefresh();
     /// Copies a picture at its own size to the clipboard; its width and height at that size.
     void CopyPicture(Word::InlineShape* pShape, float& width, float& height);
     /// The import's top branch: the new map's empty central topic when it has one.

@@ -2,6 +2,7 @@
 
 #include "../document/TestMap.h"
 #include "editing/TEditWnd.h"
+#include "exchange/ImportBase.h"
 #include "exchange/WordExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -438,9 +439,11 @@ TEST_F(WordImportTest, ANoteWithATableSurvivesTheRoundTrip)
     EXPECT_EQ(NoteLayout(FindTarget("Branch 3")), "<none>");
 }
 
-/// Writes a document through the layer: paragraphs of a style each.
+/// Writes a document through the layer: paragraphs of a style each, and on the paragraphs
+/// numbered (from 1) in `floating` a floating picture each, a number twice for two.
 void WriteStyledDocument(const std::string& path,
-                         const std::vector<std::pair<int, const char*>>& paragraphs)
+                         const std::vector<std::pair<int, const char*>>& paragraphs,
+                         const std::vector<long>& floating = {})
 {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"Word.Application", &clsid), S_OK);
@@ -465,6 +468,31 @@ void WriteStyledDocument(const std::string& path,
         pSelection->put_Style(&value);
         pSelection->TypeText(_bstr_t(text));
     }
+    Word::Shapes* pShapes = nullptr;
+    Word::Paragraphs* pParagraphs = nullptr;
+    pDocument->get_Shapes(&pShapes);
+    pDocument->get_Paragraphs(&pParagraphs);
+    float left = 0;
+    for (long index : floating) {
+        Word::Paragraph* pParagraph = nullptr;
+        Word::Range* pRange = nullptr;
+        ASSERT_EQ(pParagraphs->Item(index, &pParagraph), S_OK);
+        pParagraph->get_Range(&pRange);
+        _variant_t missing, x(left += 20.0F), y(0.0F), anchor(static_cast<IDispatch*>(pRange));
+        missing.vt = VT_ERROR;
+        missing.scode = DISP_E_PARAMNOTFOUND;
+        Word::Shape* pShape = nullptr;
+        EXPECT_EQ(
+            pShapes->AddPicture(_bstr_t((std::string(NODARA_TEST_DATA) + "/word/pond.png").c_str()),
+                                &missing, &missing, &x, &y, &missing, &missing, &anchor, &pShape),
+            S_OK);
+        if (pShape)
+            pShape->Release();
+        pRange->Release();
+        pParagraph->Release();
+    }
+    pParagraphs->Release();
+    pShapes->Release();
     _variant_t name(path.c_str());
     EXPECT_EQ(pDocument->SaveAs(&name), S_OK);
     _variant_t dont(static_cast<LONG>(0));
@@ -521,6 +549,157 @@ TEST_F(WordImportTest, TheTopBranchIsNamedAfterTheDocumentWithoutATitle)
     EXPECT_EQ(Import(Path("old.doc"), refused), -1);
     ASSERT_FALSE(m_boxes.m_texts.empty());
     EXPECT_EQ(m_boxes.m_texts.back(), "The Microsoft Word document could not be opened.");
+}
+
+/// How often `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Floating pictures beside body text travel into the note of the branch above them, before the
+// paragraph's text, once each and on lines of their own, also when the note already holds text
+// or the paragraph holds no text at all; they make no floating pictures on the map.
+TEST_F(WordImportTest, FloatingPicturesComeIntoTheNoteOfTheirBranch)
+{
+    const std::string file = Path("lake.docx");
+    WriteStyledDocument(file,
+                        {{Word::wdStyleHeading1, "Shore"},
+                         {Word::wdStyleNormal, ""},
+                         {Word::wdStyleHeading1, "Island"},
+                         {Word::wdStyleNormal, "First line"},
+                         {Word::wdStyleNormal, "Two pictures here"}},
+                        {2, 5, 5});
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"lake", "  Shore", "  Island"}));
+    struct Case
+    {
+        const char* branch;
+        const char* text;
+        size_t pictures;
+    };
+    for (const Case& c :
+         {Case{"Shore", "", 1}, Case{"Island", "First line\n\n\nTwo pictures here", 2}}) {
+        CBaseNode* pBranch = FindTarget(c.branch);
+        ASSERT_NE(pBranch, nullptr) << c.branch;
+        const std::string html = NoteHtml(pBranch);
+        EXPECT_EQ(Occurrences(html, "<img"), c.pictures) << c.branch << "\n" << html;
+        std::string text = NoteText(pBranch);
+        std::erase(text, '\xEF');
+        std::erase(text, '\xBF');
+        std::erase(text, '\xBC');
+        EXPECT_EQ(text, c.text) << c.branch;
+        EXPECT_TRUE(pBranch->GetExternalObjectList().empty()) << c.branch;
+    }
+    const std::string island = NoteHtml(FindTarget("Island"));
+    EXPECT_LT(island.find("First line"), island.find("<img"));
+    EXPECT_LT(island.rfind("<img"), island.find("Two pictures here"));
+}
+
+// A floating picture anchored in a heading is taken as the heading's inline pictures are: a
+// floating picture of the heading's branch, sized to 100 on its longer side. It used to go with
+// the heading's paragraph unseen. The heading's name and the body note after it stay as they were.
+TEST_F(WordImportTest, AFloatingPictureInAHeadingBecomesAFloatingPictureOfItsBranch)
+{
+    const std::string file = Path("harbour.docx");
+    WriteStyledDocument(file,
+                        {{Word::wdStyleTitle, "Harbour"},
+                         {Word::wdStyleHeading1, "Quay"},
+                         {Word::wdStyleNormal, "Boats tie up here."},
+                         {Word::wdStyleHeading1, "Lighthouse"}},
+                        {1, 2});
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Harbour", "  Quay", "  Lighthouse"}));
+    struct Case
+    {
+        const char* branch;
+        const char* note;
+    };
+    std::vector<std::string> files;
+    for (const Case& c : {Case{"Harbour", "<none>"}, Case{"Quay", "Boats tie up here."},
+                          Case{"Lighthouse", "<none>"}}) {
+        auto* pBranch = dynamic_cast<CNode*>(FindTarget(c.branch));
+        ASSERT_NE(pBranch, nullptr) << c.branch;
+        EXPECT_EQ(NoteText(pBranch), c.note) << c.branch;
+        EXPECT_EQ(Occurrences(NoteHtml(pBranch), "<img"), 0U) << c.branch;
+        const size_t expected = std::string(c.branch) == "Lighthouse" ? 0U : 1U;
+        ASSERT_EQ(pBranch->GetExternalObjectList().size(), expected) << c.branch;
+        if (expected == 0)
+            continue;
+        auto* pPicture = dynamic_cast<CImageView*>(pBranch->GetExternalObjectList().front());
+        ASSERT_NE(pPicture, nullptr) << c.branch;
+        // The picture is 120 x 80.
+        EXPECT_EQ(pPicture->GetWidth(), 100) << c.branch;
+        EXPECT_EQ(pPicture->GetHeight(), 66) << c.branch;
+        files.emplace_back(pPicture->GetPath().GetString());
+        EXPECT_TRUE(fs::exists(files.back())) << files.back();
+        EXPECT_GT(fs::file_size(files.back()), 0U) << files.back();
+    }
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_NE(files[0], files[1]);
+}
+
+// A document LibreOffice wrote: its floating picture (an anchored drawing with a fallback
+// drawing for older readers) comes into the note once, with the paragraph's link and the
+// table below it.
+TEST_F(WordImportTest, AFloatingPictureFromAnotherProgramComesIntoTheNote)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/word/pond-floating.docx";
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"pond-floating", "  Pond", "  Bench"}));
+    CBaseNode* pPond = FindTarget("Pond");
+    ASSERT_NE(pPond, nullptr);
+    const std::string html = NoteHtml(pPond);
+    EXPECT_EQ(Occurrences(html, "<img"), 1U) << html;
+    EXPECT_LT(html.find("<img"), html.find("Lilies"));
+    EXPECT_NE(html.find("href=\"https://example.org/lilies\""), std::string::npos) << html;
+    std::string layout = NoteLayout(pPond);
+    std::erase(layout, '\xEF');
+    std::erase(layout, '\xBF');
+    std::erase(layout, '\xBC');
+    EXPECT_EQ(layout, "Lilies grow in the shallow end; see the lily guide for kinds."
+                      "[Plant|Depth/Lily|40 cm]Fish come in spring.");
+    EXPECT_TRUE(pPond->GetExternalObjectList().empty());
+    EXPECT_EQ(NoteText(FindTarget("Bench")), "Oak, by the hedge.");
+}
+
+// A floating picture of the map goes to Word as a marked picture and comes back as a floating
+// picture of its branch, at its size and offset, from a file of the import's own.
+TEST_F(WordImportTest, AFloatingPictureComesBackBesideItsBranchAfterTheRoundTrip)
+{
+    auto* pFirst = dynamic_cast<CNode*>(m_pMain->GetSubNodes().front());
+    m_pSource->UpdateDirtyObjects();
+    const Gdiplus::Point branch = pFirst->GetFixedPosition(Gdiplus::Point(0, 0));
+    CImportBase placer(m_pSource.get());
+    ASSERT_NE(placer.AddFloatingImage(pFirst,
+                                      (std::string(NODARA_TEST_DATA) + "/word/pond.png").c_str(),
+                                      branch.X - 30, branch.Y + 25, 60, 40),
+              nullptr);
+    const std::string file = ExportSource();
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    auto* pBack = dynamic_cast<CNode*>(FindTarget("Branch 1"));
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_EQ(pBack->GetExternalObjectList().size(), 1U);
+    auto* pPicture = dynamic_cast<CImageView*>(pBack->GetExternalObjectList().front());
+    ASSERT_NE(pPicture, nullptr);
+    EXPECT_EQ(pPicture->GetWidth(), 60);
+    EXPECT_EQ(pPicture->GetHeight(), 40);
+    const Gdiplus::Point at = pPicture->GetFixedPosition(Gdiplus::Point(0, 0));
+    const Gdiplus::Point node = pBack->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(at.X - node.X, -30);
+    EXPECT_EQ(at.Y - node.Y, 25);
+    const fs::path picture(pPicture->GetPath().GetString());
+    EXPECT_EQ(picture.filename(), "nd_wordimport_1.png");
+    EXPECT_EQ(picture.parent_path(), m_folder / "NDWordImport");
+    EXPECT_TRUE(fs::exists(picture));
+    EXPECT_EQ(NoteText(pBack), "<none>") << "the marked picture makes no note";
 }
 
 } // namespace

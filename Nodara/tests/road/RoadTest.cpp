@@ -6506,6 +6506,100 @@ TEST_F(WordImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     EXPECT_EQ(Paths(*pReopened), before);
 }
 
+// A person imports with File > Import > Microsoft Word a document another program wrote, with
+// two headings, a paragraph with a link and a floating picture beside it, and a table: the new
+// map shows the headings as topics, none on top of another, and the note editor shows the first
+// one's note with the picture, the link and the table. The office suite's own picture of the
+// document is kept beside the program's for a person to compare.
+TEST_F(WordImportRoad, ATableALinkAndAFloatingPictureComeIntoTheNote)
+{
+    NewMap("Mind Map");
+    ASSERT_NE(ActiveMap(), nullptr);
+    const fs::path document = road::Home() / "Documents" / "pond-floating.docx";
+    fs::create_directories(document.parent_path());
+    fs::copy_file(fs::path(NODARA_TEST_DATA) / "word" / "pond-floating.docx", document,
+                  fs::copy_options::overwrite_existing);
+    const fs::path profile = road::Home() / "office-profile";
+    RunToEnd("soffice -env:UserInstallation=file://" + profile.string()
+             + " --headless --convert-to png --outdir '" + m_person.Pictures().string() + "' '"
+             + document.string() + "' >/dev/null 2>&1");
+    EXPECT_TRUE(fs::exists(m_person.Pictures() / "pond-floating.png"))
+        << "the office suite made no picture of the document";
+
+    const fs::path destination = road::Home() / "Imported";
+    fs::remove_all(destination);
+    {
+        MessageBoxes boxes;
+        const bool bShown = m_person.WithDialog(
+            [this] {
+                Choose(OpenMenu("File"), "Import");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
+            },
+            [&](HWND hDialog) {
+                for (const auto& [nID, text] :
+                     {std::pair{IDC_WORDIMP_SOURCE, document.string()},
+                      std::pair{IDC_WORDIMP_DESTINATION, destination.string()}}) {
+                    HWND hEdit = ::GetDlgItem(hDialog, nID);
+                    m_person.Click(hEdit, Middle(hEdit));
+                    m_person.Type(text.c_str());
+                }
+                HWND hImport = ::GetDlgItem(hDialog, IDOK);
+                m_person.Click(hImport, Middle(hImport));
+            });
+        ASSERT_TRUE(bShown) << "File > Import > Microsoft Word showed no dialog";
+        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Word complete."});
+    }
+    CMindMapDoc* pImported = ActiveMap();
+    ASSERT_NE(pImported, nullptr);
+    CPerson::Settle();
+    LookAtMap();
+    EXPECT_EQ(Paths(*pImported), (std::vector<std::string>{"pond-floating", "pond-floating / Pond",
+                                                           "pond-floating / Bench"}));
+    const std::vector<Topic> topics = road::Topics(*pImported);
+    for (size_t i = 0; i < topics.size(); ++i)
+        for (size_t j = i + 1; j < topics.size(); ++j) {
+            Gdiplus::Rect overlap;
+            EXPECT_FALSE(Gdiplus::Rect::Intersect(overlap, topics[i].rect, topics[j].rect))
+                << topics[i].path << " lies on " << topics[j].path;
+        }
+    m_person.Picture("imported-map");
+
+    // The note editor, shown by F8 when it is not, follows the selected topic.
+    const Topic* pPond = road::Find(topics, "pond-floating / Pond");
+    ASSERT_NE(pPond, nullptr);
+    static_cast<CSelectSet*>(pImported)->Clear(false);
+    pImported->ToggleSelect(pPond->pNode, true);
+    CPerson::Settle();
+    CTextEditControlBar* pBar = CTextEditControlBar::GetInstance();
+    ASSERT_NE(pBar, nullptr);
+    if (!pBar->IsVisible()) {
+        m_person.Key(VK_F8);
+        CPerson::Settle();
+    }
+    ASSERT_TRUE(pBar->IsVisible()) << "F8 showed no note editor";
+    const HWND hEditor = pBar->GetEditor().m_hWnd;
+    Ordinal48(hEditor, TER_FORMAT_HTML);
+    LONG nSize = 0;
+    HGLOBAL hHtml = Ordinal30(hEditor, &nSize);
+    ASSERT_NE(hHtml, nullptr);
+    const std::string html(static_cast<const char*>(GlobalLock(hHtml)), static_cast<size_t>(nSize));
+    GlobalUnlock(hHtml);
+    GlobalFree(hHtml);
+    Ordinal48(hEditor, TER_FORMAT_NATIVE);
+    size_t nPictures = 0;
+    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1))
+        ++nPictures;
+    EXPECT_EQ(nPictures, 1U) << html;
+    EXPECT_NE(html.find("href=\"https://example.org/lilies\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<table"), std::string::npos) << html;
+    for (const char* text : {"Lilies grow in the shallow end", "the lily guide", "Plant", "40 cm",
+                             "Fish come in spring."})
+        EXPECT_NE(html.find(text), std::string::npos) << text;
+    m_person.Picture("pond-note", pBar->GetSafeHwnd());
+    m_person.Picture("map-with-note");
+}
+
 class RtfExportRoad : public WordExportRoad
 {
 protected:

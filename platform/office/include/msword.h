@@ -4,10 +4,10 @@
 
 // The word processor's object model ("Word.Application"), early-bound. Its documents are kept in
 // memory as paragraphs of characters with the marks laid over them (bookmarks, comments,
-// hyperlinks, fields, inline pictures); SaveAs and Save write them as .docx, or as RTF when the
-// name ends in ".rtf". The application has no window: Visible and WindowState are only kept.
-// Positions count characters as the word processor does: every paragraph ends with a mark that
-// counts one, and an inline picture counts one.
+// hyperlinks, fields, inline pictures) and with floating pictures anchored in it; SaveAs and Save
+// write them as .docx, or as RTF when the name ends in ".rtf". The application has no window:
+// Visible and WindowState are only kept. Positions count characters as the word processor does:
+// every paragraph ends with a mark that counts one, and an inline picture counts one.
 
 #include <objbase.h>
 #include <oleauto.h>
@@ -57,6 +57,9 @@ WORD_DEFINE_IID(IID_WordTablesOfAuthorities, 0x24);
 WORD_DEFINE_IID(IID_WordTableOfAuthorities, 0x25);
 WORD_DEFINE_IID(IID_WordTablesOfFigures, 0x26);
 WORD_DEFINE_IID(IID_WordTableOfFigures, 0x27);
+WORD_DEFINE_IID(IID_WordShapes, 0x28);
+WORD_DEFINE_IID(IID_WordShapeRange, 0x29);
+WORD_DEFINE_IID(IID_WordShape, 0x2A);
 #undef WORD_DEFINE_IID
 
 namespace Word {
@@ -82,6 +85,15 @@ enum WdInlineShapeType {
     wdInlineShapeEmbeddedOLEObject = 1,
     wdInlineShapeLinkedOLEObject = 2,
     wdInlineShapePicture = 3
+};
+/// The kinds of floating shapes; the documents' floating pictures are msoPicture.
+enum MsoShapeType {
+    msoAutoShape = 1,
+    msoChart = 3,
+    msoPicture = 13,
+    msoTextEffect = 15,
+    msoCanvas = 20,
+    msoDiagram = 21
 };
 enum WdSaveOptions { wdDoNotSaveChanges = 0 };
 enum WdOpenFormat { wdOpenFormatAuto = 0 };
@@ -140,6 +152,9 @@ struct TablesOfAuthorities;
 struct TableOfAuthorities;
 struct TablesOfFigures;
 struct TableOfFigures;
+struct Shapes;
+struct ShapeRange;
+struct Shape;
 
 struct _Application : IDispatch
 {
@@ -211,6 +226,8 @@ struct _Document : IDispatch
     /// The whole text.
     virtual HRESULT STDMETHODCALLTYPE get_Content(Range** ppResult) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Paragraphs(Paragraphs** ppResult) = 0;
+    /// The floating shapes, in the order of their anchors.
+    virtual HRESULT STDMETHODCALLTYPE get_Shapes(Shapes** ppResult) = 0;
 };
 
 struct Window : IDispatch
@@ -271,6 +288,8 @@ struct Range : IDispatch
     virtual HRESULT STDMETHODCALLTYPE Copy() = 0;
     /// Copy, then Delete.
     virtual HRESULT STDMETHODCALLTYPE Cut() = 0;
+    /// The floating shapes anchored in the range, as they are when it is asked for.
+    virtual HRESULT STDMETHODCALLTYPE get_ShapeRange(ShapeRange** ppResult) = 0;
 };
 
 /// The document's selection: an anchor and an active end.
@@ -490,6 +509,49 @@ struct InlineShape : IDispatch
     virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
 };
 
+/// The document's floating shapes.
+struct Shapes : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Shape** ppResult) = 0;
+    /// A picture file floating at Left and Top (points from the column and the paragraph),
+    /// anchored to the start of the Anchor range's paragraph, or the selection's without one.
+    /// Width and Height omitted: the picture's own size.
+    virtual HRESULT STDMETHODCALLTYPE AddPicture(BSTR FileName, VARIANT* LinkToFile,
+                                                 VARIANT* SaveWithDocument, VARIANT* Left,
+                                                 VARIANT* Top, VARIANT* Width, VARIANT* Height,
+                                                 VARIANT* Anchor, Shape** ppResult) = 0;
+};
+
+/// Some floating shapes; the set is fixed when it is made, so deleting some leaves the others
+/// at their numbers.
+struct ShapeRange : IDispatch
+{
+    virtual HRESULT STDMETHODCALLTYPE get_Count(long* pValue) = 0;
+    /// 1-based.
+    virtual HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Shape** ppResult) = 0;
+};
+
+/// A floating shape. Once deleted, its members fail.
+struct Shape : IDispatch
+{
+    /// An MsoShapeType.
+    virtual HRESULT STDMETHODCALLTYPE get_Type(long* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) = 0;
+    /// Points from the column and from the anchor's paragraph.
+    virtual HRESULT STDMETHODCALLTYPE get_Left(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Top(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Width(float* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Height(float* pValue) = 0;
+    /// The character the shape is anchored to.
+    virtual HRESULT STDMETHODCALLTYPE get_Anchor(Range** ppResult) = 0;
+    /// Makes the shape the selection: Selection.Copy then copies the shape, until the selection
+    /// or the document changes.
+    virtual HRESULT STDMETHODCALLTYPE Select(VARIANT* Replace) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+};
+
 struct LinkFormat : IDispatch
 {
     virtual HRESULT STDMETHODCALLTYPE BreakLink() = 0;
@@ -602,6 +664,9 @@ PLATFORM_DECLARE_IID(Word::TablesOfAuthorities, IID_WordTablesOfAuthorities);
 PLATFORM_DECLARE_IID(Word::TableOfAuthorities, IID_WordTableOfAuthorities);
 PLATFORM_DECLARE_IID(Word::TablesOfFigures, IID_WordTablesOfFigures);
 PLATFORM_DECLARE_IID(Word::TableOfFigures, IID_WordTableOfFigures);
+PLATFORM_DECLARE_IID(Word::Shapes, IID_WordShapes);
+PLATFORM_DECLARE_IID(Word::ShapeRange, IID_WordShapeRange);
+PLATFORM_DECLARE_IID(Word::Shape, IID_WordShape);
 
 #pragma GCC visibility push(default)
 

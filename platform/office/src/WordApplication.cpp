@@ -66,6 +66,9 @@ WORD_EXTENDS_DISPATCH(TablesOfAuthorities)
 WORD_EXTENDS_DISPATCH(TableOfAuthorities)
 WORD_EXTENDS_DISPATCH(TablesOfFigures)
 WORD_EXTENDS_DISPATCH(TableOfFigures)
+WORD_EXTENDS_DISPATCH(Shapes)
+WORD_EXTENDS_DISPATCH(ShapeRange)
+WORD_EXTENDS_DISPATCH(Shape)
 #undef WORD_EXTENDS_DISPATCH
 
 template <> inline bool ExtendsInterface<Word::Selection>(REFIID riid)
@@ -114,6 +117,17 @@ long WordLong(const VARIANT* v, long fallback)
     if (FAILED(VariantChangeType(&number, v, 0, VT_I4)))
         return fallback;
     return number.lVal;
+}
+
+float WordFloat(const VARIANT* v, float fallback)
+{
+    if (WordOmitted(v))
+        return fallback;
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, v, 0, VT_R4)) || !std::isfinite(number.fltVal))
+        return fallback;
+    return number.fltVal;
 }
 
 std::u16string WordTextArg(const VARIANT* v)
@@ -172,6 +186,19 @@ struct DocumentState
     std::string name;
     bool showHidden = true;
     WordSession* pSession = nullptr;
+    /// The floating shape the selection is, while the selection and the text stay as Select left
+    /// them; 0 for none.
+    int selectedShape = 0;
+    size_t selectedVersion = 0;
+
+    const word::ShapeMark* SelectedShape()
+    {
+        const word::ShapeMark* pShape = selectedShape ? model.FindShape(selectedShape) : nullptr;
+        if (!pShape || selectedVersion != model.Version() || anchor != active
+            || anchor != pShape->start)
+            return nullptr;
+        return pShape;
+    }
 
     long SelStart() const { return std::min(anchor, active); }
     long SelEnd() const { return std::max(anchor, active); }
@@ -305,6 +332,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_ListFormat(ListFormat** ppResult) override;
     HRESULT STDMETHODCALLTYPE Select() override
     {
+        m_pDocument->selectedShape = 0;
         m_pDocument->anchor = SpanStart();
         m_pDocument->active = SpanEnd();
         return S_OK;
@@ -317,6 +345,7 @@ public:
     HRESULT STDMETHODCALLTYPE Delete(VARIANT* Unit, VARIANT* Count, long* pDeleted) override;
     HRESULT STDMETHODCALLTYPE Copy() override;
     HRESULT STDMETHODCALLTYPE Cut() override;
+    HRESULT STDMETHODCALLTYPE get_ShapeRange(ShapeRange** ppResult) override;
 
 protected:
     virtual long SpanStart() const = 0;
@@ -504,6 +533,27 @@ HRESULT WordCopySpan(const DocumentModel& model, long from, long to)
     if (to - from == 1 && model.cells[from].picture >= 0)
         ok = WordPutClipboard(CF_DIB, WordGlobalDib(model.pictures[model.cells[from].picture].data))
              && ok;
+    CloseClipboard();
+    return ok ? S_OK : E_FAIL;
+}
+
+/// Puts a floating shape's picture on the clipboard as copying it does: RTF and a bitmap.
+HRESULT WordCopyShape(const DocumentModel& model, const word::ShapeMark& shape)
+{
+    if (shape.picture < 0 || shape.picture >= static_cast<int>(model.pictures.size()))
+        return E_FAIL;
+    DocumentModel alone;
+    alone.pictures.push_back(model.pictures[static_cast<size_t>(shape.picture)]);
+    Cell cell;
+    cell.ch = u'\uFFFC';
+    cell.picture = 0;
+    alone.Insert(0, {cell});
+    if (!OpenClipboard(nullptr))
+        return E_FAIL;
+    EmptyClipboard();
+    bool ok = WordPutClipboard(RegisterClipboardFormatA("Rich Text Format"),
+                               WordGlobalText(word::RtfText(alone, 0, 1)));
+    ok = WordPutClipboard(CF_DIB, WordGlobalDib(alone.pictures.front().data)) && ok;
     CloseClipboard();
     return ok ? S_OK : E_FAIL;
 }
@@ -781,6 +831,217 @@ template <class I> HRESULT WordSpan<I>::get_InlineShapes(InlineShapes** ppResult
 {
     return WordHandOut(
         new WordInlineShapes(m_pDocument, SpanStart(), SpanEnd(), std::is_same_v<I, Selection>),
+        ppResult);
+}
+
+// Floating shapes: objects hold a shape's id, so that they follow it through the edits and
+// know when it has gone.
+class WordShape : public WordObject<Shape>
+{
+public:
+    WordShape(DocumentPtr pDocument, int id)
+        : m_pDocument(std::move(pDocument))
+        , m_id(id)
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Type(long* pValue) override
+    {
+        return Read(pValue, [](const word::ShapeMark&) { return long{msoPicture}; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        const word::ShapeMark* pShape = m_pDocument->model.FindShape(m_id);
+        if (!pShape)
+            return E_FAIL;
+        *pValue = WordBstr(Utf16FromUtf8(pShape->name));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Left(float* pValue) override
+    {
+        return Read(pValue, [](const word::ShapeMark& shape) { return shape.left; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Top(float* pValue) override
+    {
+        return Read(pValue, [](const word::ShapeMark& shape) { return shape.top; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Width(float* pValue) override
+    {
+        return Read(pValue,
+                    [this](const word::ShapeMark& shape) { return PictureOf(shape).width; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Height(float* pValue) override
+    {
+        return Read(pValue,
+                    [this](const word::ShapeMark& shape) { return PictureOf(shape).height; });
+    }
+    HRESULT STDMETHODCALLTYPE get_Anchor(Range** ppResult) override
+    {
+        const word::ShapeMark* pShape = m_pDocument->model.FindShape(m_id);
+        if (!pShape)
+            return E_FAIL;
+        return WordHandOut(NewWordRange(m_pDocument, pShape->start, pShape->start + 1), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE Select(VARIANT*) override
+    {
+        const word::ShapeMark* pShape = m_pDocument->model.FindShape(m_id);
+        if (!pShape)
+            return E_FAIL;
+        m_pDocument->anchor = m_pDocument->active = pShape->start;
+        m_pDocument->selectedShape = m_id;
+        m_pDocument->selectedVersion = m_pDocument->model.Version();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Delete() override
+    {
+        // The picture stays in the list: other shapes and cells refer to pictures by number.
+        const size_t before = m_pDocument->model.shapes.size();
+        std::erase_if(m_pDocument->model.shapes,
+                      [this](const word::ShapeMark& shape) { return shape.id == m_id; });
+        return m_pDocument->model.shapes.size() < before ? S_OK : E_FAIL;
+    }
+
+private:
+    const word::Picture& PictureOf(const word::ShapeMark& shape) const
+    {
+        static const word::Picture kNone;
+        const auto& pictures = m_pDocument->model.pictures;
+        return shape.picture >= 0 && shape.picture < static_cast<int>(pictures.size())
+                   ? pictures[static_cast<size_t>(shape.picture)]
+                   : kNone;
+    }
+    template <class T, class F> HRESULT Read(T* pValue, F value) const
+    {
+        if (!pValue)
+            return E_POINTER;
+        const word::ShapeMark* pShape = m_pDocument->model.FindShape(m_id);
+        if (!pShape)
+            return E_FAIL;
+        *pValue = value(*pShape);
+        return S_OK;
+    }
+
+    DocumentPtr m_pDocument;
+    int m_id;
+};
+
+/// The ids of the shapes anchored in [start, end), in the order of their anchors.
+std::vector<int> WordShapesIn(const DocumentModel& model, long start, long end)
+{
+    std::vector<const word::ShapeMark*> found;
+    for (const word::ShapeMark& shape : model.shapes)
+        if (shape.start >= start && shape.start < end)
+            found.push_back(&shape);
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const word::ShapeMark* a, const word::ShapeMark* b) { return a->start < b->start; });
+    std::vector<int> ids;
+    for (const word::ShapeMark* pShape : found)
+        ids.push_back(pShape->id);
+    return ids;
+}
+
+class WordShapeRange : public WordObject<ShapeRange>
+{
+public:
+    WordShapeRange(DocumentPtr pDocument, std::vector<int> ids)
+        : m_pDocument(std::move(pDocument))
+        , m_ids(std::move(ids))
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_ids.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Shape** ppResult) override
+    {
+        const long index = WordLong(Index, 0);
+        if (index < 1 || index > static_cast<long>(m_ids.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordShape(m_pDocument, m_ids[static_cast<size_t>(index - 1)]),
+                           ppResult);
+    }
+
+private:
+    DocumentPtr m_pDocument;
+    std::vector<int> m_ids;
+};
+
+class WordShapes : public WordObject<Shapes>
+{
+public:
+    explicit WordShapes(DocumentPtr pDocument)
+        : m_pDocument(std::move(pDocument))
+    {}
+
+    HRESULT STDMETHODCALLTYPE get_Count(long* pValue) override
+    {
+        if (!pValue)
+            return E_POINTER;
+        *pValue = static_cast<long>(m_pDocument->model.shapes.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Item(VARIANT* Index, Shape** ppResult) override
+    {
+        const std::vector<int> ids =
+            WordShapesIn(m_pDocument->model, 0, m_pDocument->model.Length());
+        const long index = WordLong(Index, 0);
+        if (index < 1 || index > static_cast<long>(ids.size()))
+            return DISP_E_BADINDEX;
+        return WordHandOut(new WordShape(m_pDocument, ids[static_cast<size_t>(index - 1)]),
+                           ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE AddPicture(BSTR FileName, VARIANT*, VARIANT*, VARIANT* Left,
+                                         VARIANT* Top, VARIANT* Width, VARIANT* Height,
+                                         VARIANT* Anchor, Shape** ppResult) override
+    {
+        if (!ppResult)
+            return E_POINTER;
+        *ppResult = nullptr;
+        DocumentModel& model = m_pDocument->model;
+        word::Picture picture;
+        const std::string path = Utf8FromUtf16(WordWide(FileName));
+        if (!WordReadFile(path, picture.data)
+            || !word::PictureSize(picture.data, picture.width, picture.height))
+            return E_FAIL; // not found, or not a picture
+        const size_t dot = path.rfind('.');
+        picture.extension = dot == std::string::npos ? "png" : path.substr(dot + 1);
+        std::transform(picture.extension.begin(), picture.extension.end(),
+                       picture.extension.begin(), ::tolower);
+        if (picture.extension == "jpeg")
+            picture.extension = "jpg";
+        picture.width = WordFloat(Width, picture.width);
+        picture.height = WordFloat(Height, picture.height);
+        if (!(picture.width > 0) || !(picture.height > 0))
+            return E_INVALIDARG;
+        long start = m_pDocument->SelStart(), end = start;
+        if (!WordOmitted(Anchor) && Anchor->vt == VT_DISPATCH)
+            WordSpanOf(Anchor->pdispVal, start, end);
+        word::ShapeMark shape;
+        shape.id = model.nextShape++;
+        shape.start = shape.end = model.ParagraphStart(std::clamp(start, 0L, model.EndOfText()));
+        shape.picture = static_cast<int>(model.pictures.size());
+        shape.left = WordFloat(Left, 0);
+        shape.top = WordFloat(Top, 0);
+        shape.name = "Picture " + std::to_string(shape.id);
+        model.pictures.push_back(std::move(picture));
+        model.shapes.push_back(shape);
+        *ppResult = new WordShape(m_pDocument, shape.id);
+        return S_OK;
+    }
+
+private:
+    DocumentPtr m_pDocument;
+};
+
+template <class I> HRESULT WordSpan<I>::get_ShapeRange(ShapeRange** ppResult)
+{
+    return WordHandOut(
+        new WordShapeRange(m_pDocument, WordShapesIn(m_pDocument->model, SpanStart(), SpanEnd())),
         ppResult);
 }
 
@@ -2055,6 +2316,9 @@ template <class I> HRESULT WordSpan<I>::Delete(VARIANT*, VARIANT*, long* pDelete
 
 template <class I> HRESULT WordSpan<I>::Copy()
 {
+    if constexpr (std::is_same_v<I, Selection>)
+        if (const word::ShapeMark* pShape = m_pDocument->SelectedShape())
+            return WordCopyShape(m_pDocument->model, *pShape);
     return WordCopySpan(m_pDocument->model, SpanStart(), SpanEnd());
 }
 
@@ -2509,6 +2773,10 @@ public:
     HRESULT STDMETHODCALLTYPE get_Paragraphs(Paragraphs** ppResult) override
     {
         return WordHandOut(new WordParagraphs(m_pDocument), ppResult);
+    }
+    HRESULT STDMETHODCALLTYPE get_Shapes(Shapes** ppResult) override
+    {
+        return WordHandOut(new WordShapes(m_pDocument), ppResult);
     }
 
 private:

@@ -152,6 +152,10 @@ void DocumentModel::Insert(long at, const std::vector<Cell>& inserted)
         ShiftForInsert(mark, at, count);
     for (auto& mark : fields)
         ShiftForInsert(mark, at, count);
+    // A shape stays with its character, which the inserted text comes before.
+    for (auto& shape : shapes)
+        if (shape.start >= at)
+            shape.start = shape.end = shape.start + count;
 }
 
 void DocumentModel::Erase(long from, long to)
@@ -170,6 +174,12 @@ void DocumentModel::Erase(long from, long to)
         ShiftForErase(mark, from, to);
     for (auto& mark : fields)
         ShiftForErase(mark, from, to);
+    std::erase_if(shapes, [from, to](const ShapeMark& shape) {
+        return shape.start >= from && shape.start < to;
+    });
+    for (auto& shape : shapes)
+        if (shape.start >= to)
+            shape.start = shape.end = shape.start - (to - from);
     // A hyperlink or comment whose text went goes with it.
     std::erase_if(hyperlinks, [](const Mark& mark) { return mark.start == mark.end; });
 }
@@ -232,6 +242,14 @@ BookmarkMark* DocumentModel::FindBookmark(const std::string& name)
     for (auto& mark : bookmarks)
         if (strcasecmp(mark.name.c_str(), name.c_str()) == 0)
             return &mark;
+    return nullptr;
+}
+
+ShapeMark* DocumentModel::FindShape(int id)
+{
+    for (auto& shape : shapes)
+        if (shape.id == id)
+            return &shape;
     return nullptr;
 }
 

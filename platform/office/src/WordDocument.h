@@ -85,6 +85,17 @@ struct FieldMark : Mark
     bool dots = false;
 };
 
+/// A picture that floats beside the text, anchored to the character at `start` (start == end):
+/// it goes when that character goes. Placed by its offset from the column and the paragraph.
+struct ShapeMark : Mark
+{
+    int id = 0; ///< the document's own number, kept while the shape lives
+    int picture = -1;
+    float left = 0; ///< points
+    float top = 0;
+    std::string name;
+};
+
 struct Picture
 {
     std::string data; ///< the file's bytes
@@ -145,6 +156,8 @@ public:
     int Place(const TablePlace& place);
 
     BookmarkMark* FindBookmark(const std::string& name);
+    /// A floating shape by its id; null when it is gone.
+    ShapeMark* FindShape(int id);
     /// Replaces the results of the fields in [from, to): REF fields show their bookmark's text,
     /// tables of contents the headings with their page numbers. Returns the number that could
     /// not be updated.
@@ -158,6 +171,8 @@ public:
     std::vector<HyperlinkMark> hyperlinks;
     std::vector<FieldMark> fields;
     std::vector<Picture> pictures;
+    std::vector<ShapeMark> shapes;
+    int nextShape = 1;
     int nextList = 1;
     int nextTable = 1;
     std::vector<TablePlace> places{TablePlace{}};

@@ -125,7 +125,9 @@ private:
     /// Closes and opens the tables, rows and cells between two paragraphs' places.
     void Cells(const TablePlace& from, const TablePlace& to);
     void Text(long from, long to, const CharFormat& format);
-    void Drawing(const Picture& picture, const CharFormat& format);
+    /// An inline picture, or with `floating` a picture anchored beside the text.
+    void Drawing(const Picture& picture, const CharFormat& format,
+                 const ShapeMark* floating = nullptr);
     void Embedded(const Picture& object, const CharFormat& format);
     std::string HyperlinkOpen(const HyperlinkMark& mark);
 
@@ -200,6 +202,10 @@ void DocumentWriter::Events(long at)
             m_out += HyperlinkOpen(mark);
             m_inHyperlink = true;
         }
+    for (const ShapeMark& shape : m_model.shapes)
+        if (shape.start == at && shape.picture >= 0
+            && shape.picture < static_cast<int>(m_model.pictures.size()))
+            Drawing(m_model.pictures[static_cast<size_t>(shape.picture)], CharFormat{}, &shape);
     for (const FieldMark& field : m_model.fields) {
         if (field.start != at)
             continue;
@@ -217,7 +223,8 @@ void DocumentWriter::Events(long at)
     }
 }
 
-void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format)
+void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format,
+                             const ShapeMark* floating)
 {
     const int number = ++m_drawings;
     const std::string id = "rId" + std::to_string(m_nextRelation++);
@@ -230,10 +237,28 @@ void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format)
     const std::string cx = std::to_string(std::lround(picture.width * 12700.0));
     const std::string cy = std::to_string(std::lround(picture.height * 12700.0));
     const std::string n = std::to_string(number);
-    m_out += "<w:r>" + RunProperties(format)
-             + "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent "
-               "cx=\""
-             + cx + "\" cy=\"" + cy + "\"/><wp:docPr id=\"" + n + "\" name=\"Picture " + n
+    const std::string name =
+        floating && !floating->name.empty() ? Escape(floating->name) : "Picture " + n;
+    std::string frame;
+    if (floating)
+        frame =
+            "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
+            "simplePos=\"0\" relativeHeight=\""
+            + std::to_string(251659264 + number)
+            + "\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos "
+              "x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\"><wp:posOffset>"
+            + std::to_string(std::lround(floating->left * 12700.0))
+            + "</wp:posOffset></wp:positionH><wp:positionV "
+              "relativeFrom=\"paragraph\"><wp:posOffset>"
+            + std::to_string(std::lround(floating->top * 12700.0))
+            + "</wp:posOffset></wp:positionV><wp:extent cx=\"" + cx + "\" cy=\"" + cy
+            + "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare "
+              "wrapText=\"bothSides\"/>";
+    else
+        frame = "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"" + cx
+                + "\" cy=\"" + cy + "\"/>";
+    m_out += "<w:r>" + RunProperties(format) + "<w:drawing>" + frame + "<wp:docPr id=\"" + n
+             + "\" name=\"" + name
              + "\"/><a:graphic><a:graphicData "
                "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:"
                "nvPicPr><pic:cNvPr id=\""
@@ -244,7 +269,8 @@ void DocumentWriter::Drawing(const Picture& picture, const CharFormat& format)
              + cx + "\" cy=\"" + cy
              + "\"/></a:xfrm><a:prstGeom "
                "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></"
-               "a:graphic></wp:inline></w:drawing></w:r>";
+               "a:graphic>"
+             + (floating ? "</wp:anchor>" : "</wp:inline>") + "</w:drawing></w:r>";
 }
 
 /// The picture an embedded object shows in the text: a speaker for sounds, a film frame for
@@ -351,6 +377,8 @@ std::string DocumentWriter::Body()
         note(mark);
     for (const auto& mark : m_model.fields)
         note(mark);
+    for (const auto& shape : m_model.shapes)
+        note(shape);
 
     TablePlace open; // the cells the last paragraph lay in
     for (long start = 0; start < m_model.Length();) {
@@ -1053,6 +1081,9 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
     // An embedded object being read: its icon's size and title come before the object itself.
     std::optional<Picture> object;
     TablePlace place; // the cells being read, outermost table first
+    // A drawing anchored beside the text: its offsets and name come before its picture.
+    std::optional<ShapeMark> floating;
+    char offsetAxis = 0; // 'h' or 'v' inside the anchor's position
     const auto position = [&read] { return static_cast<long>(read.cells.size()); };
     const auto add = [&read, &paragraphStyle](char16_t ch) {
         Cell cell;
@@ -1128,6 +1159,10 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
                 fields.pop_back();
             } else if (name == QLatin1String("object")) {
                 object.reset();
+            } else if (name == QLatin1String("anchor")) {
+                floating.reset();
+            } else if (name == QLatin1String("positionH") || name == QLatin1String("positionV")) {
+                offsetAxis = 0;
             }
             continue;
         }
@@ -1227,6 +1262,17 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             cell.style = paragraphStyle;
             cell.picture = static_cast<int>(read.pictures.size()) - 1;
             read.cells.push_back(cell);
+        } else if (name == QLatin1String("anchor") && inParagraph) {
+            floating.emplace();
+        } else if ((name == QLatin1String("positionH") || name == QLatin1String("positionV"))
+                   && floating) {
+            offsetAxis = name == QLatin1String("positionH") ? 'h' : 'v';
+        } else if (name == QLatin1String("posOffset") && floating && offsetAxis != 0) {
+            const float points = reader.readElementText().toFloat() / 12700.0f;
+            (offsetAxis == 'h' ? floating->left : floating->top) =
+                std::isfinite(points) ? points : 0;
+        } else if (name == QLatin1String("docPr") && floating) {
+            floating->name = attribute("name");
         } else if (name == QLatin1String("extent") && inParagraph) {
             // The size of the drawing that follows.
             Picture picture;
@@ -1244,6 +1290,14 @@ bool ReadDocxPackage(const std::string& path, DocumentModel& model, DocumentPart
             picture.data = std::move(data);
             const size_t dot = target->second.find_last_of('.');
             picture.extension = dot == std::string::npos ? "png" : target->second.substr(dot + 1);
+            if (floating) {
+                floating->start = floating->end = position();
+                floating->id = read.nextShape++;
+                floating->picture = static_cast<int>(read.pictures.size()) - 1;
+                read.shapes.push_back(*floating);
+                floating.reset();
+                continue;
+            }
             Cell cell;
             cell.ch = u'\uFFFC';
             cell.style = paragraphStyle;

@@ -1374,3 +1374,204 @@ TEST_F(WordTableTest, TablesShowTheirRowsCellsAndNestedTables)
     EXPECT_EQ(gone.p, nullptr);
     EXPECT_NE(after.p, nullptr);
 }
+
+// Floating pictures: anchored to a paragraph, not part of its text or inline pictures, written
+// as drawing anchors with their offsets and read back; copied when selected; gone with their
+// paragraph or when deleted.
+TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParagraphs)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    const std::string written = (m_folder / "floating.docx").string();
+    {
+        WordRef<Word::_Document> document;
+        document.p = Add(application, "Classic_word.dot");
+        ASSERT_NE(document.p, nullptr);
+        WordRef<Word::Selection> selection;
+        ASSERT_EQ(application->get_Selection(&selection), S_OK);
+        Type(selection, "Before");
+        selection->TypeParagraph();
+        Type(selection, "Beside the picture");
+        selection->TypeParagraph();
+        Type(selection, "After");
+        WordRef<Word::Paragraphs> paragraphs;
+        document->get_Paragraphs(&paragraphs);
+        WordRef<Word::Paragraph> second;
+        paragraphs->Item(2, &second);
+        WordRef<Word::Range> anchor;
+        second->get_Range(&anchor);
+        WordRef<Word::Shapes> shapes;
+        ASSERT_EQ(document->get_Shapes(&shapes), S_OK);
+        _variant_t missing = Missing(), left(30.0F), top(-12.5F), width(96.0F), height(48.0F),
+                   range(static_cast<IDispatch*>(anchor.p));
+        WordRef<Word::Shape> shape;
+        ASSERT_EQ(shapes->AddPicture(_bstr_t((kWordData + "/picture.png").c_str()), &missing,
+                                     &missing, &left, &top, &width, &height, &range, &shape),
+                  S_OK);
+        WordRef<Word::Shape> refused;
+        EXPECT_NE(shapes->AddPicture(_bstr_t((m_folder / "none.png").string().c_str()), &missing,
+                                     &missing, &left, &top, &width, &height, &range, &refused),
+                  S_OK);
+        _variant_t name(written.c_str());
+        ASSERT_EQ(document->SaveAs(&name), S_OK);
+        _variant_t no(static_cast<LONG>(0));
+        document->Close(&no);
+    }
+    const std::string xml = PartOf(written, "word/document.xml");
+    EXPECT_NE(xml.find("<wp:anchor"), std::string::npos);
+    EXPECT_NE(xml.find("<wp:positionH relativeFrom=\"column\"><wp:posOffset>381000<"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>-158750<"),
+              std::string::npos);
+    EXPECT_EQ(xml.find("<wp:inline"), std::string::npos);
+
+    WordRef<Word::Documents> documents;
+    ASSERT_EQ(application->get_Documents(&documents), S_OK);
+    _variant_t name(written.c_str()), one(static_cast<LONG>(1)), zero(static_cast<LONG>(0)),
+        empty(""), format(static_cast<LONG>(0)), encoding(static_cast<LONG>(50001));
+    WordRef<Word::_Document> opened;
+    ASSERT_EQ(documents->Open(&name, &one, &one, &zero, &empty, &empty, &zero, &empty, &empty,
+                              &format, &encoding, &one, &opened.p),
+              S_OK);
+    WordRef<Word::Paragraphs> paragraphs;
+    opened->get_Paragraphs(&paragraphs);
+    const auto shapesOf = [&paragraphs](long index, Word::ShapeRange** ppShapes) {
+        WordRef<Word::Paragraph> paragraph;
+        paragraphs->Item(index, &paragraph);
+        WordRef<Word::Range> range;
+        paragraph->get_Range(&range);
+        long count = -1;
+        EXPECT_EQ(range->get_ShapeRange(ppShapes), S_OK);
+        (*ppShapes)->get_Count(&count);
+        WordRef<Word::InlineShapes> inline_;
+        range->get_InlineShapes(&inline_);
+        long inlineCount = -1;
+        inline_->get_Count(&inlineCount);
+        EXPECT_EQ(inlineCount, 0) << "a floating picture is no inline picture";
+        return count;
+    };
+    {
+        WordRef<Word::ShapeRange> none, after;
+        EXPECT_EQ(shapesOf(1, &none.p), 0);
+        EXPECT_EQ(shapesOf(3, &after.p), 0);
+    }
+    WordRef<Word::ShapeRange> beside;
+    ASSERT_EQ(shapesOf(2, &beside.p), 1);
+    _variant_t first(static_cast<LONG>(1)), second(static_cast<LONG>(2));
+    WordRef<Word::Shape> shape, missingShape;
+    EXPECT_NE(beside->Item(&second, &missingShape), S_OK);
+    ASSERT_EQ(beside->Item(&first, &shape), S_OK);
+    long type = 0;
+    float left = 0, top = 0, width = 0, height = 0;
+    shape->get_Type(&type);
+    shape->get_Left(&left);
+    shape->get_Top(&top);
+    shape->get_Width(&width);
+    shape->get_Height(&height);
+    EXPECT_EQ(type, Word::msoPicture);
+    EXPECT_NEAR(left, 30.0F, 0.01F);
+    EXPECT_NEAR(top, -12.5F, 0.01F);
+    EXPECT_NEAR(width, 96.0F, 0.01F);
+    EXPECT_NEAR(height, 48.0F, 0.01F);
+    WordRef<Word::Range> anchor;
+    ASSERT_EQ(shape->get_Anchor(&anchor), S_OK);
+    BSTR anchorText = nullptr;
+    anchor->get_Text(&anchorText);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(anchorText, false)), "B");
+    BSTR text = nullptr;
+    WordRef<Word::Range> content;
+    opened->get_Content(&content);
+    content->get_Text(&text);
+    EXPECT_STREQ(static_cast<const char*>(_bstr_t(text, false)),
+                 "Before\rBeside the picture\rAfter\r")
+        << "a floating picture has no place in the text";
+
+    // Selected, the shape is what the selection copies.
+    _variant_t replace = Missing();
+    ASSERT_EQ(shape->Select(&replace), S_OK);
+    WordRef<Word::Selection> selection;
+    ASSERT_EQ(application->get_Selection(&selection), S_OK);
+    ASSERT_EQ(selection->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    HANDLE hRtf = GetClipboardData(RegisterClipboardFormatA("Rich Text Format"));
+    ASSERT_NE(hRtf, nullptr);
+    const std::string rtf(static_cast<const char*>(GlobalLock(hRtf)));
+    GlobalUnlock(hRtf);
+    EXPECT_NE(rtf.find("\\pict"), std::string::npos);
+    EXPECT_EQ(rtf.find("Beside"), std::string::npos);
+    EmptyClipboard();
+    CloseClipboard();
+    // Once the selection moves, it copies text again.
+    anchor->Select();
+    ASSERT_EQ(selection->Copy(), S_OK);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    EmptyClipboard();
+    CloseClipboard();
+
+    // The shape goes when deleted; a range made before keeps its other members' numbers.
+    ASSERT_EQ(shape->Delete(), S_OK);
+    EXPECT_NE(shape->Delete(), S_OK);
+    EXPECT_NE(shape->get_Left(&left), S_OK);
+    WordRef<Word::Shapes> all;
+    opened->get_Shapes(&all);
+    long count = -1;
+    all->get_Count(&count);
+    EXPECT_EQ(count, 0);
+    {
+        WordRef<Word::ShapeRange> again;
+        EXPECT_EQ(shapesOf(2, &again.p), 0);
+    }
+
+    // A shape goes with the paragraph it is anchored to, and follows the text deleted before.
+    const std::string twice = (m_folder / "twice.docx").string();
+    {
+        WordRef<Word::Range> whole;
+        opened->get_Content(&whole);
+        WordRef<Word::Paragraph> p1, p3;
+        paragraphs->Item(1, &p1);
+        paragraphs->Item(3, &p3);
+        WordRef<Word::Range> r1, r3;
+        p1->get_Range(&r1);
+        p3->get_Range(&r3);
+        _variant_t missing = Missing(), zeroPoints(0.0F), r3Anchor(static_cast<IDispatch*>(r3.p)),
+                   r1Anchor(static_cast<IDispatch*>(r1.p));
+        WordRef<Word::Shape> late, early;
+        ASSERT_EQ(all->AddPicture(_bstr_t((kWordData + "/picture.png").c_str()), &missing, &missing,
+                                  &zeroPoints, &zeroPoints, &missing, &missing, &r3Anchor, &late),
+                  S_OK);
+        ASSERT_EQ(all->AddPicture(_bstr_t((kWordData + "/picture.png").c_str()), &missing, &missing,
+                                  &zeroPoints, &zeroPoints, &missing, &missing, &r1Anchor, &early),
+                  S_OK);
+        float naturalWidth = 0;
+        late->get_Width(&naturalWidth);
+        EXPECT_NEAR(naturalWidth, 48.0F, 0.01F) << "64 pixels at 96 to the inch";
+        WordRef<Word::Shape> byNumber;
+        _variant_t one1(static_cast<LONG>(1));
+        ASSERT_EQ(all->Item(&one1, &byNumber), S_OK);
+        BSTR byName = nullptr, earlyName = nullptr;
+        byNumber->get_Name(&byName);
+        early->get_Name(&earlyName);
+        EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(byName, false))),
+                  std::string(static_cast<const char*>(_bstr_t(earlyName, false))))
+            << "the document's shapes come in the order of their anchors";
+        long deleted = 0;
+        _variant_t unit(static_cast<LONG>(1)), n(static_cast<LONG>(1));
+        ASSERT_EQ(r1->Delete(&unit, &n, &deleted), S_OK);
+        EXPECT_NE(early->get_Left(&left), S_OK) << "gone with its paragraph";
+        ASSERT_EQ(late->get_Anchor(&anchor), S_OK);
+        anchor->get_Text(&anchorText);
+        EXPECT_STREQ(static_cast<const char*>(_bstr_t(anchorText, false)), "A");
+        all->get_Count(&count);
+        EXPECT_EQ(count, 1);
+        _variant_t twiceName(twice.c_str());
+        ASSERT_EQ(opened->SaveAs(&twiceName), S_OK);
+    }
+    const std::string twiceXml = PartOf(twice, "word/document.xml");
+    const size_t drawing = twiceXml.find("<wp:anchor");
+    ASSERT_NE(drawing, std::string::npos);
+    EXPECT_EQ(twiceXml.find("<wp:anchor", drawing + 1), std::string::npos);
+    EXPECT_LT(twiceXml.find(">Beside the picture<"), drawing);
+    EXPECT_LT(drawing, twiceXml.find(">After<"));
+}
