@@ -12,7 +12,9 @@
 #include "exchange/PowerPointImport.h"
 #include "exchange/Word.h"
 #include "exchange/WordImport.h"
+#include "presentation/Px8Import.h"
 #include "res/EditingRes.h"
+#include "res/PresentationRes.h"
 #include "res/ShellRes.h"
 #include "res/StatesRes.h"
 #include "res/TasksRes.h"
@@ -29,6 +31,7 @@
 #include <Speller/ScOptionsDlg.h>
 #include <Speller/SpellerApp.h>
 
+#include <afxdlgs.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -610,6 +613,27 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
         bContinue = false;
         return true;
     }
+    if (nID == ID_PRESENTATION_IMPORT && !bUpdate) {
+        // A new map of the clean template takes the presentation; one that could not be read
+        // is closed again.
+        auto* pApp = dynamic_cast<CMindMapApp*>(AfxGetApp());
+        CString filter;
+        filter.LoadString(IDS_PX8_FILTER);
+        CFileDialog dialog(TRUE, "px8", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter,
+                           this);
+        if (pApp && pApp->m_pDocManager && dialog.DoModal() == IDOK) {
+            pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
+                                         + "Clean Mindmap.ndt");
+            pApp->m_pDocManager->OnFileNew();
+            CMindMapDoc* pDocument = GetActiveMindMapDoc();
+            if (pDocument && !CPx8Import::ImportIntoMap(pDocument, dialog.GetPathName())) {
+                AfxMessageBox(IDS_PX8_IMPORT_FAILED);
+                pDocument->OnCloseDocument();
+            }
+        }
+        bContinue = false;
+        return true;
+    }
     if (IsExportCommand(nID)) {
         // The starters come with their engines; until then the commands only answer disabled.
         if (bUpdate) {
@@ -621,7 +645,7 @@ bool CMainFrame::RouteFrameCommand(UINT nID, int nCode, CCmdUI* pCmdUI, bool& bC
                 pRoot && CString(platform::TypeName(typeid(*pRoot))) == "CTimeLineDocumentNode";
             state.bMapOrGanttView =
                 FindEnabledView(RUNTIME_CLASS(CMindMapView)) || (pDoc && pDoc->GetGanttView());
-            state.nEngines = kPictureEngine;
+            state.nEngines = kPictureEngine | kPresentationEngine;
             if (nID == ID_HTML_QUICK_EXPORT || nID == ID_HTML_EXPORT_WIZARD)
                 state.nEngines |= kHtmlEngine;
             if (nID == ID_WORD_QUICK_EXPORT || nID == ID_WORD_ADVANCED_EXPORT

@@ -11,6 +11,7 @@
 #include "exchange/XMLFileBrowser.h"
 #include "exchange/XMLFilterEntry.h"
 #include "exchange/XMLImportJob.h"
+#include "presentation/Px8ExportStarter.h"
 #include "res/ShellRes.h"
 #include "res/TasksRes.h"
 #include "res/WordRes.h"
@@ -49,6 +50,14 @@ void CMainFrame::StartExport(UINT nID)
     }
     if (nID == ID_HTML_EXPORT_WIZARD) {
         CHtmlExportWizard::Run(this, pDoc);
+        return;
+    }
+    if (nID == ID_PRESENTATION_QUICK_EXPORT) {
+        CPx8ExportStarter::QuickExport(this, pDoc);
+        return;
+    }
+    if (nID == ID_PRESENTATION_EXPORT_WIZARD) {
+        CPx8ExportStarter::ExportWizard(this, pDoc);
         return;
     }
     const char* pszModule = nullptr;
@@ -124,6 +133,8 @@ bool CMainFrame::IsExportCommand(UINT nID)
     case ID_RTF_ADVANCED_EXPORT:
     case ID_PICTURE_EXPORT:
     case ID_WORD_IMPORT:
+    case ID_PRESENTATION_QUICK_EXPORT:
+    case ID_PRESENTATION_EXPORT_WIZARD:
     case ID_PRESENTATION_IMPORT:
         return true;
     default:
@@ -157,6 +168,9 @@ bool CMainFrame::IsExportCommandEnabled(UINT nID, const ExportCommandState& stat
         return state.bMapOrGanttView && has(kPictureEngine);
     case ID_WORD_IMPORT:
         return state.nWordVersion >= kFirstOfficeVersion && has(kWordEngine);
+    case ID_PRESENTATION_QUICK_EXPORT:
+    case ID_PRESENTATION_EXPORT_WIZARD:
+        return state.bViewActive && has(kPresentationEngine);
     case ID_PRESENTATION_IMPORT:
         return has(kPresentationEngine);
     default:

@@ -143,6 +143,12 @@ void CPx8Export::SetPageSize(int width, int height)
     m_pageSize.cy = height;
 }
 
+CPx8Export* CPx8Export::FindExportModule(CMindMapBaseDoc* pDocument)
+{
+    return pDocument ? dynamic_cast<CPx8Export*>(pDocument->GetExportModule("CPx8Export", true))
+                     : nullptr;
+}
+
 void CPx8Export::SetInclude(bool CPx8Export::*pFlag, bool bValue)
 {
     SetDirty();

@@ -20,6 +20,7 @@ class CBaseNode;
 class CContainerProvider;
 class CLayoutObject;
 class CLayoutObjectList;
+class CMindMapBaseDoc;
 class CNode;
 class CNoteTextView;
 class CTextView;
@@ -102,6 +103,10 @@ public:
     /// or the run broke off; -2 when the source presentation is not the one the map recorded.
     virtual int Run();
 
+    /// The map's export module, made with the defaults when the map has none; null when it
+    /// cannot be made.
+    static CPx8Export* FindExportModule(CMindMapBaseDoc* pDocument);
+
     int Execute() override { return Run(); }
     void CleanUp() override;
     bool Save(CStorage* pStorage, bool bDeep) override;
@@ -120,6 +125,8 @@ public:
     /// Takes ownership; the earlier storage is deleted. Does not mark the module changed.
     void SetTemplateStorage(CXMLStorageManager* pStorage);
     CXMLStorageManager* GetTemplateStorage() const { return m_pTemplateStorage.get(); }
+    /// The table of the stored template, where a new template storage keeps its objects.
+    CPOM* GetTemplateTable() { return &m_templateTable; }
     /// The source presentation to update; empty for a new one.
     void SetSourcePath(const CString& path) { m_sourcePath = path; }
 

@@ -1,10 +1,15 @@
 #pragma once
 
-// Texts of the Pravex presentation export. Numbers shared with other rooms (364 "Picture",
-// 381 "Saving file...", 395 "Export settings saved", 397 "File already exists...") are
-// defined there with the same texts.
+// Texts and dialogs of the Pravex presentation export and import. Numbers shared with other rooms
+// (206 "The file '%s' is in use...", 300 "Select Link Types", 317 "Export", 364 "Picture", 381
+// "Saving file...", 395 "Export settings saved", 397 "File already exists...", and the "Options"
+// dialog 755 of both quick exports) are defined there with the same texts.
 
+#define IDS_PX8_FILE_IN_USE 206
 #define IDS_PX8_FILTER 233
+#define IDS_PX8_INVALID_FOLDER 244
+#define IDS_PX8_LINK_TYPES 300
+#define IDS_PX8_EXPORT_TAB 317
 #define IDS_PX8_PAGE 350
 #define IDS_PX8_TEXT 360
 #define IDS_PX8_BUTTON 361
@@ -50,5 +55,37 @@
 #define IDS_PX8_SAVING 381
 #define IDS_PX8_FINISHED 382
 #define IDS_PX8_EXPORTING_PAGES 383
+#define IDS_PX8_SETTINGS_SAVED 395
+#define IDS_PX8_UPDATE_NEEDED 396
+#define IDS_PX8_OVERWRITE 397
+#define IDS_PX8_CREATING_BRANCHES 438
+#define IDS_PX8_IMPORTING_CONTENTS 439
 #define IDS_PX8_OPEN_ORIGINAL 517
 #define IDS_PX8_DOCUMENT_MISMATCH 519
+#define IDS_PX8_IMPORT_FAILED 528
+
+// Help context of both export dialogs.
+#define IDH_PX8_EXPORT 90
+
+#define IDD_PX8_QUICK_EXPORT 789
+#define IDC_PX8_QUICK_PATH 1089
+#define IDC_PX8_QUICK_BROWSE 1087
+#define IDC_PX8_SIZE_640 1244
+#define IDC_PX8_SIZE_800 1245
+#define IDC_PX8_SIZE_1024 1246
+#define IDC_PX8_DESIGN_LAST 1247
+#define IDC_PX8_DESIGN_PREDEFINED 1248
+#define IDC_PX8_DESIGN_BLANK 1249
+#define IDC_PX8_QUICK_OPTIONS 1237
+#define IDC_PX8_QUICK_HELP 1227
+
+// The quick export's options: the web export's dialog, tab 1148 and help 1227 in it.
+#define IDD_PX8_QUICK_OPTIONS 755
+#define IDC_PX8_QUICK_OPTIONS_TAB 1148
+
+// The export wizard's destination page.
+#define IDD_PX8_WIZ_DESTINATION 1283
+#define IDC_PX8_WIZ_TAB 1148
+#define IDC_PX8_WIZ_PATH 1306
+#define IDC_PX8_WIZ_BROWSE 1010
+#define IDC_PX8_WIZ_COPY_FILES 1310
