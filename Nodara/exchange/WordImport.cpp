@@ -182,6 +182,20 @@ bool StartsWithNoCase(const CString& text, const char* start)
     return text.GetLength() >= n && text.Left(n).CompareNoCase(start) == 0;
 }
 
+/// Deletes every table of one kind (of contents, authorities or figures) from the end, so the
+/// indexes still to come stay valid.
+template <class Tables, class Table> void DeleteAllWordTables(Tables* pTables)
+{
+    long count = 0;
+    if (!pTables || FAILED(pTables->get_Count(&count)))
+        return;
+    for (long i = count; i >= 1; --i) {
+        WordImportPtr<Table> table;
+        if (SUCCEEDED(pTables->Item(i, &table)) && table)
+            table->Delete();
+    }
+}
+
 } // namespace
 
 CWordImport::CWordImport(CMindMapDoc* pDocument)
@@ -400,36 +414,18 @@ bool CWordImport::Import()
     ImportSummary(m_pWordDocument, dynamic_cast<CSummaryInfo*>(m_pDocument));
     {
         WordImportPtr<Word::TablesOfContents> tables;
-        long count = 0;
-        if (SUCCEEDED(m_pWordDocument->get_TablesOfContents(&tables)) && tables
-            && SUCCEEDED(tables->get_Count(&count)))
-            for (long i = count; i >= 1; --i) {
-                WordImportPtr<Word::TableOfContents> table;
-                if (SUCCEEDED(tables->Item(i, &table)) && table)
-                    table->Delete();
-            }
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfContents(&tables)))
+            DeleteAllWordTables<Word::TablesOfContents, Word::TableOfContents>(tables.Get());
     }
     {
         WordImportPtr<Word::TablesOfAuthorities> tables;
-        long count = 0;
-        if (SUCCEEDED(m_pWordDocument->get_TablesOfAuthorities(&tables)) && tables
-            && SUCCEEDED(tables->get_Count(&count)))
-            for (long i = count; i >= 1; --i) {
-                WordImportPtr<Word::TableOfAuthorities> table;
-                if (SUCCEEDED(tables->Item(i, &table)) && table)
-                    table->Delete();
-            }
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfAuthorities(&tables)))
+            DeleteAllWordTables<Word::TablesOfAuthorities, Word::TableOfAuthorities>(tables.Get());
     }
     {
         WordImportPtr<Word::TablesOfFigures> tables;
-        long count = 0;
-        if (SUCCEEDED(m_pWordDocument->get_TablesOfFigures(&tables)) && tables
-            && SUCCEEDED(tables->get_Count(&count)))
-            for (long i = count; i >= 1; --i) {
-                WordImportPtr<Word::TableOfFigures> table;
-                if (SUCCEEDED(tables->Item(i, &table)) && table)
-                    table->Delete();
-            }
+        if (SUCCEEDED(m_pWordDocument->get_TablesOfFigures(&tables)))
+            DeleteAllWordTables<Word::TablesOfFigures, Word::TableOfFigures>(tables.Get());
     }
     {
         WordImportPtr<Word::InlineShapes> shapes;
