@@ -1475,6 +1475,7 @@ TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParag
     EXPECT_NEAR(height, 48.0F, 0.01F);
     WordRef<Word::Range> anchor;
     ASSERT_EQ(shape->get_Anchor(&anchor), S_OK);
+    fprintf(stderr,"REF at start %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     BSTR anchorText = nullptr;
     anchor->get_Text(&anchorText);
     EXPECT_STREQ(static_cast<const char*>(_bstr_t(anchorText, false)), "B");
@@ -1503,7 +1504,9 @@ TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParag
     EmptyClipboard();
     CloseClipboard();
     // Once the selection moves, it copies text again.
+    fprintf(stderr,"REF before select %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     anchor->Select();
+    fprintf(stderr,"REF after select %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     ASSERT_EQ(selection->Copy(), S_OK);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
@@ -1560,8 +1563,9 @@ TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParag
         _variant_t unit(static_cast<LONG>(1)), n(static_cast<LONG>(1));
         ASSERT_EQ(r1->Delete(&unit, &n, &deleted), S_OK);
         EXPECT_NE(early->get_Left(&left), S_OK) << "gone with its paragraph";
-        ASSERT_EQ(late->get_Anchor(&anchor), S_OK);
-        anchor->get_Text(&anchorText);
+        WordRef<Word::Range> lateAnchor;
+        ASSERT_EQ(late->get_Anchor(&lateAnchor), S_OK);
+        lateAnchor->get_Text(&anchorText);
         EXPECT_STREQ(static_cast<const char*>(_bstr_t(anchorText, false)), "A");
         all->get_Count(&count);
         EXPECT_EQ(count, 1);
