@@ -1475,7 +1475,6 @@ TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParag
     EXPECT_NEAR(height, 48.0F, 0.01F);
     WordRef<Word::Range> anchor;
     ASSERT_EQ(shape->get_Anchor(&anchor), S_OK);
-    fprintf(stderr,"REF at start %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     BSTR anchorText = nullptr;
     anchor->get_Text(&anchorText);
     EXPECT_STREQ(static_cast<const char*>(_bstr_t(anchorText, false)), "B");
@@ -1504,9 +1503,7 @@ TEST_F(WordApplicationTest, FloatingPicturesTravelInDrawingAnchorsWithTheirParag
     EmptyClipboard();
     CloseClipboard();
     // Once the selection moves, it copies text again.
-    fprintf(stderr,"REF before select %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     anchor->Select();
-    fprintf(stderr,"REF after select %lu\n",(unsigned long)(anchor->AddRef()));anchor->Release();
     ASSERT_EQ(selection->Copy(), S_OK);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
