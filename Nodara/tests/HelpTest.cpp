@@ -28,11 +28,11 @@ std::string ReadText(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The topics named by the program's help calls: F1 (7), the New Document dialog (9), Options
-// (23), the print preview (28), the calendar options (70), Set Password (76), the task list
-// synchronisation (84), the Export Wizard for a presentation (91) and for the web with its
-// placement dialog (94), and the spelling library's two dialogs (111, 112).
-const int kTopics[] = {7, 9, 23, 28, 70, 76, 84, 91, 94, 111, 112};
+// Every topic the program's help calls name (scripts/help-topics lists where): F1 and the
+// map (7), Help > Shortcuts (8), the dialogs' Help buttons, the Media Shelf's (32) and the
+// spelling library's (111, 112).
+const int kTopics[] = {1,  7,  8,  9,  15, 18, 19, 23, 24, 25, 28, 32, 36, 38,  46,  47,  50,  57,
+                       70, 71, 72, 74, 75, 76, 79, 84, 90, 91, 93, 94, 96, 109, 111, 112, 113, 119};
 
 class HelpTest : public ProfileTest
 {

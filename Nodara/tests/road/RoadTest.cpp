@@ -2071,6 +2071,7 @@ public:
             return true;
         });
         Choose(OpenMenu("Help"), "Contents");
+        Choose(OpenMenu("Help"), "Shortcuts");
         m_person.Key(VK_F1);
         m_person.WithDialog([this] { m_person.KeyWith(VK_CONTROL, 'N'); },
                             [this](HWND hDialog) {
@@ -2084,7 +2085,8 @@ public:
         platform::SetShellExecuteHook({});
         const fs::path help = fs::path(road::App().m_pszHelpFilePath).parent_path() / "help";
         const std::vector<std::string> pages = {
-            (help / "index.html").string(), (help / "7.html").string(), (help / "9.html").string()};
+            (help / "index.html").string(), (help / "8.html").string(), (help / "7.html").string(),
+            (help / "9.html").string()};
         EXPECT_EQ(opened, pages);
         for (const std::string& page : pages)
             EXPECT_TRUE(fs::exists(page)) << page;
