@@ -7,6 +7,7 @@
 
 #include <NdBase/DocumentNode.h>
 #include <NdBase/NodeView.h>
+#include <Vault/Repository.h>
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +145,22 @@ void BM_OpenSavedMap(benchmark::State& state)
     OpenEach(state, FittedMapFile());
 }
 BENCHMARK(BM_OpenSavedMap)->Unit(benchmark::kMillisecond);
+
+/// The floor under BM_OpenSavedMap: the same file read into fresh memory and its content
+/// inflated and checked, as opening does before it reads any object.
+void BM_ReadAndInflateSavedMap(benchmark::State& state)
+{
+    const std::string& path = FittedMapFile();
+    for (auto _ : state) {
+        auto pRepository = std::make_unique<CRepository>();
+        if (pRepository->Load(path.c_str()) != CRepository::LOADED)
+            state.SkipWithError("the map's file did not load");
+        state.PauseTiming();
+        pRepository.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadAndInflateSavedMap)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTypedMap(benchmark::State& state)
 {

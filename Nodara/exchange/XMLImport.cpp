@@ -125,6 +125,7 @@ CString XmlImportDecimal(DWORD argb)
 
 CXMLImport::CXMLImport(CMindMapDoc* pDocument)
     : CImportBase(pDocument)
+    , m_nTextLimit(XmlImportTextLimit())
 {
     CLSID clsid{};
     XmlImportCheck(CLSIDFromProgID(_bstr_t("Msxml2.DOMDocument.4.0"), &clsid));
@@ -803,7 +804,7 @@ void CXMLImport::ReadBranch(IXMLDOMNode* pBranch, CBaseNode* pParent)
     CString text = Text(pText);
     const CString who = Who(pBranch, text);
     // The editors keep no more than this; a longer name would be cut at its first edit.
-    if (const int limit = XmlImportTextLimit(); text.GetLength() > limit) {
+    if (const int limit = m_nTextLimit; text.GetLength() > limit) {
         text = text.Left(limit);
         CString change;
         change.Format("%s: the name was cut to %i characters.", who.GetString(), limit);

@@ -143,5 +143,7 @@ private:
     int m_nExtracted = 0;
     int m_nBranchesRead = 0;
     int m_nBranchesPerTic = 1;
+    // Read once: a registry read for every branch took a third of a large import.
+    int m_nTextLimit = 1024;
     std::unique_ptr<CTEditWnd> m_pTextConverter;
 };
