@@ -18,7 +18,8 @@
 //   BM_FrameWordImport           BM_WordImport
 //   BM_FrameExportWizard         BM_WebExportLevelList
 // and some have none: the wizard's template page (BM_FrameWizardTemplatePage), its full-size
-// preview (BM_FrameFullSizePreview) and Cancel in its progress (BM_FrameExportWizardCancel).
+// preview (BM_FrameFullSizePreview) and Cancel in its progress while pages are written or the
+// site map's picture is drawn (BM_FrameExportWizardCancel).
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
@@ -40,6 +41,7 @@
 #include "tasks/TimeTypeProjectManagement.h"
 #include "timeline/TimeLineDocumentNode.h"
 #include "web/HtmlExport.h"
+#include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
@@ -908,6 +910,10 @@ struct FrameBenchCancelWatch
     std::clock_t answeredCpu = 0;
     bool bProgressGone = false;
     std::vector<std::string> messages;
+    // Clicked while the site map's picture is drawn, not once pages are written.
+    bool bInPicture = false;
+    fs::path picture; // the picture's file, there once it is drawn
+    int nSeenDrawing = 0;
 };
 FrameBenchCancelWatch* g_pFrameBenchCancelWatch = nullptr;
 
@@ -923,11 +929,18 @@ void CALLBACK FrameBenchOnCancelTimer(HWND, UINT, UINT_PTR, DWORD)
             std::max(pWatch->longestGap, std::chrono::duration<double>(now - pWatch->last).count());
     pWatch->hProgress = hActive;
     pWatch->last = now;
-    // A hundred pages written: the export is under way, past its preparations.
     CHtmlExport* pExport = pWatch->pExport;
-    if (pExport->GetProgressDescription() != "Exporting pages..."
-        || pExport->GetCurrentProgressTic() < std::min(100, pExport->GetMaxProgressTic()))
+    if (pWatch->bInPicture) {
+        // The picture's size is known once its drawing starts; seen twice before its file is
+        // there, a part of it was drawn in between.
+        if (pExport->GetSiteMapImageSize().cx == 0 || fs::exists(pWatch->picture)
+            || ++pWatch->nSeenDrawing < 2)
+            return;
+    } else if (pExport->GetProgressDescription() != "Exporting pages..."
+               || pExport->GetCurrentProgressTic() < std::min(100, pExport->GetMaxProgressTic())) {
+        // A hundred pages written: the export is under way, past its preparations.
         return;
+    }
     HWND hCancel = ::GetDlgItem(hActive, IDCANCEL);
     RECT button{};
     ::GetWindowRect(hCancel, &button);
@@ -940,9 +953,11 @@ void CALLBACK FrameBenchOnCancelTimer(HWND, UINT, UINT_PTR, DWORD)
 
 /// File > Export > HTML > Export Wizard on a map of `state.range(0)` topics, Finish on the
 /// destination page, and Cancel clicked in the progress dialog once a hundred pages are
-/// written. The time is from the click to the message that the export did not complete, with
-/// the progress dialog gone; "longest_wait_ms" is the longest the program served no message
-/// before the click, which a click at any moment may have to wait.
+/// written, or with `state.range(1)` while the site map's picture is drawn (a map of its own
+/// for each run: the picture's size is known from the run before). The time is from the click to
+/// the message that the export did not complete, with the progress dialog gone; "longest_wait_ms"
+/// is the longest the program served no message before the click, which a click at any moment may
+/// have to wait.
 void BM_FrameExportWizardCancel(benchmark::State& state)
 {
     const int nTopics = static_cast<int>(state.range(0));
@@ -963,6 +978,8 @@ void BM_FrameExportWizardCancel(benchmark::State& state)
     for (auto _ : state) {
         FrameBenchCancelWatch watch;
         watch.pExport = pExport;
+        watch.bInPicture = state.range(1) != 0;
+        watch.picture = (CImageExport::TempFolder() + "sitemap.jpg").GetString();
         g_pFrameBenchCancelWatch = &watch;
         platform::SetMessageBoxHook([&watch](HWND, const char* text, const char*, UINT) {
             if (watch.messages.empty()) {
@@ -1031,6 +1048,7 @@ void BM_FrameExportWizardCancel(benchmark::State& state)
     state.counters["pages_written"] = nPages;
     state.counters["longest_wait_ms"] = longest * 1000;
     state.counters["cancel_cpu_ms"] = cpu * 1000;
+    state.counters["picture_height"] = pExport->GetSiteMapImageSize().cy;
     CloseAll();
 }
 
@@ -1069,8 +1087,15 @@ void RegisterFrameBenchmarks()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FrameExportWizardCancel/10000", BM_FrameExportWizardCancel)
-        ->Arg(10000)
+        ->Args({10000, 0})
         ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FrameExportWizardCancel/10000/sitemap",
+                                 BM_FrameExportWizardCancel)
+        ->Args({10000, 1})
+        ->Iterations(1)
+        ->Repetitions(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {

@@ -27,15 +27,18 @@ void CHtmlButton::MakeStyleSheet(const CString& styleName)
 
 CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
 {
+    return RenderStateImage(nState, htmlExport, GetFittedText());
+}
+
+CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted)
+{
     const CString source = ResolveImagePath(nState == 0   ? GetDefaultImagePath()
                                             : nState == 1 ? GetHoveredImagePath()
                                                           : GetPressedImagePath());
     const CRect rc = GetGlobalPositionRect();
     const int W = rc.Width();
     const int H = rc.Height();
-    Gdiplus::Bitmap picture(CStringW(source).GetString());
-    if (source.IsEmpty() || picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0
-        || picture.GetHeight() == 0 || W <= 0 || H <= 0)
+    if (source.IsEmpty() || W <= 0 || H <= 0)
         return CString();
 
     const DWORD color = nState == 0   ? GetTextColor()
@@ -48,7 +51,7 @@ CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
                 static_cast<unsigned long>(color), m_fontFace.GetString(), m_iFontSize,
                 m_iFontWeight, static_cast<int>(m_bItalic), static_cast<int>(m_bUnderline),
                 static_cast<int>(m_textAlignment), m_iHorizontalTextMargin);
-    look += GetFittedText();
+    look += fitted;
     std::uint64_t hash = 14695981039346656037ull;
     for (int i = 0; i < look.GetLength(); ++i) {
         hash ^= static_cast<unsigned char>(look[i]);
@@ -58,57 +61,63 @@ CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
     suffix.Format("_%016llX", static_cast<unsigned long long>(hash));
     const CString folder = CHtmlExport::GetWorkFolder();
     const CString file = folder + CFileString::GetFileName(source) + suffix + ".png";
-    if (!htmlExport.IsExportFile(file) || !std::filesystem::exists(file.GetString())) {
-        Gdiplus::Bitmap target(W, H, Gdiplus::PixelFormat32bppARGB);
-        {
-            Gdiplus::Graphics graphics(&target);
-            graphics.Clear(Gdiplus::Color(0x00FFFFFF));
-            const int nSourceWidth = static_cast<int>(picture.GetWidth());
-            const int nSourceHeight = static_cast<int>(picture.GetHeight());
-            // Three slices: the caps keep their width, the middle stretches.
-            const int q = static_cast<int>(nSourceWidth * 0.25);
-            graphics.DrawImage(&picture, Gdiplus::Rect(0, 0, q, H), 0, 0, q, nSourceHeight,
-                               Gdiplus::UnitPixel);
-            graphics.DrawImage(&picture, Gdiplus::Rect(q, 0, W - 2 * q, H), q, 0,
-                               nSourceWidth - 2 * q, nSourceHeight, Gdiplus::UnitPixel);
-            graphics.DrawImage(&picture, Gdiplus::Rect(W - q, 0, q, H), nSourceWidth - q, 0, q,
-                               nSourceHeight, Gdiplus::UnitPixel);
+    // A look drawn before in this run is shared without reading its source picture again.
+    if (htmlExport.IsExportFile(file) && std::filesystem::exists(file.GetString()))
+        return htmlExport.AddExportFile(CHtmlExport::kFileFolder, file, false, -1, -1, true, false,
+                                        false);
+    Gdiplus::Bitmap picture(CStringW(source).GetString());
+    if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetWidth() == 0
+        || picture.GetHeight() == 0)
+        return CString();
+    Gdiplus::Bitmap target(W, H, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&target);
+        graphics.Clear(Gdiplus::Color(0x00FFFFFF));
+        const int nSourceWidth = static_cast<int>(picture.GetWidth());
+        const int nSourceHeight = static_cast<int>(picture.GetHeight());
+        // Three slices: the caps keep their width, the middle stretches.
+        const int q = static_cast<int>(nSourceWidth * 0.25);
+        graphics.DrawImage(&picture, Gdiplus::Rect(0, 0, q, H), 0, 0, q, nSourceHeight,
+                           Gdiplus::UnitPixel);
+        graphics.DrawImage(&picture, Gdiplus::Rect(q, 0, W - 2 * q, H), q, 0, nSourceWidth - 2 * q,
+                           nSourceHeight, Gdiplus::UnitPixel);
+        graphics.DrawImage(&picture, Gdiplus::Rect(W - q, 0, q, H), nSourceWidth - q, 0, q,
+                           nSourceHeight, Gdiplus::UnitPixel);
 
-            const Gdiplus::SolidBrush brush(
-                Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
-            graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-            int nStyle = Gdiplus::FontStyleRegular;
-            if (m_iFontWeight >= 700)
-                nStyle |= Gdiplus::FontStyleBold;
-            if (m_bItalic)
-                nStyle |= Gdiplus::FontStyleItalic;
-            if (m_bUnderline)
-                nStyle |= Gdiplus::FontStyleUnderline;
-            const Gdiplus::Font font(CStringW(m_fontFace).GetString(),
-                                     static_cast<Gdiplus::REAL>(m_iFontSize), nStyle,
-                                     Gdiplus::UnitPixel);
-            Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap
-                                         | Gdiplus::StringFormatFlagsNoClip
-                                         | Gdiplus::StringFormatFlagsNoFitBlackBox);
-            int x = W / 2;
-            format.SetAlignment(Gdiplus::StringAlignmentCenter);
-            if (m_textAlignment == 0) {
-                x = m_iHorizontalTextMargin;
-                format.SetAlignment(Gdiplus::StringAlignmentNear);
-            } else if (m_textAlignment == 2) {
-                x = W - m_iHorizontalTextMargin;
-                format.SetAlignment(Gdiplus::StringAlignmentFar);
-            }
-            const CStringW text(GetFittedText());
-            graphics.DrawString(text.GetString(), text.GetLength(), &font,
-                                Gdiplus::PointF(static_cast<Gdiplus::REAL>(x),
-                                                static_cast<Gdiplus::REAL>((H - m_iFontSize) / 2)),
-                                &format, &brush);
+        const Gdiplus::SolidBrush brush(
+            Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)));
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+        int nStyle = Gdiplus::FontStyleRegular;
+        if (m_iFontWeight >= 700)
+            nStyle |= Gdiplus::FontStyleBold;
+        if (m_bItalic)
+            nStyle |= Gdiplus::FontStyleItalic;
+        if (m_bUnderline)
+            nStyle |= Gdiplus::FontStyleUnderline;
+        const Gdiplus::Font font(CStringW(m_fontFace).GetString(),
+                                 static_cast<Gdiplus::REAL>(m_iFontSize), nStyle,
+                                 Gdiplus::UnitPixel);
+        Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap
+                                     | Gdiplus::StringFormatFlagsNoClip
+                                     | Gdiplus::StringFormatFlagsNoFitBlackBox);
+        int x = W / 2;
+        format.SetAlignment(Gdiplus::StringAlignmentCenter);
+        if (m_textAlignment == 0) {
+            x = m_iHorizontalTextMargin;
+            format.SetAlignment(Gdiplus::StringAlignmentNear);
+        } else if (m_textAlignment == 2) {
+            x = W - m_iHorizontalTextMargin;
+            format.SetAlignment(Gdiplus::StringAlignmentFar);
         }
-        std::error_code ignored;
-        std::filesystem::create_directories(folder.GetString(), ignored);
-        CHtmlExport::SavePngFile(file, target);
+        const CStringW text(fitted);
+        graphics.DrawString(text.GetString(), text.GetLength(), &font,
+                            Gdiplus::PointF(static_cast<Gdiplus::REAL>(x),
+                                            static_cast<Gdiplus::REAL>((H - m_iFontSize) / 2)),
+                            &format, &brush);
     }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder.GetString(), ignored);
+    CHtmlExport::SavePngFile(file, target);
     return htmlExport.AddExportFile(CHtmlExport::kFileFolder, file, false, -1, -1, true, false,
                                     false);
 }
@@ -119,8 +128,10 @@ CString CHtmlButton::GetHtml(CHtmlExport* pExport)
     if (!pExport)
         return CString();
     const CRect rc = GetGlobalPositionRect();
+    // Measuring the text makes a font: once for the three pictures and the tip.
+    const CString fitted = GetFittedText();
     const auto rendered = [&](int nState) {
-        CString path = RenderStateImage(nState, *pExport);
+        CString path = RenderStateImage(nState, *pExport, fitted);
         path.Replace('\\', '/');
         return path;
     };
@@ -131,7 +142,7 @@ CString CHtmlButton::GetHtml(CHtmlExport* pExport)
     const CString u = pExport->GetPageHref(GetLinkId());
     const CString text = GetText();
     // The tip is a node name: map text, shown as text.
-    const CString a = GetFittedText() != text ? CHtmlObjectExport::EscapeHtml(text) : CString();
+    const CString a = fitted != text ? CHtmlObjectExport::EscapeHtml(text) : CString();
     CString width;
     width.Format("%d", rc.Width());
 

@@ -30,6 +30,9 @@ public:
     bool RemoveChild(CChild* pChild) override { return CButtonDef::RemoveChild(pChild); }
 
 private:
+    /// As above, with the button's text as fitted to it.
+    CString RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted);
+
     int m_nRightMargin = 0;
     int m_nTopMargin = 0;
     CString m_styleName;

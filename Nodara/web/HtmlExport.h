@@ -107,10 +107,13 @@ public:
     /// is no time line.
     void WriteTimelineIndexPage(const CString& path);
     /// Draws the branch of `pRoot` with a 50-pixel margin into a JPEG and records its size;
-    /// the offset from map to picture coordinates.
+    /// the offset from map to picture coordinates. Cancel is seen while it draws.
     CPoint RenderMapImage(CBaseNode* pRoot, const CString& path);
     /// Draws one object with a 10-pixel margin into a JPEG; the offset as above.
     CPoint RenderObjectImage(CDisplayableObject* pObject, const CString& path);
+    /// Picture pixels per map unit of the last picture drawn by the two above: 1, or less when
+    /// the map was larger than a JPEG may be (65,500 pixels on a side) and was drawn smaller.
+    double GetPictureScale() const { return m_pictureScale; }
     /// A hidden division at the place given, holding the outline of `pNode`'s branch.
     CString BuildTimelinePopup(int nLeft, int nTop, const CString& id, CBaseNode* pNode);
     CSize GetSiteMapImageSize() const { return m_siteMapSize; }
@@ -240,6 +243,7 @@ private:
     CString m_cookieName;
     GUID m_siteMapId{}; // null while no site map is written
     CSize m_siteMapSize{0, 0};
+    double m_pictureScale = 1.0;
     bool m_bTimelineMode = false;
     std::vector<CFolderHandle*> m_additionalFolders;
     Gdiplus::ARGB m_flatteningColor = 0xFFFFFFFF;

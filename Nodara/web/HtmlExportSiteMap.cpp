@@ -20,6 +20,8 @@
 
 #include <afxwin.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -32,12 +34,36 @@ constexpr DWORD kSiteMapFilter = DRAW_NO_OBJECT_DOTS | DRAW_NO_TEXT_NOTES | DRAW
                                  | DRAW_NO_SPELLING_MARKS | DRAW_FULL_QUALITY_PICTURES;
 constexpr DWORD kObjectPictureFilter = kSiteMapFilter | BOUNDS_NO_SUBNODES;
 
-/// The area of `pObject` in picture coordinates: left, top, right, bottom.
-CRect SiteMapArea(CDisplayableObject* pObject, CPoint offset)
+// A JPEG holds at most this many pixels on a side: a larger map is drawn smaller to fit.
+constexpr int kSiteMapLargestSide = 65500;
+// Rows drawn between two looks at Cancel: the whole picture of a large map takes seconds.
+constexpr int kSiteMapBandRows = 512;
+
+/// Picture pixels per map unit for a picture of `bounds`: 1, or less for a map too large.
+double SiteMapScale(const Gdiplus::Rect& bounds)
+{
+    const int nLongest = std::max(bounds.Width, bounds.Height);
+    return nLongest > kSiteMapLargestSide ? static_cast<double>(kSiteMapLargestSide) / nLongest
+                                          : 1.0;
+}
+
+/// The pixels of `nUnits` map units at `scale`.
+int SiteMapPixels(int nUnits, double scale)
+{
+    return std::clamp(static_cast<int>(std::lround(nUnits * scale)), 1, kSiteMapLargestSide);
+}
+
+/// The area of `pObject` in picture coordinates: left, top, right, bottom. On a picture drawn
+/// smaller the area grows to whole pixels, so that it still covers its object.
+CRect SiteMapArea(CDisplayableObject* pObject, CPoint offset, double scale)
 {
     const Gdiplus::Rect r = pObject->GetBoundingRect().GetRect();
-    return CRect(r.X + offset.x, r.Y + offset.y, r.X + r.Width + offset.x,
-                 r.Y + r.Height + offset.y);
+    const auto at = [scale](int nUnits, bool bUp) {
+        const double pixels = nUnits * scale;
+        return static_cast<int>(bUp ? std::ceil(pixels) : std::floor(pixels));
+    };
+    return CRect(at(r.X + offset.x, false), at(r.Y + offset.y, false),
+                 at(r.X + r.Width + offset.x, true), at(r.Y + r.Height + offset.y, true));
 }
 
 CString SiteMapString(UINT nId)
@@ -47,33 +73,54 @@ CString SiteMapString(UINT nId)
     return text;
 }
 
-/// Draws `pObject` with everything it lists onto a picture of `bounds`, cleared to `background`,
-/// after `underlay` has drawn on it, and saves it as a JPEG.
-template <class Underlay>
-void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, DWORD nFlags,
-                 Gdiplus::Color background, const CString& path, Underlay underlay)
+/// Draws `pObject` with everything it lists onto a picture of `bounds` at `scale`, cleared to
+/// `background`, after `underlay` has drawn on it (given the picture's width and height), and
+/// saves it as a JPEG. The picture is drawn in bands of rows, `between` called before each and
+/// before the saving: where a cancelled run stops.
+template <class Underlay, class Between>
+void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, double scale,
+                 DWORD nFlags, Gdiplus::Color background, const CString& path, Underlay underlay,
+                 Between between)
 {
     if (bounds.Width <= 0 || bounds.Height <= 0)
         return;
-    Gdiplus::Bitmap picture(bounds.Width, bounds.Height, Gdiplus::PixelFormat32bppARGB);
+    const int nWidth = SiteMapPixels(bounds.Width, scale);
+    const int nHeight = SiteMapPixels(bounds.Height, scale);
+    Gdiplus::Bitmap picture(nWidth, nHeight, Gdiplus::PixelFormat32bppARGB);
+    if (picture.GetLastStatus() != Gdiplus::Ok)
+        return;
     {
         Gdiplus::Graphics graphics(&picture);
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         graphics.SetPageScale(1.0f);
         graphics.Clear(background);
-        underlay(graphics);
-        graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-bounds.X),
-                                    static_cast<Gdiplus::REAL>(-bounds.Y));
+        underlay(graphics, nWidth, nHeight);
         CDrawObjectHolder holder;
-        holder.UpdateList(pObject, true);
         DrawInfo info;
         info.pGraphics = &graphics;
         info.eSmoothingMode = Gdiplus::SmoothingModeAntiAlias;
         info.nRenderMode = RENDER_SCREEN;
         info.nFlags = nFlags;
-        holder.Draw(info);
+        const auto s = static_cast<Gdiplus::REAL>(scale);
+        for (int nTop = 0; nTop < nHeight; nTop += kSiteMapBandRows) {
+            between();
+            const int nRows = std::min(kSiteMapBandRows, nHeight - nTop);
+            graphics.ResetTransform();
+            graphics.SetClip(Gdiplus::Rect(0, nTop, nWidth, nRows));
+            graphics.ScaleTransform(s, s);
+            graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-bounds.X),
+                                        static_cast<Gdiplus::REAL>(-bounds.Y));
+            // Only what reaches the band is listed and drawn.
+            holder.SetCullBounds(Gdiplus::RectF(static_cast<Gdiplus::REAL>(bounds.X),
+                                                static_cast<Gdiplus::REAL>(bounds.Y + nTop / scale),
+                                                static_cast<Gdiplus::REAL>(bounds.Width),
+                                                static_cast<Gdiplus::REAL>(nRows / scale)));
+            holder.UpdateList(pObject, true);
+            holder.Draw(info);
+        }
     }
+    between();
     CImageExport::SaveImage(picture, path, u"image/jpeg", 70);
 }
 
@@ -81,17 +128,20 @@ void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, DWORD
 
 CPoint CHtmlExport::RenderMapImage(CBaseNode* pRoot, const CString& path)
 {
+    m_pictureScale = 1.0;
     if (!pRoot)
         return CPoint(0, 0);
     Gdiplus::Rect bounds;
     pRoot->GetFilteredBoundingRect(bounds, kSiteMapFilter);
     bounds = Gdiplus::Rect(bounds.X - 50, bounds.Y - 50, bounds.Width + 100, bounds.Height + 100);
-    m_siteMapSize = CSize(bounds.Width, bounds.Height);
+    m_pictureScale = SiteMapScale(bounds);
+    m_siteMapSize = CSize(SiteMapPixels(bounds.Width, m_pictureScale),
+                          SiteMapPixels(bounds.Height, m_pictureScale));
 
     CContentAreaDef* pArea = m_pPageRoot ? m_pPageRoot->GetContentArea() : nullptr;
     const DWORD color = pArea ? pArea->GetBackgroundColor() : RGB(255, 255, 255);
     const Gdiplus::Color background(255, GetRValue(color), GetGValue(color), GetBValue(color));
-    SiteMapDraw(pRoot, bounds, kSiteMapFilter, background, path, [&](Gdiplus::Graphics& graphics) {
+    const auto underlay = [&](Gdiplus::Graphics& graphics, int nWidth, int nHeight) {
         if (!pArea || !pArea->HasBackgroundImage())
             return;
         CString picturePath = pArea->GetBackgroundImage();
@@ -108,25 +158,30 @@ CPoint CHtmlExport::RenderMapImage(CBaseNode* pRoot, const CString& path)
             graphics.DrawImage(&tile, 0, 0, w, h);
             return;
         }
-        for (int y = 0; y < bounds.Height; y += h)
-            for (int x = 0; x < bounds.Width; x += w)
+        for (int y = 0; y < nHeight; y += h)
+            for (int x = 0; x < nWidth; x += w)
                 graphics.DrawImage(&tile, x, y, w, h);
-    });
+    };
+    SiteMapDraw(pRoot, bounds, m_pictureScale, kSiteMapFilter, background, path, underlay,
+                [this] { Tic(0); });
     return CPoint(-bounds.X, -bounds.Y);
 }
 
 CPoint CHtmlExport::RenderObjectImage(CDisplayableObject* pObject, const CString& path)
 {
+    m_pictureScale = 1.0;
     if (!pObject)
         return CPoint(0, 0);
     Gdiplus::Rect bounds;
     pObject->GetFilteredBoundingRect(bounds, kObjectPictureFilter);
     bounds = Gdiplus::Rect(bounds.X - 10, bounds.Y - 10, bounds.Width + 20, bounds.Height + 20);
+    m_pictureScale = SiteMapScale(bounds);
     CContentAreaDef* pArea = m_pPageRoot ? m_pPageRoot->GetContentArea() : nullptr;
     const DWORD color = pArea ? pArea->GetBackgroundColor() : RGB(255, 255, 255);
-    SiteMapDraw(pObject, bounds, kObjectPictureFilter,
-                Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)), path,
-                [](Gdiplus::Graphics&) {});
+    SiteMapDraw(
+        pObject, bounds, m_pictureScale, kObjectPictureFilter,
+        Gdiplus::Color(255, GetRValue(color), GetGValue(color), GetBValue(color)), path,
+        [](Gdiplus::Graphics&, int, int) {}, [this] { Tic(0); });
     return CPoint(-bounds.X, -bounds.Y);
 }
 
@@ -146,7 +201,7 @@ void CHtmlExport::WriteSiteMapImagePage(const CString& path)
         auto* pNode = pTable ? dynamic_cast<CBaseNode*>(pTable->GetObjectA(id)) : nullptr;
         if (!pNode)
             continue;
-        const CRect r = SiteMapArea(pNode, offset);
+        const CRect r = SiteMapArea(pNode, offset, m_pictureScale);
         CString area;
         area.Format("<area target=\"_top\" shape = \"rect\" coords = \"%d,%d,%d,%d\" href = "
                     "\"%s\" alt=\"\" >",
@@ -200,7 +255,7 @@ void CHtmlExport::WriteTimelineIndexPage(const CString& path)
     CString popups;
     CString area;
     if (CNode* pTitle = pLine->GetTitleNode()) {
-        const CRect r = SiteMapArea(pTitle, offset);
+        const CRect r = SiteMapArea(pTitle, offset, m_pictureScale);
         const auto root = m_pageNames.find(m_pRootNode->GetObjectId());
         area.Format("<area target=\"_top\" shape = \"rect\" coords = \"%d,%d,%d,%d\" alt=\"%s\" "
                     "href = \"%s\">",
@@ -218,7 +273,7 @@ void CHtmlExport::WriteTimelineIndexPage(const CString& path)
         CTimeInfo* pTime = pNode->GetTimeInfo();
         // Map text: an alternative text shows as text.
         const CString alt = pTime ? CHtmlObjectExport::EscapeHtml(pTime->GetToolTip()) : CString();
-        CRect r = SiteMapArea(pNode, offset);
+        CRect r = SiteMapArea(pNode, offset, m_pictureScale);
         const auto page = m_pageNames.find(pNode->GetObjectId());
         if (page == m_pageNames.end()) {
             area.Format("<area shape = \"rect\" coords = \"%d,%d,%d,%d\" alt=\"%s\" >", r.left,

@@ -370,6 +370,73 @@ TEST_F(HtmlExportRunTest, TheSiteMapLeadsToEveryNodesPage)
     EXPECT_EQ(Areas(Read(site / "_sitemap.htm")).size(), 3u);
 }
 
+// A map wider than a JPEG may be (65,500 pixels) is drawn smaller to fit, its aspect kept; the
+// areas shrink with it and still lie on their topics, and the site-map page frames it at the
+// size it has.
+TEST_F(HtmlExportRunTest, ASiteMapTooWideForAJpegIsDrawnSmallerWithItsAreas)
+{
+    BuildMap(2);
+    // A topic holds a thousand characters: a chain of long topics makes the map wide.
+    CBaseNode* pLong = Child(Main(), 0);
+    for (int i = 0; i < 8; ++i)
+        pLong = AddNode(pLong, std::string(1000, 'W'));
+    m_pDocument->UpdateDirtyObjects();
+    const Gdiplus::Rect longRect = pLong->GetBoundingRect().GetRect();
+    const Gdiplus::Rect mainRect = Main()->GetBoundingRect().GetRect();
+    ASSERT_GT(std::abs(longRect.X - mainRect.X), 66000) << "the map passes the limit";
+    MakeSiteMapTemplate();
+    const fs::path site = m_dir / "wide";
+    ASSERT_EQ(m_export.DoExport(site.string().c_str(), Main(), false), 0);
+
+    const CSize size = m_export.GetSiteMapImageSize();
+    EXPECT_EQ(size.cx, 65500);
+    const double scale = m_export.GetPictureScale();
+    EXPECT_LT(scale, 1.0);
+    // The layer reads no picture this large: the size is read from the JPEG's frame header.
+    const std::string jpeg = Read(site / "ndfiles" / "sitemap.jpg");
+    ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8") << "the picture is written";
+    size_t frame = 2;
+    while (frame + 9 < jpeg.size()
+           && !(jpeg[frame] == '\xFF' && jpeg[frame + 1] >= '\xC0' && jpeg[frame + 1] <= '\xC2'))
+        frame += 2 + (size_t(uint8_t(jpeg[frame + 2])) << 8 | uint8_t(jpeg[frame + 3]));
+    ASSERT_LT(frame + 9, jpeg.size());
+    EXPECT_EQ(int(uint8_t(jpeg[frame + 7])) << 8 | uint8_t(jpeg[frame + 8]), size.cx);
+    EXPECT_EQ(int(uint8_t(jpeg[frame + 5])) << 8 | uint8_t(jpeg[frame + 6]), size.cy);
+    EXPECT_NE(Read(site / "sitemap.htm")
+                  .find("WIDTH=\"" + std::to_string(size.cx) + "\" HEIGHT=\""
+                        + std::to_string(size.cy) + "\" SRC=\"_sitemap.htm\""),
+              std::string::npos);
+
+    const auto areas = Areas(Read(site / "_sitemap.htm"));
+    ASSERT_EQ(areas.size(), 11u);
+    const auto areaOf = [&](CBaseNode* pNode) {
+        const std::string target = " href = \"" + NameOf(pNode) + "\" alt=\"\" ";
+        for (const auto& [rect, rest] : areas)
+            if (rest == target)
+                return rect;
+        ADD_FAILURE() << "no area for " << NameOf(pNode);
+        return CRect();
+    };
+    for (const auto& [rect, rest] : areas)
+        EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right <= size.cx
+                    && rect.bottom <= size.cy && rect.left < rect.right && rect.top < rect.bottom)
+            << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    // Both directions shrink alike: the long topic's area keeps the topic's shape.
+    const CRect longArea = areaOf(pLong);
+    EXPECT_NEAR(longArea.Width(), longRect.Width * scale, 2.0);
+    EXPECT_NEAR(longArea.Height(), longRect.Height * scale, 2.0);
+    // Every area lies on its topic: the topic's place on the map, drawn at the picture's scale.
+    const CPoint offset = m_export.RenderMapImage(Main(), (m_dir / "again.jpg").string().c_str());
+    for (CBaseNode* pNode : {Main(), Child(Main(), 1), pLong}) {
+        const Gdiplus::Rect r = pNode->GetBoundingRect().GetRect();
+        const CRect area = areaOf(pNode);
+        EXPECT_NEAR(area.left, (r.X + offset.x) * scale, 1.0) << NameOf(pNode);
+        EXPECT_NEAR(area.top, (r.Y + offset.y) * scale, 1.0) << NameOf(pNode);
+        EXPECT_NEAR(area.right, (r.X + r.Width + offset.x) * scale, 1.0) << NameOf(pNode);
+        EXPECT_NEAR(area.bottom, (r.Y + r.Height + offset.y) * scale, 1.0) << NameOf(pNode);
+    }
+}
+
 // A time line's start page is its index: the line's picture with an area per topic, and for a
 // topic with sub-topics, while the line shows one level at a time, a popup outline.
 TEST_F(HtmlExportRunTest, ATimeLineStartsAtItsIndexWithPopups)
