@@ -83,8 +83,9 @@ CAlphaChannel* CAlphaWrapper::GetAlphaChannel()
             return nullptr;
     }
     // Only rectangles and the turn are read here: asking for the object surface would start
-    // another compositing of the object that is being composited.
-    const RECT surfaceRect = m_pObject->GetObjectSurfaceRect();
+    // another compositing of the object that is being composited. The mask weighs the content
+    // surface's pixels, so it has that surface's size and the position turns inside it.
+    const RECT surfaceRect = m_pObject->GetObjectSurfaceRectPlug();
     CDisplayManager* pManager = CDisplayManager::GetDisplayManager();
     CAlphaChannel* pRotated =
         pManager ? pManager->CreateAlphaChannel(surfaceRect.right - surfaceRect.left,
@@ -93,7 +94,7 @@ CAlphaChannel* CAlphaWrapper::GetAlphaChannel()
     if (!pRotated)
         return nullptr;
     pRotated->Fill(nullptr, 0);
-    RECT position = m_pObject->GetObjectSurfaceRectPlug();
+    RECT position = m_pObject->GetPositionRect();
     OffsetRect(&position, -surfaceRect.left, -surfaceRect.top);
     POINT centre = m_pObject->GetRotationCenter();
     centre.x -= surfaceRect.left;

@@ -12,8 +12,10 @@ class PX8IMPEXP_EXPORT CEffectOwner
 {
 public:
     virtual RECT GetObjectSurfaceRect() = 0;
-    /// The position.
+    /// What the content surface covers: the position, or the bounds of the turned content.
     virtual RECT GetObjectSurfaceRectPlug() = 0;
+    /// The position, unturned.
+    virtual RECT GetPositionRect() = 0;
     virtual CAdvSurface* GetObjectSurfacePlug(CPx8View* pView) = 0;
     virtual void ReleaseObjectSurfacePlug(CAdvSurface* pSurface, BOOL bKeep) = 0;
     /// Degrees.

@@ -137,7 +137,9 @@ POINT CLayoutObject::GetRotationCenter()
 
 RECT CLayoutObject::GetObjectSurfaceRect()
 {
-    RECT rect = m_position;
+    // The shadow and the glow are shaped by the content surface, so they grow from what it
+    // covers; for a turned object that is the turned bounds, not the position.
+    RECT rect = GetObjectSurfaceRectPlug();
     for (CShadow* pEffect : {m_pShadow, m_pGlow}) {
         if (!pEffect)
             continue;
@@ -452,8 +454,9 @@ bool CLayoutObject::CompositeOwn(CPx8View* pView)
         return false;
     const int a = EffectiveOpacity() * 255 / 100;
     const RECT rect = GetObjectSurfaceRect();
-    const int dx = m_position.left - rect.left;
-    const int dy = m_position.top - rect.top;
+    const RECT content = GetObjectSurfaceRectPlug();
+    const int dx = content.left - rect.left;
+    const int dy = content.top - rect.top;
     pTarget->Fill(nullptr, 0);
     m_pObjectSurface->GetSurface()->Fill(nullptr, RGB(0, 0, 0), nullptr);
     for (CShadow* pEffect : {m_pShadow, m_pGlow}) {

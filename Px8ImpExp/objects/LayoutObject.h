@@ -73,7 +73,8 @@ public:
     virtual BOOL CanRotate() { return FALSE; }
     double GetRotation() override { return 0.0; }
     POINT GetRotationCenter() override;
-    /// The position, grown to hold the shadow and the glow.
+    /// What the content surface covers (a turned object's turned bounds), grown to hold the
+    /// shadow and the glow.
     RECT GetObjectSurfaceRect() override;
     /// The composited surface with a reference for the caller, up to date; null without a
     /// shown page, a surface or the display lock.
@@ -115,6 +116,7 @@ public:
     /// Drops every cached surface, shape and mask, so all is rebuilt on the next draw.
     virtual void Invalidate();
     RECT GetObjectSurfaceRectPlug() override { return m_position; }
+    RECT GetPositionRect() override { return m_position; }
     /// The content surface with a reference and a use for the caller, drawn when dirty.
     CAdvSurface* GetObjectSurfacePlug(CPx8View* pView) override;
     /// Swaps the caller's surface for the current content surface, drawing it when dirty.

@@ -711,7 +711,15 @@ void CPictureObject::DrawPlug(CAdvSurface* pSurface, const POINT* pOffset, const
 {
     if (!pSurface)
         return;
-    const POINT offset = pOffset ? *pOffset : POINT{0, 0};
+    POINT offset = pOffset ? *pOffset : POINT{0, 0};
+    if (m_bRenderingOwn && context == DRAW_PLUGSURFACE) {
+        m_bRenderingOwn = false;
+        // The own surface covers the turned bounds, not only the object rectangle.
+        const RECT bounds = GetObjectSurfaceRectPlug();
+        offset = {-bounds.left, -bounds.top};
+        EnsurePicture(pView);
+        PrepareOwnSurface(pSurface, pView);
+    }
     if (IsScrollMode()) {
         DrawScrolled(pSurface, offset, pClip, pView);
         return;
@@ -737,7 +745,33 @@ void CPictureObject::DrawPlug(CAdvSurface* pSurface, const POINT* pOffset, const
             pSurface->Blt(rect.left, rect.top, m_pPicture, nullptr, pClip);
         }
     }
-    DrawHotSpots(pSurface, pOffset, pClip, pView, context);
+    DrawHotSpots(pSurface, &offset, pClip, pView, context);
+}
+
+void CPictureObject::RenderPlugSurface(CPx8View* pView)
+{
+    // The base hands the own surface to DrawPlug; the flag has it prepared there first, and
+    // keeps other surfaces drawn in the same context (a container's) as they are.
+    m_bRenderingOwn = true;
+    CLayoutObject::RenderPlugSurface(pView);
+    m_bRenderingOwn = false;
+}
+
+void CPictureObject::PrepareOwnSurface(CAdvSurface* pSurface, CPx8View* pView)
+{
+    // What the picture leaves uncovered must not count as its shape for a shadow or a glow.
+    if (CAlphaChannel* pAlpha = pSurface->GetAlphaChannel()) {
+        pAlpha->Fill(nullptr, 0);
+        return;
+    }
+    if ((m_transparentColor & kNoTransparentColor) && !m_bIsMetafile && m_rotation == 0.0)
+        return;
+    DWORD key = 0xFF00FF;
+    DWORD nearKey = 0xFE00FE;
+    if (pView)
+        pView->GetColorKeys(key, nearKey);
+    pSurface->Fill(nullptr, key, nullptr);
+    pSurface->SetColorKey(static_cast<int>(key));
 }
 
 void CPictureObject::DrawScrolled(CAdvSurface* pSurface, const POINT& offset, const RECT* pClip,

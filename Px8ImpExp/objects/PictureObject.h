@@ -62,6 +62,7 @@ public:
     CLayoutObjectList* GetSubObjectList() override { return m_pHotSpots; }
     void DeleteAllChildren() override;
     bool RemoveChild(CChild* pChild) override;
+    /// Into the own surface at the corner of the turned bounds.
     void DrawPlug(CAdvSurface* pSurface, const POINT* pOffset, const RECT* pClip, CPx8View* pView,
                   DRAWCONTEXT context) override;
     /// Hot spots could not follow a turned picture.
@@ -212,6 +213,9 @@ private:
     void ApplyColorKey(CPx8View* pView);
     void ApplyTransparentColor(CPx8View* pView);
     void DrawMetafile(CAdvSurface* pSurface, const RECT& rect, const RECT* pClip);
+    /// Clears the own surface's alpha, or keys it where the picture may leave it uncovered.
+    void PrepareOwnSurface(CAdvSurface* pSurface, CPx8View* pView);
+    void RenderPlugSurface(CPx8View* pView) override;
     void DrawScrolled(CAdvSurface* pSurface, const POINT& offset, const RECT* pClip,
                       CPx8View* pView);
     void DrawScrollBars(CAdvSurface* pSurface, const POINT& offset, const RECT* pClip);
@@ -239,6 +243,7 @@ private:
     bool m_bAtObjectSize = false;
     bool m_bIsMetafile = false;
     bool m_bAnimationRebuilt = false;
+    bool m_bRenderingOwn = false;
     HMETAFILE m_hWmf = nullptr;
     HENHMETAFILE m_hEmf = nullptr;
     pravex::CDib m_dib;

@@ -268,20 +268,6 @@ RECT CVectorDrawObject::GetObjectSurfaceRectPlug()
                                 m_rotate * kVectorDegreesToRadians, TurnCentre(rect));
 }
 
-RECT CVectorDrawObject::GetObjectSurfaceRect()
-{
-    // The composed surface must hold the own one, which covers the turned bounds; a smaller
-    // one would be made again on every use.
-    const RECT& position = GetRect();
-    const RECT grown = CLayoutObject::GetObjectSurfaceRect();
-    RECT rect = GetObjectSurfaceRectPlug();
-    rect.left -= position.left - grown.left;
-    rect.top -= position.top - grown.top;
-    rect.right += grown.right - position.right;
-    rect.bottom += grown.bottom - position.bottom;
-    return rect;
-}
-
 BOOL CVectorDrawObject::InsideObj(POINT point)
 {
     const RECT rect = GetObjectSurfaceRect();

@@ -42,8 +42,6 @@ public:
     BOOL InsideObj(POINT point) override;
     /// The object's rectangle turned about its centre.
     RECT GetObjectSurfaceRectPlug() override;
-    /// The turned rectangle, grown as the shadow and glow grow the unturned one.
-    RECT GetObjectSurfaceRect() override;
     BOOL Prepare(CPx8View* pView) override;
     BOOL PrepareForScreen(CPx8View*, CAdvSurface*) override { return 1; }
     BOOL OpacitySupport() override { return 1; }

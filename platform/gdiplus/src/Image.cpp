@@ -661,10 +661,21 @@ GpMetafile::GpMetafile(const GpMetafile& other)
     }
 }
 
-QImage GpMetafile::Render(QSize size) const
+QImage GpMetafile::Render(QSize size, QRect window) const
 {
-    size = size.boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
-    const int w = size.width(), h = size.height();
+    size = size.expandedTo(QSize(1, 1));
+    const QRect whole(QPoint(0, 0), size);
+    window = window.isEmpty() ? whole : window.intersected(whole);
+    if (window.isEmpty())
+        return {};
+    const int w = std::min(window.width(), 4096), h = std::min(window.height(), 4096);
+    // The frame in the made pixels: moved so the window starts at 0, shrunk with the window.
+    const double kx = static_cast<double>(w) / window.width();
+    const double ky = static_cast<double>(h) / window.height();
+    const RECT frame{static_cast<LONG>(std::lround(-window.x() * kx)),
+                     static_cast<LONG>(std::lround(-window.y() * ky)),
+                     static_cast<LONG>(std::lround((size.width() - window.x()) * kx)),
+                     static_cast<LONG>(std::lround((size.height() - window.y()) * ky))};
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
     bmi.bmiHeader.biWidth = w;
@@ -683,14 +694,14 @@ QImage GpMetafile::Render(QSize size) const
         HGDIOBJ old = SelectObject(dc, bitmap);
         PatBlt(dc, 0, 0, w, h, fill);
         if (m_emf) {
-            const RECT whole{0, 0, w, h};
-            PlayEnhMetaFile(dc, m_emf, &whole);
+            PlayEnhMetaFile(dc, m_emf, &frame);
         } else {
             SetMapMode(dc, MM_ANISOTROPIC);
             SetWindowOrgEx(dc, m_wmfBounds.left(), m_wmfBounds.top(), nullptr);
             SetWindowExtEx(dc, std::max(1, m_wmfBounds.width()), std::max(1, m_wmfBounds.height()),
                            nullptr);
-            SetViewportExtEx(dc, w, h, nullptr);
+            SetViewportOrgEx(dc, frame.left, frame.top, nullptr);
+            SetViewportExtEx(dc, frame.right - frame.left, frame.bottom - frame.top, nullptr);
             PlayMetaFile(dc, m_wmf);
         }
         GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), out.bits(), &bmi, DIB_RGB_COLORS);
@@ -849,7 +860,7 @@ QImage BitmapForDrawing(const GpImage& image)
         return pixels;
     }
     if (metafile->IsWindows())
-        return metafile->Render(metafile->m_frame.size().toSize());
+        return metafile->Render(metafile->m_frame.size().toSize().boundedTo(QSize(4096, 4096)));
     const QSize size = metafile->m_frame.size().toSize();
     if (size.isEmpty())
         return {};
@@ -917,6 +928,54 @@ QImage GpImageAttributes::Apply(const QImage& source) const
     return image;
 }
 
+namespace {
+
+// The frame's pixels on the device are kept within what GDI's coordinates hold.
+constexpr double kMetafileMostPixels = 1 << 20;
+
+/// Played at the size it lands on the device, so it stays sharp; only the part that can show
+/// (inside the clip and the device) is played, so a huge frame drawn small costs what the
+/// small part costs.
+void DrawWindowsMetafile(QPainter& painter, const GpMetafile& metafile,
+                         const GpImageAttributes* attributes)
+{
+    const QRectF frame(QPointF(0, 0), metafile.m_frame.size());
+    if (frame.isEmpty())
+        return;
+    const QSizeF device = painter.transform().mapRect(frame).size();
+    const double shrink =
+        std::min(1.0, kMetafileMostPixels / std::max({device.width(), device.height(), 1.0}));
+    const QSize size(std::max(1, static_cast<int>(std::ceil(device.width() * shrink))),
+                     std::max(1, static_cast<int>(std::ceil(device.height() * shrink))));
+    QRectF shown = frame;
+    if (painter.hasClipping())
+        shown &= painter.clipBoundingRect();
+    bool invertible = false;
+    const QTransform back = painter.combinedTransform().inverted(&invertible);
+    if (invertible && painter.device())
+        shown &= back.mapRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+    if (shown.isEmpty())
+        return;
+    const double sx = size.width() / frame.width();
+    const double sy = size.height() / frame.height();
+    const QRect window =
+        QRectF(shown.x() * sx, shown.y() * sy, shown.width() * sx, shown.height() * sy)
+            .toAlignedRect()
+            .intersected(QRect(QPoint(0, 0), size));
+    if (window.isEmpty())
+        return;
+    QImage pixels = metafile.Render(size, window);
+    if (pixels.isNull())
+        return;
+    if (attributes)
+        pixels = attributes->Apply(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    painter.drawImage(
+        QRectF(window.x() / sx, window.y() / sy, window.width() / sx, window.height() / sy),
+        pixels);
+}
+
+} // namespace
+
 void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3], QRectF source,
                  const GpImageAttributes* attributes, InterpolationMode mode)
 {
@@ -942,15 +1001,7 @@ void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3],
         if (metafile->IsEmfPlus()) {
             EmfPlusPlayer::Play(painter, metafile->m_emfPlus);
         } else if (metafile->IsWindows()) {
-            // Played at the size it lands on the device, so it stays sharp.
-            const QRectF frame(QPointF(0, 0), metafile->m_frame.size());
-            const QSizeF device = painter.transform().mapRect(frame).size();
-            QImage pixels = metafile->Render(QSize(static_cast<int>(std::ceil(device.width())),
-                                                   static_cast<int>(std::ceil(device.height()))));
-            if (attributes)
-                pixels =
-                    attributes->Apply(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(frame, pixels);
+            DrawWindowsMetafile(painter, *metafile, attributes);
         } else {
             painter.drawPicture(0, 0, metafile->m_picture);
         }

@@ -433,9 +433,10 @@ public:
     /// recorded for.
     void FinishRecording();
 
-    /// A Windows metafile drawn at size pixels (the whole frame), transparent where it does not
-    /// paint; played through GDI.
-    QImage Render(QSize size) const;
+    /// A Windows metafile whose whole frame is size pixels, transparent where it does not
+    /// paint; played through GDI. Only the window's pixels are made (all when it is empty), at
+    /// most 4096 a side: a larger window comes at a lower resolution.
+    QImage Render(QSize size, QRect window = QRect()) const;
     bool IsWindows() const { return m_emf || m_wmf; }
     bool IsEmfPlus() const { return !m_emfPlus.empty(); }
 

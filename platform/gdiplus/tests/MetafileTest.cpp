@@ -92,6 +92,39 @@ std::vector<BYTE> BlueHalfWmf()
     return out;
 }
 
+/// An EMF of width x 20 pixels (96 dpi) painted red up to x = redEnd, with a blue stripe over
+/// [blueStart, blueEnd).
+std::vector<BYTE> WideEmf(uint32_t width, uint32_t redEnd, uint32_t blueStart, uint32_t blueEnd)
+{
+    std::vector<BYTE> body;
+    const std::vector<std::vector<uint32_t>> records = {
+        {EMR_CREATEBRUSHINDIRECT, 24, 1, BS_SOLID, RGB(255, 0, 0), 0},
+        {EMR_CREATEBRUSHINDIRECT, 24, 2, BS_SOLID, RGB(0, 0, 255), 0},
+        {EMR_SELECTOBJECT, 12, ENHMETA_STOCK_OBJECT | NULL_PEN},
+        {EMR_SELECTOBJECT, 12, 1},
+        {EMR_RECTANGLE, 24, 0, 0, redEnd, 20},
+        {EMR_SELECTOBJECT, 12, 2},
+        {EMR_RECTANGLE, 24, blueStart, 0, blueEnd, 20},
+        {EMR_EOF, 20, 0, 0, 20},
+    };
+    for (const auto& r : records)
+        for (uint32_t v : r)
+            Put32(body, v);
+    // Hundredths of a millimetre: 2540 to 96 pixels.
+    const uint32_t frameRight = width / 96 * 2540;
+    std::vector<BYTE> out;
+    for (uint32_t v :
+         {uint32_t(EMR_HEADER), 88u, 0u, 0u, width - 1, 19u, 0u, 0u, frameRight, 529u,
+          uint32_t(ENHMETA_SIGNATURE), 0x10000u, static_cast<uint32_t>(88 + body.size()), 10u})
+        Put32(out, v);
+    Put16(out, 3);
+    Put16(out, 0);
+    for (uint32_t v : {0u, 0u, 0u, 3840u, 2880u, 1016u, 762u})
+        Put32(out, v);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
 class MetafileTest : public gdiplus_test::GdiplusTest
 {
 protected:
@@ -142,6 +175,59 @@ TEST_F(MetafileTest, EmfAndPlaceableWmfLoadAndDrawScaled)
         EXPECT_EQ(0, PixelAt(canvas, other, c.height) >> 24);
         delete metafile;
     }
+}
+
+// A frame far wider than the device, of which a small part is drawn, is played at the size
+// that part lands on: a stripe that the whole frame played at the old 4096-pixel cap shrank
+// below a pixel keeps its place and colour.
+TEST_F(MetafileTest, AHugeFrameDrawnSmallPlaysOnlyWhatShowsAtTheDevicesSize)
+{
+    constexpr uint32_t kWidth = 96 * 4000; // 384000 pixels
+    Metafile* metafile = Load(WideEmf(kWidth, 192000, 191940, 191970));
+    ASSERT_EQ(Ok, metafile->GetLastStatus());
+    EXPECT_EQ(kWidth, metafile->GetWidth());
+    struct Case
+    {
+        const char* name;
+        REAL sourceX; // of a 200-pixel window drawn 40 wide
+        int x;        // in the drawing
+        ARGB colour;  // 0: nothing painted
+    };
+    const Case cases[] = {
+        {"red before the stripe", 191900, 3, 0xFFFF0000},
+        {"the stripe", 191900, 10, 0xFF0000FF},
+        {"the stripe", 191900, 12, 0xFF0000FF},
+        {"red after the stripe", 191900, 17, 0xFFFF0000},
+        {"past the red", 191900, 25, 0},
+        {"past the red", 191900, 38, 0},
+        {"the frame's start", 0, 20, 0xFFFF0000},
+        {"the frame's end", static_cast<REAL>(kWidth - 200), 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.x));
+        Bitmap canvas(40, 20, PixelFormat32bppARGB);
+        {
+            Graphics g(&canvas);
+            g.Clear(Color(0, 0, 0, 0));
+            ASSERT_EQ(Ok,
+                      g.DrawImage(metafile, RectF(0, 0, 40, 20), c.sourceX, 0, 200, 20, UnitPixel));
+        }
+        const ARGB pixel = PixelAt(canvas, c.x, 10);
+        if (c.colour)
+            EXPECT_TRUE(Near(pixel, c.colour, 8));
+        else
+            EXPECT_EQ(0u, pixel >> 24) << std::hex << pixel;
+    }
+    // Drawn whole into the same small rectangle it is still the red half.
+    Bitmap canvas(40, 20, PixelFormat32bppARGB);
+    {
+        Graphics g(&canvas);
+        g.Clear(Color(0, 0, 0, 0));
+        g.DrawImage(metafile, RectF(0, 0, 40, 20));
+    }
+    EXPECT_TRUE(Near(PixelAt(canvas, 5, 10), 0xFFFF0000, 8));
+    EXPECT_EQ(0u, PixelAt(canvas, 35, 10) >> 24);
+    delete metafile;
 }
 
 TEST_F(MetafileTest, ImageAttributesRecolourTheDrawing)
