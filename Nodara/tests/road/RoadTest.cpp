@@ -6275,6 +6275,19 @@ protected:
         return RunToEnd(command) == 0 && fs::exists(pdf) ? pdf : fs::path();
     }
 
+    /// File > Import > `program`; `answer` runs in the dialog it shows, waited for until `done`
+    /// holds. False when no dialog showed.
+    bool WithImportDialog(const char* program, const std::function<void(HWND)>& answer,
+                          const std::function<bool()>& done = {})
+    {
+        return m_person.WithDialog(
+            [this, program] {
+                Choose(OpenMenu("File"), "Import");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), program);
+            },
+            answer, done);
+    }
+
     static std::vector<std::string> PdfLines(const fs::path& pdf, int nPage)
     {
         const fs::path text = fs::path(pdf).replace_extension(".txt");
@@ -6402,6 +6415,213 @@ protected:
             paths.push_back(topic.path);
         return paths;
     }
+
+    /// File > Import > Microsoft Word with `document` and `destination` typed into its dialog,
+    /// which offers Import only once a source is typed; `look` runs in the filled dialog before
+    /// the click on Import. The messages the import ended with.
+    std::vector<std::string> ImportWithTheDialog(const fs::path& document,
+                                                 const fs::path& destination,
+                                                 const std::function<void(HWND)>& look = {})
+    {
+        MessageBoxes boxes;
+        const bool bShown = WithImportDialog("Microsoft Word", [&](HWND hDialog) {
+            HWND hImport = ::GetDlgItem(hDialog, IDOK);
+            EXPECT_FALSE(::IsWindowEnabled(hImport)) << "Import without a source";
+            for (const auto& [nID, text] :
+                 {std::pair{IDC_WORDIMP_SOURCE, document.string()},
+                  std::pair{IDC_WORDIMP_DESTINATION, destination.string()}}) {
+                HWND hEdit = ::GetDlgItem(hDialog, nID);
+                m_person.Click(hEdit, Middle(hEdit));
+                m_person.Type(text.c_str());
+            }
+            EXPECT_TRUE(::IsWindowEnabled(hImport));
+            if (look)
+                look(hDialog);
+            m_person.Click(hImport, Middle(hImport));
+        });
+        EXPECT_TRUE(bShown) << "File > Import > Microsoft Word showed no dialog";
+        if (bShown)
+            CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
+        return boxes.m_texts;
+    }
+
+    /// The folder the roads import into.
+    static fs::path Destination() { return road::Home() / "Imported"; }
+
+    /// The map File > Import > Microsoft Word makes, in a new folder `Destination()`, of a
+    /// document of the test data copied to the person's documents, looked at; null when none.
+    /// The office suite's own picture of the document is kept beside the program's for a person
+    /// to compare.
+    CMindMapDoc* ImportFromTheTestData(const std::string& name)
+    {
+        NewMap("Mind Map");
+        CMindMapDoc* pBefore = ActiveMap();
+        EXPECT_NE(pBefore, nullptr);
+        const fs::path document = road::Home() / "Documents" / name;
+        fs::create_directories(document.parent_path());
+        fs::copy_file(fs::path(NODARA_TEST_DATA) / "word" / name, document,
+                      fs::copy_options::overwrite_existing);
+        const fs::path profile = road::Home() / "office-profile";
+        RunToEnd("soffice -env:UserInstallation=file://" + profile.string()
+                 + " --headless --convert-to png --outdir '" + m_person.Pictures().string() + "' '"
+                 + document.string() + "' >/dev/null 2>&1");
+        const fs::path picture = fs::path(m_person.Pictures() / name).replace_extension(".png");
+        EXPECT_TRUE(fs::exists(picture)) << "the office suite made no picture of the document";
+        fs::remove_all(Destination());
+        EXPECT_EQ(ImportWithTheDialog(document, Destination()),
+                  std::vector<std::string>{"Import from Microsoft Word complete."});
+        CMindMapDoc* pImported = ActiveMap();
+        if (!pImported || pImported == pBefore)
+            return nullptr;
+        CPerson::Settle();
+        LookAtMap();
+        return pImported;
+    }
+
+    /// Each pair of topics drawn on one another.
+    static std::vector<std::string> TopicsOnOneAnother(CMindMapDoc& map)
+    {
+        std::vector<std::string> faults;
+        const std::vector<Topic> topics = road::Topics(map);
+        for (size_t i = 0; i < topics.size(); ++i)
+            for (size_t j = i + 1; j < topics.size(); ++j) {
+                Gdiplus::Rect overlap;
+                if (Gdiplus::Rect::Intersect(overlap, topics[i].rect, topics[j].rect))
+                    faults.push_back(topics[i].path + " lies on " + topics[j].path);
+            }
+        return faults;
+    }
+
+    /// The note of the topic at `path` as the note editor holds it, in HTML. The editor, shown
+    /// by F8 when it is not, follows the selected topic (selected in code: a click on an
+    /// imported topic did not always select it).
+    std::string NoteInTheEditor(CMindMapDoc& map, const std::string& path)
+    {
+        const std::vector<Topic> topics = road::Topics(map);
+        const Topic* pTopic = road::Find(topics, path);
+        if (!pTopic) {
+            ADD_FAILURE() << "no topic " << path;
+            return {};
+        }
+        static_cast<CSelectSet*>(&map)->Clear(false);
+        map.ToggleSelect(pTopic->pNode, true);
+        CPerson::Settle();
+        CTextEditControlBar* pBar = CTextEditControlBar::GetInstance();
+        if (!pBar) {
+            ADD_FAILURE() << "the program has no note editor";
+            return {};
+        }
+        if (!pBar->IsVisible()) {
+            m_person.Key(VK_F8);
+            CPerson::Settle();
+        }
+        if (!pBar->IsVisible()) {
+            ADD_FAILURE() << "F8 showed no note editor";
+            return {};
+        }
+        const HWND hEditor = pBar->GetEditor().m_hWnd;
+        Ordinal48(hEditor, TER_FORMAT_HTML);
+        LONG nSize = 0;
+        HGLOBAL hHtml = Ordinal30(hEditor, &nSize);
+        Ordinal48(hEditor, TER_FORMAT_NATIVE);
+        if (!hHtml) {
+            ADD_FAILURE() << "the note editor gave no HTML";
+            return {};
+        }
+        std::string html(static_cast<const char*>(GlobalLock(hHtml)), static_cast<size_t>(nSize));
+        GlobalUnlock(hHtml);
+        GlobalFree(hHtml);
+        return html;
+    }
+
+    static size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    /// What a person would see wrong with the map's floating pictures, when the one picture it
+    /// should have is the boat of the topic at `owner`: it floats beside its topic, on no
+    /// topic, and is drawn where it is.
+    std::vector<std::string> PicturesAmiss(CMindMapDoc& map, const std::string& owner)
+    {
+        std::vector<std::string> faults;
+        const std::vector<Topic> topics = road::Topics(map);
+        const Topic* pOwner = nullptr;
+        CImageView* pPicture = nullptr;
+        for (const Topic& topic : topics)
+            for (CDisplayableObject* pObject : topic.pNode->GetExternalObjectList())
+                if (auto* pImage = dynamic_cast<CImageView*>(pObject)) {
+                    if (pPicture)
+                        faults.push_back("a second picture, at " + topic.path);
+                    pPicture = pImage;
+                    pOwner = &topic;
+                }
+        if (!pPicture)
+            return {"no floating picture"};
+        if (pOwner->path != owner)
+            faults.push_back("the picture floats at " + pOwner->path);
+        const std::string file = pPicture->GetPath().GetString();
+        if (!fs::exists(file))
+            faults.push_back("the picture's file " + file + " is missing");
+        const Gdiplus::Rect rect = pPicture->GetBoundingRect().GetRect();
+        // How far apart two rectangles are drawn; 0 when they touch or overlap.
+        const auto gap = [](const Gdiplus::Rect& a, const Gdiplus::Rect& b) {
+            const int dx = std::max({0, a.X - b.GetRight(), b.X - a.GetRight()});
+            const int dy = std::max({0, a.Y - b.GetBottom(), b.Y - a.GetBottom()});
+            return std::max(dx, dy);
+        };
+        for (const Topic& topic : topics) {
+            Gdiplus::Rect overlap;
+            if (Gdiplus::Rect::Intersect(overlap, rect, topic.rect))
+                faults.push_back("the picture lies on " + topic.path);
+            else if (&topic != pOwner && gap(rect, topic.rect) < gap(rect, pOwner->rect))
+                faults.push_back("the picture is nearer " + topic.path + " than its own topic");
+        }
+        // Beside its topic: no further from it than the topic is high.
+        if (gap(rect, pOwner->rect) > pOwner->rect.Height)
+            faults.push_back("the picture floats " + std::to_string(gap(rect, pOwner->rect))
+                             + " pixels away from its topic");
+        // Drawn: the boat's orange, where the pond would be blue, fills a box of the picture's
+        // size in the view. Where the map is drawn in the view is measured on the boat (the
+        // central topic's light fill is not the only light colour here) and checked on the
+        // central topic, whose middle must then show its fill.
+        HWND hView = ActiveViewWindow();
+        RECT client{};
+        ::GetClientRect(hView, &client);
+        RECT boat{client.right, client.bottom, -1, -1};
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF colour = platform::GetBackBufferPixel(hView, x, y);
+                if (colour != CLR_INVALID && GetRValue(colour) > 200 && GetGValue(colour) > 120
+                    && GetGValue(colour) < 200 && GetBValue(colour) < 100) {
+                    boat.left = std::min<LONG>(boat.left, x);
+                    boat.top = std::min<LONG>(boat.top, y);
+                    boat.right = std::max<LONG>(boat.right, x + 1);
+                    boat.bottom = std::max<LONG>(boat.bottom, y + 1);
+                }
+            }
+        if (boat.right < 0) {
+            faults.push_back("the view shows no boat");
+            return faults;
+        }
+        if (std::abs(boat.right - boat.left - rect.Width) > 2
+            || std::abs(boat.bottom - boat.top - rect.Height) > 2)
+            faults.push_back("the boat is drawn " + std::to_string(boat.right - boat.left) + "x"
+                             + std::to_string(boat.bottom - boat.top) + ", not "
+                             + std::to_string(rect.Width) + "x" + std::to_string(rect.Height));
+        const Gdiplus::Point mapped = map.VDocToScreen(Gdiplus::Point(rect.X, rect.Y));
+        const Gdiplus::Rect central = map.VDocToScreen(topics[0].rect);
+        const COLORREF fill = platform::GetBackBufferPixel(
+            hView, central.X + central.Width / 2 + boat.left - mapped.X,
+            central.Y + central.Height / 2 + boat.top - mapped.Y);
+        if (fill == CLR_INVALID || fill == RGB(255, 255, 255)
+            || std::max({GetRValue(fill), GetGValue(fill), GetBValue(fill)}) < 160)
+            faults.push_back("the boat is not drawn where the picture lies beside its topic");
+        return faults;
+    }
 };
 
 // A person exports a map with a note to Word, then imports that document with File > Import >
@@ -6444,33 +6664,12 @@ TEST_F(WordImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     }
     ASSERT_TRUE(fs::exists(document));
 
-    const fs::path destination = road::Home() / "Imported";
+    const fs::path destination = Destination();
     fs::remove_all(destination);
-    {
-        MessageBoxes boxes;
-        const bool bShown = m_person.WithDialog(
-            [this] {
-                Choose(OpenMenu("File"), "Import");
-                Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
-            },
-            [&](HWND hDialog) {
-                HWND hImport = ::GetDlgItem(hDialog, IDOK);
-                EXPECT_FALSE(::IsWindowEnabled(hImport)) << "Import without a source";
-                for (const auto& [nID, text] :
-                     {std::pair{IDC_WORDIMP_SOURCE, document.string()},
-                      std::pair{IDC_WORDIMP_DESTINATION, destination.string()}}) {
-                    HWND hEdit = ::GetDlgItem(hDialog, nID);
-                    m_person.Click(hEdit, Middle(hEdit));
-                    m_person.Type(text.c_str());
-                }
-                EXPECT_TRUE(::IsWindowEnabled(hImport));
-                m_person.Picture("import-dialog", hDialog);
-                m_person.Click(hImport, Middle(hImport));
-            });
-        ASSERT_TRUE(bShown) << "File > Import > Microsoft Word showed no dialog";
-        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
-        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Word complete."});
-    }
+    EXPECT_EQ(
+        ImportWithTheDialog(document, destination,
+                            [this](HWND hDialog) { m_person.Picture("import-dialog", hDialog); }),
+        std::vector<std::string>{"Import from Microsoft Word complete."});
     CMindMapDoc* pImported = ActiveMap();
     ASSERT_NE(pImported, nullptr);
     ASSERT_NE(pImported, pMap) << "the import made no map of its own";
@@ -6478,13 +6677,7 @@ TEST_F(WordImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     LookAtMap();
     const std::vector<std::string> imported = Paths(*pImported);
     EXPECT_EQ(imported, before);
-    const std::vector<Topic> topics = road::Topics(*pImported);
-    for (size_t i = 0; i < topics.size(); ++i)
-        for (size_t j = i + 1; j < topics.size(); ++j) {
-            Gdiplus::Rect overlap;
-            EXPECT_FALSE(Gdiplus::Rect::Intersect(overlap, topics[i].rect, topics[j].rect))
-                << topics[i].path << " lies on " << topics[j].path;
-        }
+    EXPECT_EQ(TopicsOnOneAnother(*pImported), std::vector<std::string>{});
     CBaseNode* pImportedBudget = nullptr;
     for (CBaseNode* pMain : dynamic_cast<CBaseNode*>(pImported->GetDocumentNode())->GetSubNodes())
         for (CBaseNode* pSub : pMain->GetSubNodes())
@@ -6515,91 +6708,75 @@ TEST_F(WordImportRoad, AnExportedMapComesBackThroughTheImportDialog)
 // document is kept beside the program's for a person to compare.
 TEST_F(WordImportRoad, ATableALinkAndAFloatingPictureComeIntoTheNote)
 {
-    NewMap("Mind Map");
-    ASSERT_NE(ActiveMap(), nullptr);
-    const fs::path document = road::Home() / "Documents" / "pond-floating.docx";
-    fs::create_directories(document.parent_path());
-    fs::copy_file(fs::path(NODARA_TEST_DATA) / "word" / "pond-floating.docx", document,
-                  fs::copy_options::overwrite_existing);
-    const fs::path profile = road::Home() / "office-profile";
-    RunToEnd("soffice -env:UserInstallation=file://" + profile.string()
-             + " --headless --convert-to png --outdir '" + m_person.Pictures().string() + "' '"
-             + document.string() + "' >/dev/null 2>&1");
-    EXPECT_TRUE(fs::exists(m_person.Pictures() / "pond-floating.png"))
-        << "the office suite made no picture of the document";
-
-    const fs::path destination = road::Home() / "Imported";
-    fs::remove_all(destination);
-    {
-        MessageBoxes boxes;
-        const bool bShown = m_person.WithDialog(
-            [this] {
-                Choose(OpenMenu("File"), "Import");
-                Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Word");
-            },
-            [&](HWND hDialog) {
-                for (const auto& [nID, text] :
-                     {std::pair{IDC_WORDIMP_SOURCE, document.string()},
-                      std::pair{IDC_WORDIMP_DESTINATION, destination.string()}}) {
-                    HWND hEdit = ::GetDlgItem(hDialog, nID);
-                    m_person.Click(hEdit, Middle(hEdit));
-                    m_person.Type(text.c_str());
-                }
-                HWND hImport = ::GetDlgItem(hDialog, IDOK);
-                m_person.Click(hImport, Middle(hImport));
-            });
-        ASSERT_TRUE(bShown) << "File > Import > Microsoft Word showed no dialog";
-        CPerson::Until([&boxes] { return !boxes.m_texts.empty(); });
-        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Word complete."});
-    }
-    CMindMapDoc* pImported = ActiveMap();
-    ASSERT_NE(pImported, nullptr);
-    CPerson::Settle();
-    LookAtMap();
+    CMindMapDoc* pImported = ImportFromTheTestData("pond-floating.docx");
+    ASSERT_NE(pImported, nullptr) << "the import made no map";
     EXPECT_EQ(Paths(*pImported), (std::vector<std::string>{"pond-floating", "pond-floating / Pond",
                                                            "pond-floating / Bench"}));
-    const std::vector<Topic> topics = road::Topics(*pImported);
-    for (size_t i = 0; i < topics.size(); ++i)
-        for (size_t j = i + 1; j < topics.size(); ++j) {
-            Gdiplus::Rect overlap;
-            EXPECT_FALSE(Gdiplus::Rect::Intersect(overlap, topics[i].rect, topics[j].rect))
-                << topics[i].path << " lies on " << topics[j].path;
-        }
+    EXPECT_EQ(TopicsOnOneAnother(*pImported), std::vector<std::string>{});
     m_person.Picture("imported-map");
 
-    // The note editor, shown by F8 when it is not, follows the selected topic.
-    const Topic* pPond = road::Find(topics, "pond-floating / Pond");
-    ASSERT_NE(pPond, nullptr);
-    static_cast<CSelectSet*>(pImported)->Clear(false);
-    pImported->ToggleSelect(pPond->pNode, true);
-    CPerson::Settle();
-    CTextEditControlBar* pBar = CTextEditControlBar::GetInstance();
-    ASSERT_NE(pBar, nullptr);
-    if (!pBar->IsVisible()) {
-        m_person.Key(VK_F8);
-        CPerson::Settle();
-    }
-    ASSERT_TRUE(pBar->IsVisible()) << "F8 showed no note editor";
-    const HWND hEditor = pBar->GetEditor().m_hWnd;
-    Ordinal48(hEditor, TER_FORMAT_HTML);
-    LONG nSize = 0;
-    HGLOBAL hHtml = Ordinal30(hEditor, &nSize);
-    ASSERT_NE(hHtml, nullptr);
-    const std::string html(static_cast<const char*>(GlobalLock(hHtml)), static_cast<size_t>(nSize));
-    GlobalUnlock(hHtml);
-    GlobalFree(hHtml);
-    Ordinal48(hEditor, TER_FORMAT_NATIVE);
-    size_t nPictures = 0;
-    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1))
-        ++nPictures;
-    EXPECT_EQ(nPictures, 1U) << html;
+    const std::string html = NoteInTheEditor(*pImported, "pond-floating / Pond");
+    EXPECT_EQ(Occurrences(html, "<img"), 1U) << html;
     EXPECT_NE(html.find("href=\"https://example.org/lilies\""), std::string::npos) << html;
     EXPECT_NE(html.find("<table"), std::string::npos) << html;
     for (const char* text : {"Lilies grow in the shallow end", "the lily guide", "Plant", "40 cm",
                              "Fish come in spring."})
         EXPECT_NE(html.find(text), std::string::npos) << text;
-    m_person.Picture("pond-note", pBar->GetSafeHwnd());
+    m_person.Picture("pond-note", CTextEditControlBar::GetInstance()->GetSafeHwnd());
     m_person.Picture("map-with-note");
+}
+
+// A person imports with File > Import > Microsoft Word a document another program wrote whose
+// heading carries a floating picture (a boat), as does the paragraph below it (a pond): the
+// heading's topic shows the boat floating beside it and on no topic, and the note editor shows
+// the pond in the topic's note. Saved and opened again, the map shows the same.
+TEST_F(WordImportRoad, AHeadingsFloatingPictureFloatsBesideItsTopic)
+{
+    CMindMapDoc* pImported = ImportFromTheTestData("harbour-floating.docx");
+    ASSERT_NE(pImported, nullptr) << "the import made no map";
+    const std::vector<std::string> tree{"harbour-floating", "harbour-floating / Quay",
+                                        "harbour-floating / Lighthouse"};
+    EXPECT_EQ(Paths(*pImported), tree);
+    EXPECT_EQ(TopicsOnOneAnother(*pImported), std::vector<std::string>{});
+    EXPECT_EQ(PicturesAmiss(*pImported, "harbour-floating / Quay"), std::vector<std::string>{});
+    m_person.Picture("harbour-map");
+
+    const auto checkNotes = [this](CMindMapDoc& map) {
+        const std::string quay = NoteInTheEditor(map, "harbour-floating / Quay");
+        EXPECT_EQ(Occurrences(quay, "<img"), 1U) << quay;
+        EXPECT_NE(quay.find("Boats tie up here."), std::string::npos) << quay;
+        const std::string lighthouse = NoteInTheEditor(map, "harbour-floating / Lighthouse");
+        EXPECT_EQ(Occurrences(lighthouse, "<img"), 0U) << lighthouse;
+        EXPECT_NE(lighthouse.find("Its lamp turns all night."), std::string::npos) << lighthouse;
+        NoteInTheEditor(map, "harbour-floating / Quay");
+    };
+    checkNotes(*pImported);
+    m_person.Picture("quay-note", CTextEditControlBar::GetInstance()->GetSafeHwnd());
+    m_person.Picture("harbour-map-with-note");
+
+    // Saved where the import put it, closed, and opened again.
+    const fs::path saved = Destination() / "NDWordImport" / "harbour-floating.ndp";
+    {
+        FileDialogs dialogs(saved.string());
+        m_person.KeyWith(VK_CONTROL, 'S');
+    }
+    ASSERT_TRUE(fs::exists(saved)) << "the map was not saved";
+    EXPECT_FALSE(pImported->IsModified());
+    AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    CPerson::Settle();
+    {
+        FileDialogs dialogs(saved.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CMindMapDoc* pReopened = ActiveMap();
+    ASSERT_NE(pReopened, nullptr) << "the saved map did not open";
+    CPerson::Settle();
+    LookAtMap();
+    EXPECT_EQ(Paths(*pReopened), tree);
+    EXPECT_EQ(TopicsOnOneAnother(*pReopened), std::vector<std::string>{});
+    EXPECT_EQ(PicturesAmiss(*pReopened, "harbour-floating / Quay"), std::vector<std::string>{});
+    checkNotes(*pReopened);
+    m_person.Picture("harbour-map-reopened");
 }
 
 class RtfExportRoad : public WordExportRoad
@@ -7198,11 +7375,8 @@ TEST_F(PowerPointImportRoad, AnExportedMapComesBackThroughTheImportDialog)
     std::string proposed;
     bool bImportEnabledEmpty = true;
     MessageBoxes boxes;
-    const bool bShown = m_person.WithDialog(
-        [this] {
-            Choose(OpenMenu("File"), "Import");
-            Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft PowerPoint");
-        },
+    const bool bShown = WithImportDialog(
+        "Microsoft PowerPoint",
         [&](HWND hDialog) {
             HWND hImport = ::GetDlgItem(hDialog, IDOK);
             bImportEnabledEmpty = ::IsWindowEnabled(hImport) != FALSE;
