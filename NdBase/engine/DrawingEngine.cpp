@@ -4,7 +4,10 @@
 #include "DocumentNode.h"
 #include "DrawObjectHolder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
 
 Gdiplus::Graphics* CDrawingEngine::m_pStdGraphics = nullptr;
 Gdiplus::Bitmap* CDrawingEngine::m_pMemBitmap = nullptr;
@@ -19,6 +22,43 @@ namespace {
 // yet cost a bitmap the size of the window and two passes over it on every first paint, and
 // clearing a blank one a pass on every paint.
 std::atomic<bool> s_bOverlayDrawn{false};
+
+// The map is drawn on this bitmap, of the map bitmap's size, and its area copied back. Drawn
+// straight onto the map bitmap under a clip of a local repaint's area, a thin line crossing the
+// clip's edge is cut there before it is stepped along, so its anti-aliased pixels inside come out
+// unlike those of a whole repaint; here it is cut where a whole repaint cuts it. Kept for the
+// process, as the map bitmap is.
+Gdiplus::Bitmap* s_pScratchPaintBitmap = nullptr;
+Gdiplus::Graphics* s_pScratchPaintGraphics = nullptr;
+
+/// The scratch graphics, matching `map` in size; null where it cannot be made.
+Gdiplus::Graphics* DrawingEngineScratchGraphics(const Gdiplus::Bitmap& map)
+{
+    const UINT nWidth = map.GetWidth();
+    const UINT nHeight = map.GetHeight();
+    if (s_pScratchPaintBitmap && s_pScratchPaintBitmap->GetWidth() == nWidth
+        && s_pScratchPaintBitmap->GetHeight() == nHeight)
+        return s_pScratchPaintGraphics;
+    delete s_pScratchPaintGraphics;
+    delete s_pScratchPaintBitmap;
+    s_pScratchPaintGraphics = nullptr;
+    s_pScratchPaintBitmap = nullptr;
+    if (nWidth == 0 || nHeight == 0)
+        return nullptr;
+    auto pBitmap = std::make_unique<Gdiplus::Bitmap>(
+        static_cast<INT>(nWidth), static_cast<INT>(nHeight), Gdiplus::PixelFormat32bppARGB);
+    if (pBitmap->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    auto pGraphics = std::make_unique<Gdiplus::Graphics>(pBitmap.get());
+    if (pGraphics->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    pGraphics->SetPageUnit(Gdiplus::UnitPixel);
+    // Opaque throughout, so that what blends over it takes the quicker way.
+    pGraphics->Clear(Gdiplus::Color(0xFFFFFFFF));
+    s_pScratchPaintBitmap = pBitmap.release();
+    s_pScratchPaintGraphics = pGraphics.release();
+    return s_pScratchPaintGraphics;
+}
 
 } // namespace
 
@@ -132,20 +172,24 @@ void CDrawingEngine::CreateMap(CView*)
     CDisplayableObject* pDrawNode = GetDrawNode();
     if (!m_pMemGraphics || !pDrawNode)
         return;
-    Gdiplus::Graphics& graphics = *m_pMemGraphics;
-    graphics.SetPageUnit(Gdiplus::UnitPixel);
-    graphics.SetPageScale(static_cast<Gdiplus::REAL>(GetZoomFactor() * 0.01f));
+    const auto scale = static_cast<Gdiplus::REAL>(GetZoomFactor() * 0.01f);
+    const Gdiplus::RectF shown = GetShownVDocRect();
+    const Gdiplus::RectF drawn(shown.X - 20, shown.Y - 20, shown.Width + 40, shown.Height + 40);
+    auto* pDocumentNode = dynamic_cast<CDocumentNode*>(m_pDocumentNode);
+    Gdiplus::Color* pBackground = pDocumentNode ? pDocumentNode->GetBGColor() : nullptr;
+    const Gdiplus::Color background = pBackground ? *pBackground : Gdiplus::Color(0xFFFFFFFF);
+
     // The region holds document units already moved by the bitmap offset: it is set as the
     // clip before the world translation, and what follows is in plain document units.
-    graphics.ResetTransform();
-    if (m_bFullRepaint) {
-        graphics.ResetClip();
-    } else {
+    Gdiplus::RectF clip;
+    Gdiplus::Rect area; // the pixels drawn on the scratch bitmap and copied back
+    Gdiplus::Graphics* pScratch = nullptr;
+    if (!m_bFullRepaint) {
         // One rectangle around the changed area and the paint's own: what lies between the two
         // is drawn again as it stands, and a rectangle clips far faster than an outline.
         Gdiplus::Rect bounds;
         m_clippingRegion.GetBounds(&bounds, m_pStdGraphics ? m_pStdGraphics : m_pMemGraphics);
-        Gdiplus::RectF clip(
+        clip = Gdiplus::RectF(
             static_cast<Gdiplus::REAL>(bounds.X), static_cast<Gdiplus::REAL>(bounds.Y),
             static_cast<Gdiplus::REAL>(bounds.Width), static_cast<Gdiplus::REAL>(bounds.Height));
         const Gdiplus::RectF paint(static_cast<Gdiplus::REAL>(m_clipRect.X) + m_bitmapOffset.X,
@@ -156,19 +200,69 @@ void CDrawingEngine::CreateMap(CView*)
             clip = paint;
         else if (paint.Width > 0 && paint.Height > 0)
             Gdiplus::RectF::Union(clip, clip, paint);
-        graphics.SetClip(clip, Gdiplus::CombineModeReplace);
     }
-    graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
-    const Gdiplus::RectF shown = GetShownVDocRect();
-    graphics.SetClip(
-        Gdiplus::RectF(shown.X - 20, shown.Y - 20, shown.Width + 40, shown.Height + 40),
-        Gdiplus::CombineModeIntersect);
-
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
-    auto* pDocumentNode = dynamic_cast<CDocumentNode*>(m_pDocumentNode);
-    Gdiplus::Color* pBackground = pDocumentNode ? pDocumentNode->GetBGColor() : nullptr;
-    graphics.Clear(pBackground ? *pBackground : Gdiplus::Color(0xFFFFFFFF));
-    graphics.SetSmoothingMode(m_smoothingMode);
+    // Every paint, whole or local, draws on the scratch bitmap, so that the pixels of a local
+    // one match those around it in every detail; it is then copied back in whole pixels.
+    if (m_pMemBitmap) {
+        const int nWidth = static_cast<int>(m_pMemBitmap->GetWidth());
+        const int nHeight = static_cast<int>(m_pMemBitmap->GetHeight());
+        area = Gdiplus::Rect(0, 0, nWidth, nHeight);
+        if (!m_bFullRepaint) {
+            const int nLeft = std::max(0, static_cast<int>(std::floor(clip.X * scale)));
+            const int nTop = std::max(0, static_cast<int>(std::floor(clip.Y * scale)));
+            const int nRight =
+                std::min(nWidth, static_cast<int>(std::ceil((clip.X + clip.Width) * scale)));
+            const int nBottom =
+                std::min(nHeight, static_cast<int>(std::ceil((clip.Y + clip.Height) * scale)));
+            area = Gdiplus::Rect(nLeft, nTop, nRight - nLeft, nBottom - nTop);
+        }
+        if (area.Width > 0 && area.Height > 0)
+            pScratch = DrawingEngineScratchGraphics(*m_pMemBitmap);
+    }
+    Gdiplus::Graphics& graphics = pScratch ? *pScratch : *m_pMemGraphics;
+    graphics.SetPageUnit(Gdiplus::UnitPixel);
+    graphics.ResetTransform();
+    Gdiplus::RectF visible;
+    bool bVisible = false;
+    if (pScratch) {
+        pScratch->SetTextRenderingHint(m_pMemGraphics->GetTextRenderingHint());
+        pScratch->SetInterpolationMode(m_pMemGraphics->GetInterpolationMode());
+        pScratch->SetPixelOffsetMode(m_pMemGraphics->GetPixelOffsetMode());
+        pScratch->SetCompositingQuality(m_pMemGraphics->GetCompositingQuality());
+        // Unsmoothed, a clip in whole pixels is not moved by half a pixel.
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+        graphics.SetPageScale(1.0f);
+        graphics.SetClip(area, Gdiplus::CombineModeReplace);
+        graphics.Clear(background);
+        graphics.SetPageScale(scale);
+        // The objects reaching the area, a pixel's width around it for their smoothed edges.
+        visible = Gdiplus::RectF(static_cast<Gdiplus::REAL>(area.X) / scale - m_bitmapOffset.X,
+                                 static_cast<Gdiplus::REAL>(area.Y) / scale - m_bitmapOffset.Y,
+                                 static_cast<Gdiplus::REAL>(area.Width) / scale,
+                                 static_cast<Gdiplus::REAL>(area.Height) / scale);
+        visible.Inflate(2 / scale, 2 / scale);
+        bVisible = true;
+        // Lines are cut where a whole repaint cuts them: at the part shown and the bitmap.
+        graphics.SetSmoothingMode(m_smoothingMode);
+        graphics.ResetClip();
+        graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
+        graphics.SetClip(drawn, Gdiplus::CombineModeIntersect);
+    } else {
+        graphics.SetPageScale(scale);
+        // The clip's pixels depend on smoothing, which moves them by half a pixel: every paint
+        // sets it with the same.
+        graphics.SetSmoothingMode(m_smoothingMode);
+        if (m_bFullRepaint)
+            graphics.ResetClip();
+        else
+            graphics.SetClip(clip, Gdiplus::CombineModeReplace);
+        graphics.TranslateTransform(m_bitmapOffset.X, m_bitmapOffset.Y);
+        graphics.SetClip(drawn, Gdiplus::CombineModeIntersect);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+        graphics.Clear(background);
+        graphics.SetSmoothingMode(m_smoothingMode);
+        bVisible = graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok;
+    }
     m_bFullRepaint = false;
 
     if (pDrawNode != m_pListedDrawNode) {
@@ -177,8 +271,7 @@ void CDrawingEngine::CreateMap(CView*)
     }
     // Most of a large map lies outside the part drawn: its objects need not be listed nor
     // asked. Unless all of it is drawn: then asking each object would be wasted.
-    Gdiplus::RectF visible;
-    if (graphics.GetVisibleClipBounds(&visible) == Gdiplus::Ok) {
+    if (bVisible) {
         auto* pRoot = dynamic_cast<CBaseNode*>(m_pDocumentNode ? m_pDocumentNode : pDrawNode);
         Gdiplus::RectF all;
         const bool bAllShown =
@@ -190,7 +283,7 @@ void CDrawingEngine::CreateMap(CView*)
     }
     m_pDrawObjectHolder->UpdateList(m_pDocumentNode ? m_pDocumentNode : pDrawNode, true);
     DrawInfo info;
-    info.pGraphics = m_pMemGraphics;
+    info.pGraphics = &graphics;
     info.eSmoothingMode = m_smoothingMode;
     info.nLayer = 0;
     info.nRenderMode = RENDER_SCREEN;
@@ -200,8 +293,22 @@ void CDrawingEngine::CreateMap(CView*)
     m_pDrawObjectHolder->Draw(info);
 
     graphics.SetClip(Gdiplus::Rect(0, 0, 0, 0), Gdiplus::CombineModeReplace);
-    m_clippingRegion.MakeEmpty();
     graphics.ResetTransform();
+    if (pScratch) {
+        Gdiplus::Graphics& map = *m_pMemGraphics;
+        map.ResetTransform();
+        map.SetPageScale(1.0f);
+        map.SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+        map.SetClip(area, Gdiplus::CombineModeReplace);
+        map.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        map.DrawImage(s_pScratchPaintBitmap, area.X, area.Y, area.X, area.Y, area.Width,
+                      area.Height, Gdiplus::UnitPixel);
+        map.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+        map.SetSmoothingMode(m_smoothingMode);
+        map.SetPageScale(scale);
+        map.SetClip(Gdiplus::Rect(0, 0, 0, 0), Gdiplus::CombineModeReplace);
+    }
+    m_clippingRegion.MakeEmpty();
 }
 
 void CDrawingEngine::DrawDoc(CDC* pDC, CRect* pRect)

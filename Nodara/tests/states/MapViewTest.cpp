@@ -382,13 +382,7 @@ TEST_F(MapViewWindowTest, AShorterTextLeavesNothingOfTheLongerOneOnScreen)
     }
 }
 
-// FIXME: fails: inside the repainted area, anti-aliased branch lines come out one to three grey
-// levels off what a whole repaint draws, at full size and zoomed. Both paints list the same lines
-// in the same order; the rasterizer trims a thin line to a rectangular clip before stepping along
-// it, so a line that crosses the clip's edge is stepped from another point and rounds otherwise.
-// With the clip kept for the clearing only, the test passes. Enable once the local paint draws
-// unclipped into the area it replaces without marking the bitmap around it.
-TEST_F(MapViewWindowTest, DISABLED_TypingRepaintsOnlyItsAreaAndShowsWhatAWholeRepaintShows)
+TEST_F(MapViewWindowTest, TypingRepaintsOnlyItsAreaAndShowsWhatAWholeRepaintShows)
 {
     // Branch lines fan out across the window and cross the area a typed character repaints:
     // their anti-aliased edges, the clip's own edges and the culled list must all come out as

@@ -992,10 +992,23 @@ void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3],
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           mode != InterpolationModeNearestNeighbor);
     if (const auto* bitmap = dynamic_cast<const GpBitmap*>(&image)) {
-        QImage pixels = attributes
-                            ? attributes->Apply(bitmap->m_image)
-                            : bitmap->m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        painter.drawImage(source, pixels, source);
+        // A part drawn pixel for pixel onto whole pixels needs only its own pixels converted: a
+        // local repaint copies a small area out of a bitmap the size of the window.
+        const QRect part = source.toRect();
+        const QTransform placed = painter.transform();
+        const bool pixelForPixel =
+            !attributes && placed.type() <= QTransform::TxTranslate && QRectF(part) == source
+            && placed.dx() == std::round(placed.dx()) && placed.dy() == std::round(placed.dy());
+        if (pixelForPixel && !part.isEmpty() && part != bitmap->m_image.rect()
+            && bitmap->m_image.rect().contains(part)) {
+            painter.drawImage(part.topLeft(), bitmap->m_image.copy(part).convertToFormat(
+                                                  QImage::Format_ARGB32_Premultiplied));
+        } else {
+            QImage pixels =
+                attributes ? attributes->Apply(bitmap->m_image)
+                           : bitmap->m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(source, pixels, source);
+        }
     } else if (const auto* metafile = dynamic_cast<const GpMetafile*>(&image)) {
         painter.setClipRect(source, Qt::IntersectClip);
         if (metafile->IsEmfPlus()) {

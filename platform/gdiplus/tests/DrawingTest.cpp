@@ -192,6 +192,67 @@ TEST_F(DrawingTest, ImageAtHalfOpacityThroughAColourMatrix)
     EXPECT_EQ(0xFFFFFFFFu, At(50, 50)) << "unscaled pictures land on whole pixels";
 }
 
+TEST_F(DrawingTest, APartOfAPictureDrawnPixelForPixelCopiesExactlyItsPixels)
+{
+    // A picture still being drawn on, as a map's scratch bitmap is when its area is copied back.
+    Bitmap picture(40, 30, PixelFormat32bppARGB);
+    Graphics onPicture(&picture);
+    const auto colourAt = [](int x, int y) {
+        return 0xFF000000u | static_cast<ARGB>(x * 6) << 16 | static_cast<ARGB>(y * 8) << 8 | 0x40;
+    };
+    const auto paintPicture = [&](ARGB extra) {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                SolidBrush brush{Color(x == 5 && y == 5 ? extra : colourAt(x, y))};
+                onPicture.FillRectangle(&brush, x, y, 1, 1);
+            }
+    };
+    paintPicture(colourAt(5, 5));
+    struct Case
+    {
+        const char* what;
+        Point dest;
+        Rect source;
+        bool bSmoothed; // a half-pixel shift of the destination must not move the copy
+    };
+    const Case cases[] = {
+        {"in place", {4, 3}, {4, 3, 10, 7}, false},
+        {"elsewhere", {50, 60}, {2, 1, 12, 9}, false},
+        {"at the picture's far corner", {10, 10}, {30, 20, 10, 10}, false},
+        {"smoothed destination", {4, 3}, {4, 3, 10, 7}, true},
+        {"the whole picture", {20, 20}, {0, 0, 40, 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_graphics->SetSmoothingMode(SmoothingModeHighSpeed);
+        m_graphics->SetCompositingMode(CompositingModeSourceOver);
+        m_graphics->Clear(Color::White);
+        m_graphics->SetSmoothingMode(c.bSmoothed ? SmoothingModeAntiAlias : SmoothingModeHighSpeed);
+        m_graphics->SetCompositingMode(CompositingModeSourceCopy);
+        ASSERT_EQ(Ok, m_graphics->DrawImage(&picture, c.dest.X, c.dest.Y, c.source.X, c.source.Y,
+                                            c.source.Width, c.source.Height, UnitPixel));
+        int nWrong = 0;
+        for (int y = c.dest.Y - 1; y <= c.dest.Y + c.source.Height; ++y)
+            for (int x = c.dest.X - 1; x <= c.dest.X + c.source.Width; ++x) {
+                const bool inside = x >= c.dest.X && x < c.dest.X + c.source.Width && y >= c.dest.Y
+                                    && y < c.dest.Y + c.source.Height;
+                const ARGB expected =
+                    inside ? colourAt(x - c.dest.X + c.source.X, y - c.dest.Y + c.source.Y)
+                           : 0xFFFFFFFFu;
+                if (At(x, y) != expected && nWrong++ == 0)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << At(x, y)
+                                  << " against " << expected;
+            }
+        EXPECT_EQ(nWrong, 0);
+    }
+    // Drawing on the picture goes on, and the next copy shows it.
+    paintPicture(0xFF0000FF);
+    m_graphics->SetSmoothingMode(SmoothingModeHighSpeed);
+    ASSERT_EQ(Ok, m_graphics->DrawImage(&picture, 0, 0, 5, 5, 2, 2, UnitPixel));
+    EXPECT_EQ(At(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(At(1, 1), colourAt(6, 6));
+}
+
 TEST_F(DrawingTest, ColourKeyRemapAndScaledDrawing)
 {
     Bitmap picture(4, 4, PixelFormat32bppARGB);
