@@ -17,6 +17,8 @@
 //   BM_FramePowerPointExport     BM_PowerPointExport
 //   BM_FrameWordImport           BM_WordImport
 //   BM_FrameExportWizard         BM_WebExportLevelList
+//   BM_FramePx8Export            BM_Px8Export
+//   BM_FramePx8Import            BM_Px8Import
 // and some have none: the wizard's template page (BM_FrameWizardTemplatePage), its full-size
 // preview (BM_FrameFullSizePreview) and Cancel in its progress while pages are written or the
 // site map's picture is drawn (BM_FrameExportWizardCancel).
@@ -31,6 +33,8 @@
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
+#include "presentation/Px8Export.h"
+#include "res/PresentationRes.h"
 #include "res/ShellRes.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
@@ -46,6 +50,7 @@
 #include <NdBase/BaseNode.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/ImageObjectRes.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/TaskTimeInfo.h>
@@ -55,6 +60,7 @@
 #include <afxwin.h>
 #include <commctrl.h>
 #include <dlgs.h>
+#include <gdiplus.h>
 #include <unistd.h>
 #include <winreg.h>
 
@@ -563,6 +569,148 @@ void BM_FrameWordImport(benchmark::State& state)
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer");
 }
 
+/// A map of `nTopics` whose every topic below the central topic has a picture and a rich-text
+/// note, as the presentation benchmarks of NodaraBench make it; saved once per size, and its
+/// presentation written beside it through the library, for the import. Empty paths when either
+/// could not be made.
+std::pair<std::string, std::string> FrameBenchPx8Files(int nTopics)
+{
+    static std::map<int, std::pair<std::string, std::string>> s_files;
+    if (auto found = s_files.find(nTopics); found != s_files.end())
+        return found->second;
+    const fs::path folder = g_home / "Documents";
+    const std::string picture = (folder / "sun.png").string();
+    if (!fs::exists(picture)) {
+        Gdiplus::Bitmap bitmap(120, 80, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&bitmap);
+        Gdiplus::SolidBrush brush(Gdiplus::Color(255, 250, 200, 0));
+        graphics.FillRectangle(&brush, 0, 0, 120, 80);
+        if (!CImageExport::SaveImage(bitmap, picture.c_str(), u"image/png", 100))
+            return s_files[nTopics] = {};
+    }
+    std::unique_ptr<CMindMapDoc> pDocument = MakeMap(nTopics, false);
+    CBaseNode* pCentral = CentralTopic(pDocument.get());
+    if (!pCentral)
+        return s_files[nTopics] = {};
+    std::vector<CBaseNode*> nodes;
+    const std::function<void(CBaseNode*)> collect = [&](CBaseNode* pNode) {
+        for (CBaseNode* pSub : pNode->GetSubNodes()) {
+            nodes.push_back(pSub);
+            collect(pSub);
+        }
+    };
+    collect(pCentral);
+    for (CBaseNode* pNode : nodes) {
+        auto* pImage = pDocument->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+        pImage->SetPath(picture.c_str());
+        pImage->SetText("Sun");
+        pNode->AddResourceObject(pImage);
+        auto* pNote =
+            pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+        pNote->SetInternalText(kFrameBenchNote);
+        pNode->AddResourceObject(pNote);
+    }
+    pDocument->UpdateDirtyObjects();
+    const std::string map = (folder / ("px8-" + std::to_string(nTopics) + ".ndp")).string();
+    const std::string presentation =
+        (folder / ("px8-" + std::to_string(nTopics) + ".px8")).string();
+    CPx8Export* pExport = CPx8Export::FindExportModule(pDocument.get());
+    if (!pExport || !pDocument->OnSaveDocument(map.c_str()))
+        return s_files[nTopics] = {};
+    pExport->LoadTemplateSettings(nullptr);
+    pExport->SetExportRoot(pCentral);
+    pExport->SetSavePath(presentation.c_str());
+    pExport->ChooseSourceDocument(nullptr);
+    if (pExport->Run() != 0)
+        return s_files[nTopics] = {};
+    return s_files[nTopics] = {map, presentation};
+}
+
+/// File > Export > Tarnvale Pravex > Quick Export of a map of `state.range(0)` topics, each with
+/// a picture and a note: the path typed, blank pages, Export, until the question after it; the
+/// presentation is written, not opened, and removed between runs, unmeasured.
+void BM_FramePx8Export(benchmark::State& state)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    const std::string map = FrameBenchPx8Files(nTopics).first;
+    if (map.empty()) {
+        state.SkipWithError("the map could not be made");
+        return;
+    }
+    Open(map);
+    if (!CentralTopic(FrameBenchActiveMap())) {
+        state.SkipWithError("the map did not open");
+        return;
+    }
+    const std::string path = (g_home / "Documents" / "frame.px8").string();
+    std::vector<std::string> messages;
+    platform::SetMessageBoxHook([&messages](HWND, const char* text, const char*, UINT) {
+        messages.emplace_back(text ? text : "");
+        return IDNO;
+    });
+    CPerson person(g_home / "pictures");
+    for (auto _ : state) {
+        const bool bShown = person.WithDialog(
+            [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_PRESENTATION_QUICK_EXPORT); },
+            [&](HWND hDialog) {
+                ::SetDlgItemTextA(hDialog, IDC_PX8_QUICK_PATH, path.c_str());
+                ::CheckRadioButton(hDialog, IDC_PX8_DESIGN_LAST, IDC_PX8_DESIGN_BLANK,
+                                   IDC_PX8_DESIGN_BLANK);
+                ::SendMessage(
+                    hDialog, WM_COMMAND, MAKEWPARAM(IDC_PX8_DESIGN_BLANK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDC_PX8_DESIGN_BLANK)));
+                ::SendMessage(hDialog, WM_COMMAND, IDOK, 0);
+            },
+            [&messages] { return !messages.empty(); });
+        CPerson::Settle();
+        state.PauseTiming();
+        const bool bDone = bShown && fs::exists(path)
+                           && messages
+                                  == std::vector<std::string>{
+                                      "Export complete. Do you want to open the Pravex project?"};
+        messages.clear();
+        fs::remove(path);
+        state.ResumeTiming();
+        if (!bDone) {
+            state.SkipWithError("the export did not complete");
+            break;
+        }
+    }
+    state.counters["topics"] = nTopics;
+    platform::SetMessageBoxHook(FrameBenchAnswerNo);
+    CloseAll();
+}
+
+/// File > Import > Pravex Presentation of the presentation of `state.range(0)` topics into a
+/// new map, until the program is idle; the topics imported are checked once.
+void BM_FramePx8Import(benchmark::State& state)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    const std::string path = FrameBenchPx8Files(nTopics).second;
+    if (path.empty()) {
+        state.SkipWithError("the presentation could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        {
+            CFrameBenchFileDialogs dialogs(path);
+            Command(ID_PRESENTATION_IMPORT);
+        }
+        state.PauseTiming();
+        // The new map keeps the clean template's own central topic beside the imported one.
+        CMindMapDoc* pMap = FrameBenchActiveMap();
+        auto* pRoot = pMap ? dynamic_cast<CBaseNode*>(pMap->GetDocumentNode()) : nullptr;
+        const int nImported = pRoot ? TopicCount(pRoot) - 1 : 0;
+        state.counters["topics"] = nImported;
+        CloseAll();
+        state.ResumeTiming();
+        if (nImported < nTopics) {
+            state.SkipWithError(("imported " + std::to_string(nImported) + " topics").c_str());
+            break;
+        }
+    }
+}
+
 /// The page of the wizard that holds the control, or null.
 HWND FrameBenchWizardPage(HWND hWizard, int nControl)
 {
@@ -1067,6 +1215,19 @@ void RegisterFrameBenchmarks()
             ->Arg(n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
+    // Both grow with the topics: 1,000 show how.
+    for (const int n : {1000, 2000}) {
+        benchmark::RegisterBenchmark(("BM_FramePx8Export/" + std::to_string(n)).c_str(),
+                                     BM_FramePx8Export)
+            ->Arg(n)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_FramePx8Import/" + std::to_string(n)).c_str(),
+                                     BM_FramePx8Import)
+            ->Arg(n)
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+    }
     // The library's level-list export is measured at 10,000 topics as well.
     for (const int n : {1000, 10000})
         benchmark::RegisterBenchmark(("BM_FrameExportWizard/" + std::to_string(n)).c_str(),

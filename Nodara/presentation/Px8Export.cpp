@@ -145,8 +145,20 @@ void CPx8Export::SetPageSize(int width, int height)
 
 CPx8Export* CPx8Export::FindExportModule(CMindMapBaseDoc* pDocument)
 {
-    return pDocument ? dynamic_cast<CPx8Export*>(pDocument->GetExportModule("CPx8Export", true))
-                     : nullptr;
+    if (!pDocument)
+        return nullptr;
+    if (CExportModule* pHeld = pDocument->GetExportModule("CPx8Export", false))
+        return dynamic_cast<CPx8Export*>(pHeld);
+    // Making the module changes nothing a person sees: it is recorded with the first setting
+    // stored in it, so an export cancelled before that leaves no undo step and no change.
+    auto* pMap = dynamic_cast<CMindMapDoc*>(pDocument);
+    const bool bRecording = pMap && pMap->IsUndoEnabled();
+    if (bRecording)
+        pMap->DisableUndo();
+    CExportModule* pMade = pDocument->GetExportModule("CPx8Export", true);
+    if (bRecording)
+        pMap->EnableUndo(true);
+    return dynamic_cast<CPx8Export*>(pMade);
 }
 
 void CPx8Export::SetInclude(bool CPx8Export::*pFlag, bool bValue)

@@ -29,14 +29,18 @@ void Px8StarterSaveSettings(CMindMapDoc* pDocument)
 
 void CPx8ExportStarter::QuickExport(CWnd* pFrame, CMindMapDoc* pDocument)
 {
-    if (!CPx8Export::FindExportModule(pDocument))
+    CPx8Export* pExport = CPx8Export::FindExportModule(pDocument);
+    if (!pExport)
         return;
     // Clears the selection and the highlight, and asks for the main node when there are more.
     CNode* pRoot = CExportStarter::PrepareExport(pFrame, pDocument);
     if (!pRoot)
         return;
     CPx8QuickExportDlg dialog(pFrame, pDocument, pRoot);
-    if (dialog.DoModal() == IDOK)
+    const INT_PTR nResult = dialog.DoModal();
+    // A dialog cancelled after it stored its choices (the template pages' question declined)
+    // keeps them: they are recorded too, not left as a step without a name.
+    if (nResult == IDOK || pExport->IsDirty())
         Px8StarterSaveSettings(pDocument);
 }
 
@@ -61,8 +65,9 @@ void CPx8ExportStarter::ExportWizard(CWnd* pFrame, CMindMapDoc* pDocument)
     for (CWizPageBase* pPage : pages)
         if (pPage->GetSafeHwnd())
             pPage->DestroyWindow();
-    if (nResult != IDOK)
-        return;
-    pExport->SetTemplateStorage(pNewTemplate.release());
-    Px8StarterSaveSettings(pDocument);
+    if (nResult == IDOK)
+        pExport->SetTemplateStorage(pNewTemplate.release());
+    // A cancelled wizard keeps what its pages stored on the way: that is recorded as well.
+    if (nResult == IDOK || pExport->IsDirty())
+        Px8StarterSaveSettings(pDocument);
 }

@@ -1,6 +1,7 @@
 #include "ObjectsToExportWizPage.h"
 
 #include "document/MindMapDoc.h"
+#include "presentation/Px8Export.h"
 #include "res/WizardRes.h"
 #include "web/AdditionalFoldersDlg.h"
 #include "web/HtmlExport.h"
@@ -28,6 +29,29 @@ constexpr ObjectsPageBox kObjectsPageBoxes[] = {
     {IDC_WEB_WIZ_BUTTONS, &CHtmlExport::m_bIncludeButtons},
     {IDC_WEB_WIZ_HYPERLINKS, &CHtmlExport::m_bIncludeHypertext},
     {IDC_WEB_WIZ_TEXT_DOCUMENTS, &CHtmlExport::m_bIncludeTextDocuments},
+};
+
+/// The same boxes for the presentation export's settings.
+struct ObjectsPagePx8Box
+{
+    int nID;
+    bool CPx8Export::*pSetting;
+};
+
+constexpr ObjectsPagePx8Box kObjectsPagePx8Boxes[] = {
+    {IDC_WEB_WIZ_TEXT_NOTES, &CPx8Export::m_bIncludeTextNotes},
+    {IDC_WEB_WIZ_BRANCH_PICTURES, &CPx8Export::m_bIncludeBranchPictures},
+    {IDC_WEB_WIZ_FLOATING_PICTURES, &CPx8Export::m_bIncludeFloatingPictures},
+    {IDC_WEB_WIZ_FLOATING_COMMENTS, &CPx8Export::m_bIncludeFloatingComments},
+    {IDC_WEB_WIZ_COMMENTS, &CPx8Export::m_bIncludeComments},
+    {IDC_WEB_WIZ_BRANCH_RELATIONS, &CPx8Export::m_bIncludeBranchRelations},
+    {IDC_WEB_WIZ_PICTURES, &CPx8Export::m_bIncludePictures},
+    {IDC_WEB_WIZ_VIDEOS, &CPx8Export::m_bIncludeVideos},
+    {IDC_WEB_WIZ_SOUNDS, &CPx8Export::m_bIncludeSounds},
+    {IDC_WEB_WIZ_FLASH, &CPx8Export::m_bIncludeFlashFiles},
+    {IDC_WEB_WIZ_BUTTONS, &CPx8Export::m_bIncludeButtons},
+    {IDC_WEB_WIZ_HYPERLINKS, &CPx8Export::m_bIncludeHypertext},
+    {IDC_WEB_WIZ_TEXT_DOCUMENTS, &CPx8Export::m_bIncludeTextDocuments},
 };
 
 CHtmlExport* ObjectsPageExport(CMindMapBaseDoc* pDocument)
@@ -61,8 +85,15 @@ void CObjectsToExportWizPage::SetMode(int nMode)
         for (int nID : {IDC_WEB_WIZ_FOLDERS_GROUP, IDC_WEB_WIZ_SELECT_FOLDERS})
             if (CWnd* pControl = GetDlgItem(nID))
                 pControl->ShowWindow(nMode == MODE_PRESENTATION ? SW_HIDE : SW_SHOW);
-    // The presentation export keeps its own settings, in a module this program does not have.
-    if (nMode < MODE_MAP || nMode > MODE_OUTLINE || !GetSafeHwnd())
+    if (!GetSafeHwnd())
+        return;
+    if (nMode == MODE_PRESENTATION) {
+        if (CPx8Export* pPx8 = CPx8Export::FindExportModule(m_pDocument))
+            for (const ObjectsPagePx8Box& box : kObjectsPagePx8Boxes)
+                CheckDlgButton(box.nID, pPx8->*box.pSetting ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+    if (nMode < MODE_MAP || nMode > MODE_OUTLINE)
         return;
     CHtmlExport* pExport = ObjectsPageExport(m_pDocument);
     if (!pExport)
@@ -73,6 +104,19 @@ void CObjectsToExportWizPage::SetMode(int nMode)
 
 bool CObjectsToExportWizPage::Apply()
 {
+    if (m_nMode == MODE_PRESENTATION) {
+        CPx8Export* pPx8 = CPx8Export::FindExportModule(m_pDocument);
+        if (!pPx8)
+            return false;
+        // Through the module's setter, which marks the map changed, for every kind a box
+        // changed: a page passed without a change leaves nothing to record.
+        for (const ObjectsPagePx8Box& box : kObjectsPagePx8Boxes) {
+            const bool bChecked = IsDlgButtonChecked(box.nID) == BST_CHECKED;
+            if (pPx8->*box.pSetting != bChecked)
+                pPx8->SetInclude(box.pSetting, bChecked);
+        }
+        return true;
+    }
     if (m_nMode < MODE_MAP || m_nMode > MODE_OUTLINE)
         return true;
     CHtmlExport* pExport = ObjectsPageExport(m_pDocument);

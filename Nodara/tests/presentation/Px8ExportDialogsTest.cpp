@@ -6,6 +6,8 @@
 #include "Px8TestReader.h"
 #include "app/MindMapApp.h"
 #include "app/NdFileHandle.h"
+#include "designer/TemplateGeneratorDlg.h"
+#include "designer/WizPage3.h"
 #include "document/MindMapDoc.h"
 #include "presentation/Px8Export.h"
 #include "presentation/Px8ExportDesitantionWizPage.h"
@@ -13,9 +15,13 @@
 #include "presentation/Px8QuickExportDlg.h"
 #include "res/PresentationRes.h"
 #include "res/WebRes.h"
+#include "res/WizardRes.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextObjectRes.h>
+#include <NdBase/UrlLink.h>
 #include <Pagedefs/PageDefinitionClasses.h>
 #include <Vault/FileHandler.h>
 #include <Vault/POM.h>
@@ -421,9 +427,13 @@ TEST_F(Px8ExportDialogsTest, ABadFolderOrAFileInUseKeepsTheDialogOpen)
 }
 
 // The command shows the dialog at once for a map with one main topic; a cancelled dialog
-// records no settings, an export records them as one undo step.
+// leaves the map as it was, without a step and unmodified, though the map had no export
+// module before; an export records the settings as one undo step.
 TEST_F(Px8ExportDialogsTest, TheQuickExportCommandRecordsOneUndoStepWhenItExports)
 {
+    ASSERT_EQ(m_pDocument->GetExportModule("CPx8Export", false), nullptr);
+    m_pDocument->SetModifiedFlag(FALSE);
+    const std::vector<std::string> before = UndoNames();
     {
         Px8DialogScript script;
         script.Then("Tarnvale Pravex Quick Export",
@@ -432,8 +442,8 @@ TEST_F(Px8ExportDialogsTest, TheQuickExportCommandRecordsOneUndoStepWhenItExport
         CPx8ExportStarter::QuickExport(&m_parent, m_pDocument);
         EXPECT_TRUE(script.Done());
     }
-    const std::vector<std::string> cancelled = UndoNames();
-    EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), "Export settings saved"), 0);
+    EXPECT_EQ(UndoNames(), before);
+    EXPECT_FALSE(m_pDocument->IsModified());
     {
         Px8DialogScript script;
         script.Then("Tarnvale Pravex Quick Export", [this](HWND hDialog) {
@@ -507,6 +517,109 @@ TEST_F(Px8ExportDialogsTest, TheDestinationPageAsksBeforeOverwritingAndExports)
     EXPECT_EQ(presentation.pages.size(), 3u);
     EXPECT_EQ(presentation.width, Export()->m_pageSize.cx) << "the template's page size";
     page.DestroyWindow();
+}
+
+// The export wizard's objects page in a presentation's export: it shows the presentation
+// export's choices without the web export's folders, and what is unchecked there is stored
+// when the page is left and left out of the pages. Cancelling the wizard afterwards keeps what
+// the page stored, as one undo step; the web export's settings are not made or touched.
+TEST_F(Px8ExportDialogsTest, TheWizardsObjectsPageStoresThePresentationsChoices)
+{
+    m_app->WriteProfileString("options", "TGRootPath", NODARA_WEB_TEMPLATE_ROOT "/");
+    fs::create_directories(m_dir / "user");
+    m_app->WriteProfileString("options", "TGUserTemplatesDirPath",
+                              ((m_dir / "user").string() + "/").c_str());
+    auto* pLink = m_pDocument->CreateTypedObject<CTextObjectRes>("CTextObjectRes");
+    pLink->SetText("Project site");
+    auto* pUrl = m_pDocument->CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/project");
+    pLink->SetObjectLink(pUrl);
+    Main()->GetSubNodes().front()->AddResourceObject(pLink);
+    Export()->SetInclude(&CPx8Export::m_bIncludeComments, false);
+    m_pDocument->SaveState("Ready");
+    const fs::path file = m_dir / "wizard.px8";
+
+    const auto press = [](HWND hWizard, int nID) {
+        ::SendMessageA(hWizard, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hWizard, nID)));
+        platform::PumpMessages();
+    };
+    const auto shownPage = [](HWND hWizard, int nControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    for (const bool bFinish : {false, true}) {
+        SCOPED_TRACE(bFinish ? "Finish" : "Cancel");
+        const std::vector<std::string> before = UndoNames();
+        bool bShown = false;
+        Px8DialogScript script;
+        script.Then("Export Wizard", [&](HWND hWizard) {
+            auto* pWizard =
+                dynamic_cast<CTemplateGeneratorDlg*>(CWnd::FromHandlePermanent(hWizard));
+            ASSERT_NE(pWizard, nullptr);
+            press(hWizard, IDC_WIZ_NEXT); // the window size
+            ASSERT_TRUE(pWizard->GetPage3().SelectTemplate(NODARA_WEB_TEMPLATE_ROOT
+                                                           "/Business/Harbour.tdf"));
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT); // the preview
+            HWND hObjects = shownPage(hWizard, IDC_WEB_WIZ_TEXT_NOTES);
+            ASSERT_NE(hObjects, nullptr) << "no objects page";
+            bShown = true;
+            EXPECT_TRUE(Px8DialogChecked(hObjects, IDC_WEB_WIZ_TEXT_NOTES));
+            EXPECT_FALSE(Px8DialogChecked(hObjects, IDC_WEB_WIZ_COMMENTS));
+            EXPECT_EQ(Px8DialogChecked(hObjects, IDC_WEB_WIZ_HYPERLINKS), !bFinish)
+                << "the page shows what the first run stored";
+            EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(hObjects, IDC_WEB_WIZ_SELECT_FOLDERS)));
+            ::CheckDlgButton(hObjects, IDC_WEB_WIZ_HYPERLINKS, BST_UNCHECKED);
+            if (!bFinish)
+                Picture(hWizard, "px8-wizard-objects");
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDestination = shownPage(hWizard, IDC_PX8_WIZ_PATH);
+            ASSERT_NE(hDestination, nullptr) << "the objects page kept the wizard";
+            if (!bFinish) {
+                m_answers = {IDYES};
+                press(hWizard, IDC_WIZ_CANCEL);
+                return;
+            }
+            ::SetDlgItemTextA(hDestination, IDC_PX8_WIZ_PATH, file.c_str());
+            m_answers = {IDNO};
+            press(hWizard, IDC_WIZ_NEXT);
+        });
+        script.Start();
+        CPx8ExportStarter::ExportWizard(&m_parent, m_pDocument);
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(bShown);
+        EXPECT_FALSE(Export()->m_bIncludeHypertext);
+        EXPECT_FALSE(Export()->m_bIncludeComments);
+        EXPECT_TRUE(Export()->m_bIncludeTextNotes);
+        std::vector<std::string> expected = before;
+        expected.insert(expected.begin(), "Export settings saved");
+        EXPECT_EQ(UndoNames(), expected);
+        EXPECT_EQ(Export()->GetTemplateStorage() != nullptr, bFinish);
+        EXPECT_EQ(fs::exists(file), bFinish);
+        if (!bFinish) {
+            m_pDocument->Undo(1);
+            EXPECT_TRUE(Export()->m_bIncludeHypertext) << "undone";
+            m_pDocument->Redo(1);
+            EXPECT_FALSE(Export()->m_bIncludeHypertext) << "redone";
+        }
+    }
+    EXPECT_EQ(m_messages,
+              (std::vector<std::string>{
+                  "The export is not complete. Do you really want to quit the Export Wizard?",
+                  kPx8Complete}));
+    EXPECT_EQ(m_pDocument->GetExportModule("CHtmlExport", false), nullptr);
+    const px8test::Px8TestFile presentation = px8test::Px8TestRead(file.string());
+    ASSERT_TRUE(presentation.bOpened);
+    EXPECT_EQ(presentation.pages.size(), 3u);
+    for (const px8test::Px8TestPage& page : presentation.pages)
+        for (const px8test::Px8TestObject& object : page.objects) {
+            EXPECT_NE(object.notes.rfind("#hyperlink#", 0), 0u) << page.name;
+            EXPECT_NE(object.text, "Project site") << page.name;
+        }
 }
 
 // Options from the quick export: OK writes the objects page's boxes and, when the map has a

@@ -10,6 +10,7 @@
 #include "presentation/Px8Export.h"
 #include "res/DocumentRes.h"
 #include "res/PresentationRes.h"
+#include "res/WizardRes.h"
 #include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -333,6 +334,111 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
                                          (m_person.Pictures() / "page-alpha.png").string()));
     EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pGammaPage->id,
                                          (m_person.Pictures() / "page-gamma.png").string()));
+}
+
+// File > Export > Tarnvale Pravex > Export Wizard...: the window size, the first template, its
+// preview, then "Hyperlinks" unchecked on the objects page, the path typed and Finish. The
+// presentation has Gamma's page without its web link.
+TEST_F(PresentationExportRoad, TheExportWizardLeavesOutWhatItsObjectsPageUnchecks)
+{
+    NewMap();
+    CMindMapDoc* pMap = Px8RoadActiveMap();
+    ASSERT_NE(pMap, nullptr) << "no map opened";
+    auto* pRoot = dynamic_cast<CBaseNode*>(pMap->GetDocumentNode());
+    ASSERT_TRUE(pRoot && !pRoot->GetSubNodes().empty());
+    CBaseNode* pGamma = AddTopic(*pMap, pRoot->GetSubNodes().front(), "Gamma");
+    ASSERT_NE(pGamma, nullptr);
+    auto* pLink = pMap->CreateTypedObject<CTextObjectRes>("CTextObjectRes");
+    pLink->SetText("Project site");
+    auto* pUrl = pMap->CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/project");
+    pLink->SetObjectLink(pUrl);
+    pGamma->AddResourceObject(pLink);
+    pMap->UpdateDirtyObjects();
+    pMap->UpdateAllViews(nullptr);
+    CPerson::Settle();
+
+    std::vector<std::string> messages;
+    platform::SetMessageBoxHook([&messages](HWND, const char* text, const char*, UINT) {
+        messages.emplace_back(text ? text : "");
+        return IDNO;
+    });
+    const fs::path save = road::Home() / "Documents" / "presentation" / "Wizard.px8";
+    fs::create_directories(save.parent_path());
+    const auto press = [this](HWND hWizard, int nID) {
+        HWND hButton = ::GetDlgItem(hWizard, nID);
+        m_person.Click(hButton, Px8RoadMiddle(hButton));
+        CPerson::Settle();
+    };
+    const auto pageShown = [](HWND hWizard, int nControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    bool bUnchecked = false;
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Export");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Tarnvale Pravex");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard");
+        },
+        [&](HWND hWizard) {
+            const auto giveUp = [hWizard](const char* why) {
+                ADD_FAILURE() << why;
+                ::EndDialog(hWizard, IDCANCEL);
+            };
+            press(hWizard, IDC_WIZ_NEXT); // the window size as it is
+            HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+            HWND hList = hTemplates ? ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST) : nullptr;
+            if (!hList || ListView_GetItemCount(hList) == 0)
+                return giveUp("no templates offered");
+            RECT item{};
+            item.left = LVIR_ICON;
+            ::SendMessage(hList, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+            m_person.Click(hList, Px8RoadMiddle(item));
+            CPerson::Settle();
+            press(hWizard, IDC_WIZ_NEXT);
+            press(hWizard, IDC_WIZ_NEXT); // the preview
+            HWND hObjects = pageShown(hWizard, IDC_WEB_WIZ_HYPERLINKS);
+            if (!hObjects)
+                return giveUp("no objects page");
+            HWND hBox = ::GetDlgItem(hObjects, IDC_WEB_WIZ_HYPERLINKS);
+            EXPECT_EQ(::IsDlgButtonChecked(hObjects, IDC_WEB_WIZ_HYPERLINKS), BST_CHECKED);
+            m_person.Click(hBox, POINT{6, Px8RoadMiddle(hBox).y});
+            bUnchecked = ::IsDlgButtonChecked(hObjects, IDC_WEB_WIZ_HYPERLINKS) == BST_UNCHECKED;
+            m_person.Picture("wizard-objects", hWizard);
+            press(hWizard, IDC_WIZ_NEXT);
+            HWND hDestination = pageShown(hWizard, IDC_PX8_WIZ_PATH);
+            if (!hDestination)
+                return giveUp("no destination page");
+            HWND hPath = ::GetDlgItem(hDestination, IDC_PX8_WIZ_PATH);
+            m_person.Click(hPath, Px8RoadMiddle(hPath));
+            ::SendMessage(hPath, EM_SETSEL, 0, -1);
+            m_person.Type(save.string().c_str());
+            m_person.Picture("wizard-destination", hWizard);
+            HWND hFinish = ::GetDlgItem(hWizard, IDC_WIZ_NEXT);
+            m_person.Click(hFinish, Px8RoadMiddle(hFinish));
+        });
+    ASSERT_TRUE(bShown) << "Export Wizard showed no dialog";
+    EXPECT_TRUE(bUnchecked) << "the click left Hyperlinks checked";
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Export complete. Do you want to open the Pravex project?"});
+
+    ASSERT_TRUE(fs::exists(save)) << "no presentation written";
+    px8test::Px8TestReader reader(save.string());
+    const px8test::Px8TestFile& file = reader.File();
+    ASSERT_TRUE(file.bOpened);
+    const px8test::Px8TestPage* pGammaPage = file.Find("Gamma");
+    ASSERT_NE(pGammaPage, nullptr);
+    for (const px8test::Px8TestObject& object : pGammaPage->objects) {
+        EXPECT_NE(object.notes.rfind("#hyperlink#", 0), 0u) << object.name;
+        for (const std::string& event : object.events)
+            EXPECT_EQ(event.find("https://example.org/project"), std::string::npos) << event;
+    }
+    EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pGammaPage->id,
+                                         (m_person.Pictures() / "wizard-page-gamma.png").string()));
 }
 
 } // namespace
