@@ -136,11 +136,14 @@ TEST_F(PictorTest, PicturesOpenFromMemoryAndDamagedOnesDoNot)
 
 TEST_F(PictorTest, TheFilterListsTheFoundModulesFormats)
 {
-    char buffer[256];
+    // The modules in the order of their file names: Raster.pc2, then Targa.pc2.
+    char buffer[512];
     m_pictor->GetDlgFilter(buffer, sizeof(buffer), "Pictures", "All files");
-    EXPECT_STREQ(buffer, "Pictures|*.tga|Targa pictures|*.tga|All files|*.*|");
+    EXPECT_STREQ(buffer, "Pictures|*.png;*.jpg;*.jpeg;*.bmp;*.gif;*.tga|PNG pictures|*.png|"
+                         "JPEG pictures|*.jpg|JPEG pictures|*.jpeg|Windows bitmaps|*.bmp|"
+                         "GIF pictures|*.gif|Targa pictures|*.tga|All files|*.*|");
     m_pictor->GetDlgFilter(buffer, 12, nullptr, nullptr);
-    EXPECT_STREQ(buffer, "Targa pictu");
+    EXPECT_STREQ(buffer, "PNG picture");
 }
 
 // A module of the test program, with a loader that can be told to fail.

@@ -6,6 +6,7 @@
 
 #include "web/ImageExport.h"
 
+#include <Pictor/Pictor.h>
 #include <Px8ImpExp/Action.h>
 #include <Px8ImpExp/ActionList.h>
 #include <Px8ImpExp/AdvSurface.h>
@@ -280,6 +281,11 @@ inline bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const s
     CPage* pPage = pages.LoadPage(pageId);
     if (!pPage)
         return false;
+    // Pictures are read through the picture library's modules, as the presentation program has
+    // them; an export run shuts its own registry down when it ends.
+    const bool bStartedPictor = !CPictor::GetPictor();
+    if (bStartedPictor)
+        CPictor::Initialize();
     CDisplayManager manager;
     bool bSaved = false;
     {
@@ -312,6 +318,8 @@ inline bool Px8TestDrawPage(CPx8Document* pDocument, const GUID& pageId, const s
         pPage->UnPreparePage(&view);
     }
     pages.ReleasePage(pPage);
+    if (bStartedPictor)
+        CPictor::Shutdown();
     return bSaved;
 }
 

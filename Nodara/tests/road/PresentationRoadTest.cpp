@@ -330,8 +330,22 @@ TEST_F(PresentationExportRoad, AQuickExportWritesAPresentationOfTheMap)
                           && event.find("https://example.org/project") != std::string::npos);
     EXPECT_TRUE(bLinked) << "the link's page has no web action";
 
-    EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pAlphaPage->id,
-                                         (m_person.Pictures() / "page-alpha.png").string()));
+    const std::string alphaShot = (m_person.Pictures() / "page-alpha.png").string();
+    EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pAlphaPage->id, alphaShot));
+    // The sun drawn on the page where its object lies, at the picture's own proportions: yellow
+    // inside, the black frame along its left edge, the page beside it.
+    EXPECT_EQ(sun.width * 160, sun.height * 240) << sun.width << " x " << sun.height;
+    const std::u16string wideShot(alphaShot.begin(), alphaShot.end());
+    Gdiplus::Bitmap shot(wideShot.c_str());
+    const auto shotPixel = [&shot](LONG x, LONG y) {
+        Gdiplus::Color colour;
+        shot.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &colour);
+        return RGB(colour.GetR(), colour.GetG(), colour.GetB());
+    };
+    ASSERT_EQ(shot.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(shotPixel(sun.x + sun.width / 2, sun.y + sun.height / 2), RGB(250, 200, 0));
+    EXPECT_EQ(shotPixel(sun.x + 1, sun.y + sun.height / 2), RGB(0, 0, 0));
+    EXPECT_NE(shotPixel(sun.x + sun.width + 2, sun.y + sun.height / 2), RGB(250, 200, 0));
     EXPECT_TRUE(px8test::Px8TestDrawPage(reader.Document(), pGammaPage->id,
                                          (m_person.Pictures() / "page-gamma.png").string()));
 }
