@@ -343,15 +343,19 @@ GpStatus LoadWindowsMetafile(const QByteArray& data, GpMetafile** result)
             return UnknownImageFormat;
         // The frame is in hundredths of a millimetre; the layer's pixels are 96 to the inch.
         const RECT& f = header.rclFrame;
-        metafile->m_frame = QRectF(0, 0, std::max(1.0, (f.right - f.left) * 96.0 / 2540.0),
-                                   std::max(1.0, (f.bottom - f.top) * 96.0 / 2540.0));
+        // In double: a damaged header's corners may lie further apart than an int holds.
+        const double frameWidth = static_cast<double>(f.right) - f.left;
+        const double frameHeight = static_cast<double>(f.bottom) - f.top;
+        metafile->m_frame = QRectF(0, 0, std::max(1.0, frameWidth * 96.0 / 2540.0),
+                                   std::max(1.0, frameHeight * 96.0 / 2540.0));
         metafile->m_raw = ImageFormatEMF;
         metafile->m_emfPlus = EmfPlusPlayer::Extract(b, size);
         if (metafile->IsEmfPlus()) {
             // EMF+ records draw in the reference device's pixels, which the bounds hold.
             const RECT& r = header.rclBounds;
-            metafile->m_frame = QRectF(r.left, r.top, std::max(1.0, r.right - r.left + 1.0),
-                                       std::max(1.0, r.bottom - r.top + 1.0));
+            metafile->m_frame =
+                QRectF(r.left, r.top, std::max(1.0, static_cast<double>(r.right) - r.left + 1.0),
+                       std::max(1.0, static_cast<double>(r.bottom) - r.top + 1.0));
         }
     } else {
         const bool placeable = key == kPlaceableKey;
