@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -160,8 +161,23 @@ int CPx8Import::ImportIntoMap(CMindMapDoc* pDocument, const CString& path)
     if (!pDocument)
         return 0;
     CPx8Import import(pDocument, path);
+    // Every progress step lets the views paint, and each paint draws the whole growing map:
+    // they wait for the end of the run, when the map is drawn once.
+    std::vector<HWND> heldViews;
+    for (POSITION pos = pDocument->GetFirstViewPosition(); pos;) {
+        CView* pView = pDocument->GetNextView(pos);
+        if (!pView || !pView->GetSafeHwnd())
+            continue;
+        pView->SetRedraw(FALSE);
+        heldViews.push_back(pView->GetSafeHwnd());
+    }
     CProgressDialog progress(&import);
     progress.DoModal();
+    for (HWND hView : heldViews)
+        if (::IsWindow(hView)) {
+            ::SendMessage(hView, WM_SETREDRAW, TRUE, 0);
+            ::InvalidateRect(hView, nullptr, TRUE);
+        }
     if (auto* pView = dynamic_cast<CMindMapView*>(pDocument->GetMapView())) {
         pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         pView->ZoomToFit(100);
