@@ -990,18 +990,39 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData)
         folder = platform::ResolvePath(folder.c_str());
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) {
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                         : ErrnoToError(errno));
-        return INVALID_HANDLE_VALUE;
-    }
     std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        if (MatchSpec(pattern, entry->d_name))
-            names.emplace_back(entry->d_name);
+    if (pattern.find_first_of("*?") == std::string::npos && pattern.back() != '.') {
+        // One name, as a caller asking whether a file exists gives: looked up in the folder's
+        // name index, since listing the folder for each of n files a folder receives is n².
+        struct stat st;
+        if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) {
+            SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                             : ErrnoToError(errno));
+            return INVALID_HANDLE_VALUE;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        const std::string name =
+            lstat((folder + pattern).c_str(), &st) == 0
+                ? pattern
+                : platform::internal::FolderNameIndex::Shared().FindNoCase(folder, pattern);
+        if (!name.empty())
+            names.push_back(name);
+    } else {
+        DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+        if (!dir) {
+            SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                             : ErrnoToError(errno));
+            return INVALID_HANDLE_VALUE;
+        }
+        while (const dirent* entry = readdir(dir)) {
+            if (MatchSpec(pattern, entry->d_name))
+                names.emplace_back(entry->d_name);
+        }
+        closedir(dir);
     }
-    closedir(dir);
     // "." and ".." first, then by name ignoring case, as NTFS lists a folder.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const int rankA = a == "." ? 0 : a == ".." ? 1 : 2;

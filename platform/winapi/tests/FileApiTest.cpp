@@ -268,6 +268,9 @@ TEST_F(FileApiTest, FindFirstFileMatchesWildcardsIgnoringCase)
         {"*.*", {".", "..", ".hidden", "notes.NDP", "Plan.ndp", "plan2.ndt", "readme", "Sub"}},
         {"readme.*", {"readme"}},
         {"sub", {"Sub"}},
+        {"PLAN.NDP", {"Plan.ndp"}},
+        {"Plan.ndp", {"Plan.ndp"}},
+        {"missing.ndp", {}},
         {"*.xyz", {}},
     };
     for (const auto& [pattern, expected] : cases) {
@@ -289,8 +292,11 @@ TEST_F(FileApiTest, FindFirstFileMatchesWildcardsIgnoringCase)
     WIN32_FIND_DATA data;
     ASSERT_NE(FindFirstFile(Path("Sub").c_str(), &data), INVALID_HANDLE_VALUE);
     EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    EXPECT_EQ(FindFirstFile(Path("nowhere/*").c_str(), &data), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    for (const char* missingFolder : {"nowhere/*", "nowhere/plan.ndp", "readme/plan.ndp"}) {
+        SCOPED_TRACE(missingFolder);
+        EXPECT_EQ(FindFirstFile(Path(missingFolder).c_str(), &data), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    }
 }
 
 TEST_F(FileApiTest, AttributesFollowModeAndName)
@@ -518,6 +524,17 @@ TEST_F(FileApiTest, ResolvePathSeesEveryChangeOfAFolderAtOnce)
         SCOPED_TRACE(step.pszWhat);
         step.change();
         EXPECT_EQ(platform::ResolvePath((dir + step.pszAsked).c_str()), dir + step.pszFound);
+        // Asking for one name goes through the same index.
+        const std::string found = platform::ResolvePath((dir + step.pszAsked).c_str());
+        WIN32_FIND_DATA data;
+        HANDLE h = FindFirstFile((dir + step.pszAsked).c_str(), &data);
+        if (std::filesystem::exists(found)) {
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            EXPECT_EQ(dir + data.cFileName, found.substr(0, found.find('/', dir.size())));
+            FindClose(h);
+        } else {
+            EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+        }
     }
 
     // More folders than are remembered, each asked twice round.
