@@ -95,7 +95,9 @@ class PresentationExportRoad : public ::testing::Test
 {
 protected:
     PresentationExportRoad()
-        : m_person(road::PicturesFolder() / "presentation-export")
+        // A folder per road: the person clears its folder, and both roads' pictures are kept.
+        : m_person(road::PicturesFolder() / "presentation-export"
+                   / ::testing::UnitTest::GetInstance()->current_test_info()->name())
     {}
     void TearDown() override
     {
