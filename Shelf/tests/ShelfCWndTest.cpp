@@ -14,13 +14,12 @@
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
-#include <chrono>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -1025,42 +1024,31 @@ protected:
     }
 };
 
-/// The threads of this process, as the kernel counts them.
-int ShelfCWndTestThreadCount()
+/// The process's threads by id: a count would also take in workers of the window that start
+/// late on a busy machine.
+std::set<std::string> ShelfCWndTestThreadIds()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("Threads:", 0) == 0)
-            return std::stoi(line.substr(8));
-    return -1;
-}
-
-/// The thread count once the open window's own workers have started: its queued messages are
-/// handled and the count has held for a while. On a busy machine they start late, and would
-/// otherwise count as the rescan's.
-int ShelfCWndTestSettledThreadCount()
-{
-    int count = ShelfCWndTestThreadCount();
-    for (int steady = 0, waited = 0; steady < 5 && waited < 200; ++waited) {
-        platform::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const int now = ShelfCWndTestThreadCount();
-        steady = now == count ? steady + 1 : 0;
-        count = now;
-    }
-    return count;
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
 }
 
 TEST_F(ShelfCWndRescanTest, DestroyingTheWindowWaitsUntilTheRescanHasEnded)
 {
     Open();
     CShelfConnectNode* pNode = Connect();
-    const int threadsBefore = ShelfCWndTestSettledThreadCount();
+    const std::set<std::string> before = ShelfCWndTestThreadIds();
     ASSERT_TRUE(pNode->StartRefresh());
+    const std::set<std::string> during = ShelfCWndTestThreadIds();
     EXPECT_FALSE(pNode->StartRefresh());
     // The node goes with the window's tree, so only the process can say the worker has ended.
     m_pWnd->DestroyWindow();
-    EXPECT_LE(ShelfCWndTestThreadCount(), threadsBefore);
+    const std::set<std::string> after = ShelfCWndTestThreadIds();
+    for (const std::string& id : during)
+        if (!before.count(id))
+            EXPECT_FALSE(after.count(id))
+                << "thread " << id << ", started with the rescan, runs on";
 }
 
 TEST_F(ShelfCWndRescanTest, AStoppedRescanEndsEarlyAndStillReports)
