@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -347,6 +348,45 @@ TEST_F(RichEditTest, ParagraphFormatsOfTheSelectedParagraphs)
     const PARAFORMAT2 indented = get(9, 9);
     EXPECT_EQ(indented.dxStartIndent, 720);
     EXPECT_EQ(indented.dxOffset, 360);
+}
+
+// Tab stops are in twips and the structure holds MAX_TAB_STOPS of them: a count past that is
+// cut to what the structure holds, and a negative one sets none.
+TEST_F(RichEditTest, TabStopsAreTwipsUpToTheirLimit)
+{
+    ASSERT_EQ(MAX_TAB_STOPS, 32);
+    StreamIn("{\\rtf1 a\\tab b\\par c}", SF_RTF);
+    struct Case
+    {
+        SHORT count;
+        SHORT kept;
+    };
+    const Case cases[] = {{32, 32}, {33, 32}, {SHRT_MAX, 32}, {1, 1}, {0, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Select(0, 0);
+        PARAFORMAT2 pf{};
+        pf.cbSize = sizeof pf;
+        pf.dwMask = PFM_TABSTOPS;
+        pf.cTabCount = c.count;
+        for (int i = 0; i < MAX_TAB_STOPS; ++i)
+            pf.rgxTabs[i] = 360 * (i + 1) + 5; // not a whole number of pixels
+        SendMessageA(m_edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+        PARAFORMAT2 out{};
+        out.cbSize = sizeof out;
+        SendMessageA(m_edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&out));
+        EXPECT_TRUE(out.dwMask & PFM_TABSTOPS);
+        ASSERT_EQ(out.cTabCount, c.kept);
+        for (int i = 0; i < c.kept; ++i)
+            EXPECT_EQ(out.rgxTabs[i], 360 * (i + 1) + 5) << "stop " << i;
+        for (int i = c.kept; i < MAX_TAB_STOPS; ++i)
+            EXPECT_EQ(out.rgxTabs[i], 0) << "stop " << i;
+        Select(4, 4);
+        out = {};
+        out.cbSize = sizeof out;
+        SendMessageA(m_edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&out));
+        EXPECT_EQ(out.cTabCount, 0) << "the second paragraph keeps its own";
+    }
 }
 
 TEST_F(RichEditTest, StreamsInAndOut)

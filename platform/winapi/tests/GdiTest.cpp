@@ -790,6 +790,172 @@ TEST_F(GdiTest, TextOutDrawsWithinItsExtent)
     DeleteObject(font);
 }
 
+// OPAQUE fills the text's cell, its extent placed at the reference point as the alignment says,
+// before the glyphs; TRANSPARENT leaves the background as it was.
+TEST_F(GdiTest, OpaqueTextFillsItsCellWhereTheAlignmentPutsIt)
+{
+    HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+    SelectObject(m_dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(m_dc, &tm);
+    SIZE size{};
+    GetTextExtentPoint32(m_dc, "xo", 2, &size);
+    ASSERT_EQ(size.cy, tm.tmHeight);
+    struct Case
+    {
+        UINT align;
+        int left; // the cell's corner from the reference point
+        int top;
+    };
+    const Case cases[] = {
+        {TA_LEFT | TA_TOP, 0, 0},
+        {TA_LEFT | TA_BASELINE, 0, -tm.tmAscent},
+        {TA_LEFT | TA_BASELINE | TA_UPDATECP, 0, -tm.tmAscent},
+        {TA_RIGHT | TA_BOTTOM, -size.cx, -tm.tmHeight},
+        {TA_CENTER | TA_TOP, -(size.cx / 2), 0},
+    };
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF green = RGB(0, 255, 0);
+    for (const Case& c : cases) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            SCOPED_TRACE(testing::Message() << "align " << c.align << " mode " << mode);
+            Clear(white);
+            SetTextAlign(m_dc, c.align);
+            SetBkMode(m_dc, mode);
+            SetBkColor(m_dc, green);
+            SetTextColor(m_dc, RGB(0, 0, 0));
+            MoveToEx(m_dc, 30, 30, nullptr);
+            if (c.align & TA_UPDATECP)
+                ASSERT_TRUE(TextOut(m_dc, 0, 0, "xo", 2));
+            else
+                ASSERT_TRUE(TextOut(m_dc, 30, 30, "xo", 2));
+            const RECT cell = {30 + c.left, 30 + c.top, 30 + c.left + size.cx,
+                               30 + c.top + tm.tmHeight};
+            int unfilled = 0;
+            int greenOutside = 0;
+            int greenInside = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const bool inside =
+                        x >= cell.left && x < cell.right && y >= cell.top && y < cell.bottom;
+                    const COLORREF p = At(x, y);
+                    if (inside) {
+                        unfilled += p == white;
+                        greenInside += p == green;
+                    } else {
+                        greenOutside += p == green;
+                    }
+                }
+            const RECT ink = Ink(white);
+            if (mode == OPAQUE) {
+                EXPECT_EQ(unfilled, 0) << "no white left in the cell";
+                EXPECT_GT(greenInside, size.cx * tm.tmHeight / 2);
+                EXPECT_EQ(greenOutside, 0);
+                EXPECT_EQ(ink.left, cell.left);
+                EXPECT_EQ(ink.top, cell.top);
+                EXPECT_EQ(ink.right, cell.right);
+                EXPECT_EQ(ink.bottom, cell.bottom);
+            } else {
+                EXPECT_EQ(greenInside + greenOutside, 0);
+                EXPECT_GE(ink.left, cell.left);
+                EXPECT_LE(ink.right, cell.right);
+                EXPECT_GE(ink.top, cell.top);
+                EXPECT_LE(ink.bottom, cell.bottom);
+                EXPECT_GT(unfilled, 0);
+            }
+        }
+    }
+    SetTextAlign(m_dc, TA_LEFT | TA_TOP);
+    SelectObject(m_dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
+// Text laid out from the outline metrics puts its underline where TextOut draws one: below the
+// baseline, and twice as far below for a font twice as high.
+TEST_F(GdiTest, OutlineMetricsPlaceTheUnderlineWhereTextOutDrawsIt)
+{
+    const int heights[] = {-24, -48};
+    int positions[2] = {};
+    int sizes[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(heights[k]);
+        Clear(RGB(255, 255, 255));
+        HFONT font = CreateFont(heights[k], 0, 0, 0, FW_NORMAL, 0, TRUE, 0, DEFAULT_CHARSET, 0, 0,
+                                0, 0, "Arial");
+        HGDIOBJ old = SelectObject(m_dc, font);
+        const UINT needed = GetOutlineTextMetrics(m_dc, 0, nullptr);
+        std::vector<char> buffer(needed);
+        auto* otm = reinterpret_cast<OUTLINETEXTMETRIC*>(buffer.data());
+        ASSERT_EQ(GetOutlineTextMetrics(m_dc, needed, otm), needed);
+        positions[k] = otm->otmsUnderscorePosition;
+        sizes[k] = otm->otmsUnderscoreSize;
+        EXPECT_LT(positions[k], 0) << "below the baseline";
+        EXPECT_LT(-positions[k], otm->otmTextMetrics.tmDescent) << "within the descent";
+        SetTextAlign(m_dc, TA_LEFT | TA_BASELINE);
+        SetBkMode(m_dc, TRANSPARENT);
+        SetTextColor(m_dc, RGB(0, 0, 0));
+        ASSERT_TRUE(TextOut(m_dc, 2, 40, "  ", 2)) << "spaces: the underline is all the ink";
+        const RECT ink = Ink(RGB(255, 255, 255));
+        EXPECT_EQ(ink.top, 40 - positions[k]);
+        EXPECT_EQ(ink.bottom - ink.top, sizes[k]);
+        SetTextAlign(m_dc, TA_LEFT | TA_TOP);
+        SelectObject(m_dc, old);
+        DeleteObject(font);
+    }
+    EXPECT_NEAR(positions[1], 2 * positions[0], 1);
+    EXPECT_NEAR(sizes[1], 2 * sizes[0], 1);
+}
+
+// PROOF asks for the best glyphs the device has: here the smooth ones, the same as the default;
+// only NONANTIALIASED draws hard edges.
+TEST_F(GdiTest, FontQualitiesChooseSmoothOrHardEdges)
+{
+    struct Case
+    {
+        BYTE quality;
+        bool smooth;
+    };
+    const Case cases[] = {{DEFAULT_QUALITY, true},
+                          {ANTIALIASED_QUALITY, true},
+                          {PROOF_QUALITY, true},
+                          {NONANTIALIASED_QUALITY, false}};
+    std::vector<DWORD> defaultPixels;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        Clear(RGB(255, 255, 255));
+        HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, c.quality,
+                                0, "Arial");
+        ASSERT_NE(font, nullptr);
+        LOGFONT lf{};
+        ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_EQ(lf.lfQuality, c.quality) << "kept as asked";
+        HGDIOBJ old = SelectObject(m_dc, font);
+        SetBkMode(m_dc, TRANSPARENT);
+        SetTextColor(m_dc, RGB(0, 0, 0));
+        ASSERT_TRUE(TextOut(m_dc, 4, 4, "Sw", 2));
+        int grey = 0;
+        int black = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const COLORREF p = At(x, y);
+                black += p == RGB(0, 0, 0);
+                grey += p != RGB(0, 0, 0) && p != RGB(255, 255, 255);
+            }
+        EXPECT_GT(black, 10);
+        if (c.smooth)
+            EXPECT_GT(grey, 10);
+        else
+            EXPECT_EQ(grey, 0);
+        const std::vector<DWORD> pixels(m_bits, m_bits + kSize * kSize);
+        if (c.quality == DEFAULT_QUALITY)
+            defaultPixels = pixels;
+        if (c.quality == PROOF_QUALITY)
+            EXPECT_TRUE(pixels == defaultPixels) << "PROOF draws as the default does";
+        SelectObject(m_dc, old);
+        DeleteObject(font);
+    }
+}
+
 } // namespace
 
 namespace {
