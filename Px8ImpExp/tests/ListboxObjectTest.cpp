@@ -81,6 +81,19 @@ HRESULT ListboxPut(HRESULT (CListboxObject::*put)(BSTR), CListboxObject* pList, 
     return hr;
 }
 
+/// Records the timers the list asks for instead of running them.
+class CListboxTimerView : public px8test::CPageTreeTestView
+{
+public:
+    using px8test::CPageTreeTestView::CPageTreeTestView;
+    long CreateTimer(CPx8TimerCallback*, DWORD period, int) override
+    {
+        m_timers.push_back(period);
+        return S_OK;
+    }
+    std::vector<DWORD> m_timers;
+};
+
 class ListboxObjectTest : public px8test::PresentationTest
 {
 protected:
@@ -471,4 +484,49 @@ TEST_F(ListboxObjectTest, ListsDrawTheirItemsSelectionAndBar)
     EXPECT_FALSE(pPages->IsScrollingNeeded());
     EXPECT_EQ(At(page.p, 325, 100), 0xFFF0D0u) << "no bar";
     EXPECT_TRUE(surfacepng::Save(page.p, PX8_GALLERY_DIR "/list-boxes.png", 2));
+}
+
+// A held arrow steps on each tick and asks for the next one; once let go no timer is made again.
+TEST_F(ListboxObjectTest, AHeldArrowRepeatsOnTheTimerUntilLetGo)
+{
+    CListboxObject* pList = List("List", {10, 10, 160, 10});
+    pList->SetItems("A;B;C;D;E;F;G;H");
+    Fit(pList, 3);
+    ASSERT_TRUE(pList->IsScrollingNeeded());
+    CListboxTimerView view(m_pDocument);
+    CPx8ScrollBar& bar = pList->GetScrollBar();
+    const RECT rect = pList->GetRect();
+    bar.SetBarRect({rect.right - 14, rect.top, rect.right, rect.bottom});
+    const POINT lower = {rect.right - 7, rect.bottom - 3};
+    const POINT upper = {rect.right - 7, rect.top + 3};
+
+    ScrollBarResult press;
+    bar.OnLButtonDown(press, nullptr, lower);
+    pList->OnScrollBar(press, &view);
+    const int afterPress = bar.GetPosition();
+    pList->TimerEvent(&view);
+    EXPECT_EQ(bar.GetPosition(), afterPress + 1);
+    EXPECT_EQ(view.m_timers, std::vector<DWORD>{100});
+    pList->TimerEvent(&view);
+    EXPECT_EQ(bar.GetPosition(), afterPress + 2);
+    EXPECT_EQ(view.m_timers.size(), 2u) << "held: each tick asks for the next";
+    ScrollBarResult release;
+    bar.OnLButtonUp(release, nullptr, lower); // the release is a click's step of its own
+    const int afterRelease = bar.GetPosition();
+    pList->TimerEvent(&view);
+    EXPECT_EQ(view.m_timers.size(), 2u) << "let go: no new timer";
+    EXPECT_EQ(bar.GetPosition(), afterRelease) << "and no step on a late tick";
+
+    // The upper arrow the same way, upward.
+    bar.OnLButtonDown(press, nullptr, upper);
+    pList->OnScrollBar(press, &view);
+    const int afterUpper = bar.GetPosition();
+    pList->TimerEvent(&view);
+    EXPECT_EQ(bar.GetPosition(), afterUpper - 1);
+    EXPECT_EQ(view.m_timers.size(), 3u);
+    bar.OnLButtonUp(release, nullptr, upper);
+    const int afterUpperRelease = bar.GetPosition();
+    pList->TimerEvent(&view);
+    EXPECT_EQ(view.m_timers.size(), 3u);
+    EXPECT_EQ(bar.GetPosition(), afterUpperRelease);
 }

@@ -5,6 +5,7 @@
 #include "SurfaceFixture.h"
 #include "SurfacePng.h"
 
+#include <Px8ImpExp/FontElement.h>
 #include <Px8ImpExp/HyperTextElement.h>
 #include <Px8ImpExp/HyperTextObject.h>
 #include <Px8ImpExp/Px8ScrollBar.h>
@@ -617,6 +618,50 @@ TEST_F(TextObjectTest, AShortTextHasANegativeRangeAndMovesDown)
     EXPECT_EQ(pText->ScrollTo(0), -40);
     EXPECT_EQ(pText->GetLineOffset(), -40);
     EXPECT_EQ(pText->GetFirstVisibleLine(), pText->GetText()->GetFirst());
+}
+
+// Without a control the text comes from the clipboard, pasted into a control made at the text's
+// width for the purpose: the runs keep their formats and the lines their breaks.
+TEST_F(TextObjectTest, WithoutAControlTheClipboardsRichTextIsRead)
+{
+    ASSERT_TRUE(AfxInitRichEdit2());
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs24 \\b Bold\\b0  "
+                            "plain\\par Second line}";
+    // A window of the program first, as the clipboard belongs to the running application.
+    HWND hOwner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(hOwner, nullptr);
+    ASSERT_TRUE(OpenClipboard(hOwner));
+    EmptyClipboard();
+    HGLOBAL hData = GlobalAlloc(GMEM_MOVEABLE, rtf.size() + 1);
+    std::memcpy(GlobalLock(hData), rtf.c_str(), rtf.size() + 1);
+    GlobalUnlock(hData);
+    SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), hData);
+    CloseClipboard();
+    DestroyWindow(hOwner);
+
+    CTextObject* pText = Text("Pasted", {0, 0, 300, 200});
+    Lines(pText, {"replaced"});
+    ASSERT_EQ(pText->ReadFromRichEdit(nullptr), 1);
+    CText* pModel = pText->GetText();
+    ASSERT_NE(pModel, nullptr);
+    EXPECT_STREQ(pModel->GetText().c_str(), "Bold plain\rSecond line\r");
+    ASSERT_EQ(pModel->GetLineCount(), 2);
+    CTextLine* pFirst = pModel->GetFirst();
+    auto* pBold = dynamic_cast<CTextElement*>(pFirst->GetFirst());
+    ASSERT_NE(pBold, nullptr);
+    auto* pPlain = dynamic_cast<CTextElement*>(pBold->m_pNext);
+    ASSERT_NE(pPlain, nullptr);
+    EXPECT_STREQ(pBold->GetText().c_str(), "Bold");
+    EXPECT_STREQ(pPlain->GetText().c_str(), " plain");
+    EXPECT_EQ(pBold->GetFontElement()->GetFont()->GetWeight(), FW_BOLD);
+    EXPECT_EQ(pPlain->GetFontElement()->GetFont()->GetWeight(), FW_NORMAL);
+    EXPECT_EQ(pBold->GetFontElement()->GetFont()->GetHeight(), -16) << "12 points";
+    EXPECT_EQ(pText->GetFirstVisibleLine(), pFirst);
+    EXPECT_TRUE(pText->IsLayoutPending());
+
+    // The temporary control is gone with the read: no window is left behind to paste into.
+    EXPECT_EQ(FindWindowExA(GetDesktopWindow(), nullptr, "RICHEDIT20A", nullptr), nullptr);
 }
 
 TEST_F(TextObjectTest, AHeldArrowRepeatsOnTheTimerUntilLetGo)
