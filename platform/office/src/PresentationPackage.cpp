@@ -818,6 +818,18 @@ struct PptShapeReader
         }
     }
 
+    /// A drawn shape is a line or freeform by its geometry, as the object model tells them
+    /// apart from autoshapes.
+    static int ShapeTypeOfGeometry(xmlNodePtr pProperties)
+    {
+        if (PptChild(pProperties, "custGeom"))
+            return 5;
+        const std::string preset = PptAttr(PptChild(pProperties, "prstGeom"), "prst");
+        if (preset == "line" || preset.find("Connector") != std::string::npos)
+            return 9;
+        return 1;
+    }
+
     void Common(xmlNodePtr pNonVisual, const ShapePtr& pShape)
     {
         xmlNodePtr pCommon = PptChild(pNonVisual, "cNvPr");
@@ -846,7 +858,7 @@ struct PptShapeReader
             } else if (PptAttr(PptChild(pNonVisual, "cNvSpPr"), "txBox") == "1") {
                 pShape->type = 17;
             } else {
-                pShape->type = 1;
+                pShape->type = ShapeTypeOfGeometry(PptChild(pNode, "spPr"));
             }
             xmlNodePtr pProperties = PptChild(pNode, "spPr");
             Frame(pProperties, *pShape);

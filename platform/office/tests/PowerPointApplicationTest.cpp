@@ -666,4 +666,22 @@ TEST_F(PowerPointTest, TheOfficeSuiteReadsAndWritesThePackages)
         EXPECT_EQ(model.slides[i]->Title(), titles[i]);
 }
 
+// A presentation the office suite wrote: placeholders, drawn shapes typed by their geometry
+// (an ellipse is an autoshape, a line a line), a table frame, and the animated shape marked.
+TEST_F(PowerPointTest, AnOfficeSuitesShapesAreTypedByWhatTheyAre)
+{
+    platform::office::ppt::PresentationModel model;
+    std::string error;
+    ASSERT_TRUE(platform::office::ppt::ReadPresentationFile(
+        std::string(NODARA_OFFICE_TEST_DATA) + "/powerpoint/garden-slides.pptx", model, error))
+        << error;
+    ASSERT_EQ(model.slides.size(), 3u);
+    std::vector<std::string> shapes;
+    for (const auto& pSlide : model.slides)
+        for (const auto& pShape : pSlide->shapes)
+            shapes.push_back(std::to_string(pShape->type) + (pShape->animate ? " animated" : ""));
+    EXPECT_EQ(shapes, (std::vector<std::string>{"14", "14", "14", "1 animated", "9", "14", "19"}));
+    EXPECT_EQ(model.slides[1]->Title(), u"Beds");
+}
+
 } // namespace
