@@ -1,6 +1,8 @@
 #include "exchange/PowerPointImport.h"
 
 #include "../document/TestMap.h"
+#include "exchange/ImportBase.h"
+#include "exchange/PPObjectExportContainer.h"
 #include "exchange/PowerPointExport.h"
 
 #include <NdBase/BaseNode.h>
@@ -8,6 +10,9 @@
 #include <NdBase/ButtonObjectRes.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/FloatingImageView.h>
+#include <NdBase/ImageObjectRes.h>
+#include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/NoteTextView.h>
@@ -399,8 +404,7 @@ TEST_F(PowerPointImportTest, AMapOfThatNameIsNotReplacedWithoutAsking)
 }
 
 // A branch's rich-text note is placed on its slide as a text box and comes back as a note of
-// that branch with its words. Disabled: the note does not come back yet (the text box's text
-// is lost between the export's paste and the import's copy).
+// that branch with its words.
 TEST_F(PowerPointImportTest, ARichTextNoteComesBackToItsBranch)
 {
     CBaseNode* pFirst = m_pMain->GetSubNodes().front();
@@ -471,6 +475,118 @@ TEST_F(PowerPointImportTest, TheTemplatesCentralTopicMakesWayForTheImportedTree)
     m_boxes.m_texts.clear();
     EXPECT_TRUE(CPowerPointImport::ImportIntoMap(m_pTarget.get(), file.c_str()));
     EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Branch 1", "  Detail"}));
+}
+
+// A presentation the office suite wrote: its first slide is the branch the others hang under,
+// and the warnings after the "not detected" one name the animated shape and the shapes that
+// became pictures, slide by slide.
+TEST_F(PowerPointImportTest, AnOfficeSuitesPresentationImportsAsItsSlidesWithItsWarnings)
+{
+    const std::string file =
+        std::string(NODARA_OFFICE_TEST_DATA) + "/powerpoint/garden-slides.pptx";
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    EXPECT_EQ(TargetTree(), (std::vector<std::string>{"Garden", "  Beds",
+                                                      "  \xC3\x89"
+                                                      "dging"}));
+    EXPECT_EQ(std::string(importer.GetWarnings().GetString()),
+              "The imported PowerPoint file was not detected as a previous export from Nodara. "
+              "All the slides have been imported as main branches.\r\n\r\n"
+              "The slide 'Beds' contains shapes with animation/effects not supported by Nodara. "
+              "These have been ignored.\r\n\r\n"
+              "The autoshape on the slide 'Beds' has been converted to a picture.\r\n\r\n"
+              "The line/freeform on the slide 'Beds' has been converted to a picture.\r\n\r\n"
+              "The table shape on the slide '\xC3\x89"
+              "dging' has been converted to a picture.\r\n\r\n");
+}
+
+// Pictures come back at their sizes and places: the branch's own picture at its size, a
+// floating picture at its offset and size, an attached picture and a button where they stood
+// on the slide, the button with its text and link.
+TEST_F(PowerPointImportTest, PicturesAndButtonsComeBackAtTheirSizesAndPlaces)
+{
+    const std::string pond = std::string(NODARA_TEST_DATA) + "/word/pond.png";
+    auto* pFirst = dynamic_cast<CNode*>(m_pMain->GetSubNodes().front());
+    auto* pSecond = dynamic_cast<CNode*>(*std::next(m_pMain->GetSubNodes().begin()));
+    auto* pThird = dynamic_cast<CNode*>(*std::next(m_pMain->GetSubNodes().begin(), 2));
+    m_pSource->UpdateDirtyObjects();
+    CImportBase placer(m_pSource.get());
+    placer.PlaceObject(pFirst, pond.c_str(), 48, 32);
+    const Gdiplus::Point origin = pSecond->GetFixedPosition(Gdiplus::Point(0, 0));
+    ASSERT_NE(placer.AddFloatingImage(pSecond, pond.c_str(), origin.X - 30, origin.Y + 25, 60, 40),
+              nullptr);
+    const auto place = [](CObjectRes* pObject, float left, float top, float width, float height) {
+        auto* pPlace = dynamic_cast<CPPObjectExportContainer*>(
+            pObject->GetContainer("CPPObjectExportContainer"));
+        ASSERT_NE(pPlace, nullptr);
+        pPlace->m_left = left;
+        pPlace->m_top = top;
+        pPlace->m_width = width;
+        pPlace->m_height = height;
+    };
+    auto* pImage = m_pSource->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+    ASSERT_NE(pImage, nullptr);
+    pImage->SetPath(pond.c_str());
+    pThird->AddResourceObject(pImage);
+    place(pImage, 300, 120, 90, 60);
+    auto* pButton = m_pSource->CreateTypedObject<CButtonObjectRes>("CButtonObjectRes");
+    ASSERT_NE(pButton, nullptr);
+    pButton->SetText("Site");
+    auto* pUrl = m_pSource->CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/site");
+    pButton->SetObjectLink(pUrl);
+    pThird->AddResourceObject(pButton);
+    place(pButton, 500, 40, 120, 30);
+    m_pSource->UpdateDirtyObjects();
+
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    m_pTarget->UpdateDirtyObjects();
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    const auto back = [pMain](int n) { return *std::next(pMain->GetSubNodes().begin(), n); };
+
+    auto* pPicture =
+        dynamic_cast<CImageView*>(dynamic_cast<CContainerNode*>(back(0))->GetObjectA("CImageView"));
+    ASSERT_NE(pPicture, nullptr) << "the branch's picture";
+    EXPECT_EQ(pPicture->GetWidth(), 48);
+    EXPECT_EQ(pPicture->GetHeight(), 32);
+    EXPECT_TRUE(fs::exists(pPicture->GetPath().GetString()));
+
+    CFloatingImageView* pFloating = nullptr;
+    for (CDisplayableObject* pObject : back(1)->GetExternalObjectList())
+        if (auto* pFound = dynamic_cast<CFloatingImageView*>(pObject))
+            pFloating = pFound;
+    ASSERT_NE(pFloating, nullptr) << "the floating picture";
+    EXPECT_EQ(pFloating->GetWidth(), 60);
+    EXPECT_EQ(pFloating->GetHeight(), 40);
+    const Gdiplus::Point node = back(1)->GetFixedPosition(Gdiplus::Point(0, 0));
+    const Gdiplus::Point at = pFloating->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(at.X - node.X, -30);
+    EXPECT_EQ(at.Y - node.Y, 25);
+
+    std::vector<std::string> attached;
+    for (CObjectRes* pObject : back(2)->GetResourceList()) {
+        auto* pPlace = dynamic_cast<CPPObjectExportContainer*>(
+            pObject->GetContainer("CPPObjectExportContainer"));
+        if (!pPlace
+            || (!dynamic_cast<CImageObjectRes*>(pObject)
+                && !dynamic_cast<CButtonObjectRes*>(pObject)))
+            continue;
+        auto* pLink = dynamic_cast<CUrlLink*>(pObject->GetObjectLink());
+        char line[160];
+        const bool bButton = dynamic_cast<CButtonObjectRes*>(pObject) != nullptr;
+        // A button is a label, whose height the slide fits to its line of text.
+        const bool bFitted = bButton && pPlace->m_height > 20 && pPlace->m_height <= 30;
+        std::snprintf(line, sizeof line, "%s %.0f,%.0f %.0fx%.0f %s",
+                      bButton ? pObject->GetText().GetString() : "picture", pPlace->m_left,
+                      pPlace->m_top, pPlace->m_width, bFitted ? 30.f : pPlace->m_height,
+                      pLink ? pLink->GetLinkTarget().GetString() : "-");
+        attached.push_back(line);
+    }
+    EXPECT_EQ(attached, (std::vector<std::string>{"picture 300,120 90x60 -",
+                                                  "Site 500,40 120x30 https://example.org/site"}));
 }
 
 } // namespace

@@ -1,22 +1,31 @@
 #include "exchange/WordImport.h"
 
+#include "../AppTestSupport.h"
 #include "../document/TestMap.h"
+#include "app/MindMapApp.h"
 #include "editing/TEditWnd.h"
 #include "exchange/ImportBase.h"
 #include "exchange/WordExport.h"
+#include "exchange/WordImportDlg.h"
+#include "exchange/WordImportWarningsDlg.h"
+#include "res/WordRes.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
+#include <NdBase/ButtonObjectRes.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/ImageObjectRes.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/NoteTextView.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/RelationLinkBezier.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
+#include <NdBase/UrlLink.h>
 
 #include <comutil.h>
 #include <msword.h>
@@ -25,6 +34,9 @@
 #include <winreg.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
+#include <platform/ShellExecuteTest.h>
+#include <platform/WindowTest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -142,9 +154,12 @@ protected:
                                     CWnd::FromHandle(::GetDesktopWindow()), 9877));
         m_app.m_pHiddenEditor = &m_hidden;
         fs::create_directories(m_folder / "NDWordImport");
+        // The export hands its document to the desktop: no test starts the desktop's program.
+        platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
     }
     ~WordImportTest() override
     {
+        platform::SetShellExecuteHook({});
         m_app.m_pHiddenEditor = nullptr;
         if (m_hidden.GetSafeHwnd())
             m_hidden.DestroyWindow();
@@ -700,6 +715,186 @@ TEST_F(WordImportTest, AFloatingPictureComesBackBesideItsBranchAfterTheRoundTrip
     EXPECT_EQ(picture.parent_path(), m_folder / "NDWordImport");
     EXPECT_TRUE(fs::exists(picture));
     EXPECT_EQ(NoteText(pBack), "<none>") << "the marked picture makes no note";
+}
+
+// What hangs on the branches comes back on them: the branch's own picture at its size, a
+// floating comment at its offset, an attached picture under the import's name with its link
+// (numbered by the one counter of the import's pictures, after the branch's), and a button with
+// its text and address.
+TEST_F(WordImportTest, AttachedObjectsBranchPicturesAndFloatingCommentsComeBackOnTheirBranches)
+{
+    const std::string pond = std::string(NODARA_TEST_DATA) + "/word/pond.png";
+    auto branch = [this](int n) { return *std::next(m_pMain->GetSubNodes().begin(), n); };
+    auto* pFirst = dynamic_cast<CNode*>(branch(0));
+    auto* pSecond = dynamic_cast<CNode*>(branch(1));
+    auto* pThird = dynamic_cast<CNode*>(branch(2));
+    m_pSource->UpdateDirtyObjects();
+    CImportBase placer(m_pSource.get());
+    placer.PlaceObject(pFirst, pond.c_str(), 48, 32);
+    const Gdiplus::Point origin = pSecond->GetFixedPosition(Gdiplus::Point(0, 0));
+    auto* pComment = m_pSource->CreateTypedObject<CNoteTextView>("CNoteTextView");
+    ASSERT_NE(pComment, nullptr);
+    CFontInfo font("Arial", 10, 0);
+    pComment->Create("Two people", Gdiplus::Point(origin.X + 60, origin.Y - 45), &font, 3, 0);
+    pSecond->AddExternalObject(pComment);
+    auto* pImage = m_pSource->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+    ASSERT_NE(pImage, nullptr);
+    pImage->SetPath(pond.c_str());
+    auto* pImageLink = m_pSource->CreateTypedObject<CUrlLink>("CUrlLink");
+    pImageLink->UpdateProperty(PROP_URL, "https://example.org/pond");
+    pImage->SetObjectLink(pImageLink);
+    pThird->AddResourceObject(pImage);
+    auto* pButton = m_pSource->CreateTypedObject<CButtonObjectRes>("CButtonObjectRes");
+    ASSERT_NE(pButton, nullptr);
+    pButton->SetText("Site");
+    auto* pButtonLink = m_pSource->CreateTypedObject<CUrlLink>("CUrlLink");
+    pButtonLink->UpdateProperty(PROP_URL, "https://example.org/site");
+    pButton->SetObjectLink(pButtonLink);
+    pThird->AddResourceObject(pButton);
+    m_pSource->UpdateDirtyObjects();
+
+    const std::string file = ExportSource();
+    CWordImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    m_pTarget->UpdateDirtyObjects();
+
+    auto* pFirstBack = dynamic_cast<CContainerNode*>(FindTarget("Branch 1"));
+    ASSERT_NE(pFirstBack, nullptr);
+    auto* pPicture = dynamic_cast<CImageView*>(pFirstBack->GetObjectA("CImageView"));
+    ASSERT_NE(pPicture, nullptr) << "the branch's picture";
+    EXPECT_EQ(pPicture->GetWidth(), 48);
+    EXPECT_EQ(pPicture->GetHeight(), 32);
+    EXPECT_TRUE(fs::exists(pPicture->GetPath().GetString()));
+
+    CBaseNode* pSecondBack = FindTarget("Branch 2");
+    ASSERT_NE(pSecondBack, nullptr);
+    CNoteTextView* pCommentBack = nullptr;
+    for (CDisplayableObject* pObject : pSecondBack->GetExternalObjectList())
+        if (auto* pFound = dynamic_cast<CNoteTextView*>(pObject))
+            pCommentBack = pFound;
+    ASSERT_NE(pCommentBack, nullptr) << "the floating comment";
+    EXPECT_EQ(std::string(pCommentBack->GetText().GetString()), "Two people");
+    const Gdiplus::Point node = pSecondBack->GetFixedPosition(Gdiplus::Point(0, 0));
+    const Gdiplus::Point at = pCommentBack->GetFixedPosition(Gdiplus::Point(0, 0));
+    EXPECT_EQ(at.X - node.X, 60);
+    EXPECT_EQ(at.Y - node.Y, -45);
+
+    CBaseNode* pThirdBack = FindTarget("Branch 3");
+    ASSERT_NE(pThirdBack, nullptr);
+    std::vector<std::string> attached;
+    for (CObjectRes* pObject : pThirdBack->GetResourceList()) {
+        auto* pUrl = dynamic_cast<CUrlLink*>(pObject->GetObjectLink());
+        const std::string address = pUrl ? pUrl->GetLinkTarget().GetString() : "-";
+        if (dynamic_cast<CImageObjectRes*>(pObject)) {
+            const fs::path picture(pObject->GetPath().GetString());
+            EXPECT_TRUE(fs::exists(picture)) << picture;
+            attached.push_back("picture " + picture.filename().string() + " "
+                               + pObject->GetText().GetString() + " " + address);
+        } else if (dynamic_cast<CButtonObjectRes*>(pObject)) {
+            attached.push_back(std::string("button ") + pObject->GetText().GetString() + " "
+                               + address);
+        }
+    }
+    EXPECT_EQ(attached, (std::vector<std::string>{
+                            "picture img_imported_from_word_2.png img_imported_from_word_2 "
+                            "https://example.org/pond",
+                            "button Site https://example.org/site"}));
+}
+
+// The warnings open folded above their details; Details unfolds them and folds them again,
+// its caption saying which way it goes.
+TEST_F(WordImportTest, TheWarningsOpenFoldedAndDetailsUnfoldsThem)
+{
+    CWordImportWarningsDlg warnings(nullptr);
+    warnings.m_details = "One embedded object was left out.";
+    ASSERT_TRUE(warnings.Create(IDD_WORD_IMPORT_WARNINGS, CWnd::FromHandle(::GetDesktopWindow())));
+    platform::PumpMessages();
+    const auto state = [&warnings] {
+        CRect window;
+        warnings.GetWindowRect(&window);
+        CString caption;
+        warnings.GetDlgItemText(IDC_WORDIMP_DETAILS, caption);
+        return std::make_pair(window.Height(), std::string(caption.GetString()));
+    };
+    const auto folded = state();
+    EXPECT_FALSE(warnings.IsExpanded());
+    EXPECT_EQ(folded.second, "Details >>");
+    CString details;
+    warnings.GetDlgItemText(IDC_WORDIMP_DETAILS_TEXT, details);
+    EXPECT_EQ(std::string(details.GetString()), "One embedded object was left out.");
+    warnings.GetDlgItem(IDC_WORDIMP_DETAILS)->SendMessage(BM_CLICK);
+    platform::PumpMessages();
+    const auto unfolded = state();
+    EXPECT_TRUE(warnings.IsExpanded());
+    EXPECT_GT(unfolded.first, folded.first);
+    EXPECT_EQ(unfolded.second, "<< Details");
+    warnings.GetDlgItem(IDC_WORDIMP_DETAILS)->SendMessage(BM_CLICK);
+    platform::PumpMessages();
+    EXPECT_EQ(state(), folded);
+    warnings.DestroyWindow();
+}
+
+class WordImportDialogTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        m_app = std::make_unique<CMindMapApp>();
+        m_app->SetRegistryKey("Tarnvale");
+    }
+    void TearDown() override
+    {
+        platform::SetCommonDialogHook({});
+        m_app.reset();
+        ProfileTest::TearDown();
+    }
+
+    std::unique_ptr<CMindMapApp> m_app;
+};
+
+// Import is offered once there is a source. The source chosen with Browse fills an empty
+// destination with its folder, and the next Browse starts there; a destination the person
+// typed stays.
+TEST_F(WordImportDialogTest, TheSourceFillsAnEmptyDestinationAndIsRememberedForTheNextBrowse)
+{
+    const fs::path docs = m_dir / "docs";
+    const std::string source = WriteFile("docs/plan.docx", "plan");
+    AfxGetApp()->WriteProfileString("Options\\Word", "LastUsedImportSourceFolder", "");
+    std::vector<std::string> startedIn;
+    platform::SetCommonDialogHook(
+        [&](const platform::CommonDialogRequest& request, platform::CommonDialogAnswer& answer) {
+            startedIn.push_back(request.folder);
+            answer.files = {source};
+            return true;
+        });
+    CWordImportDlg dialog(nullptr);
+    ASSERT_TRUE(dialog.Create(IDD_WORD_IMPORT, CWnd::FromHandle(::GetDesktopWindow())));
+    platform::PumpMessages();
+    const auto text = [&dialog](int nID) {
+        CString value;
+        dialog.GetDlgItemText(nID, value);
+        return std::string(value.GetString());
+    };
+    EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
+    dialog.GetDlgItem(IDC_WORDIMP_SOURCE_BROWSE)->SendMessage(BM_CLICK);
+    platform::PumpMessages();
+    EXPECT_EQ(text(IDC_WORDIMP_SOURCE), source);
+    EXPECT_EQ(text(IDC_WORDIMP_DESTINATION), docs.string());
+    EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
+    EXPECT_EQ(std::string(AfxGetApp()
+                              ->GetProfileString("Options\\Word", "LastUsedImportSourceFolder", "")
+                              .GetString()),
+              docs.string());
+
+    dialog.SetDlgItemText(IDC_WORDIMP_DESTINATION, "/srv/maps");
+    dialog.GetDlgItem(IDC_WORDIMP_SOURCE_BROWSE)->SendMessage(BM_CLICK);
+    platform::PumpMessages();
+    ASSERT_EQ(startedIn.size(), 2U);
+    EXPECT_EQ(startedIn[1], docs.string()) << "the next Browse starts in the remembered folder";
+    EXPECT_EQ(text(IDC_WORDIMP_DESTINATION), "/srv/maps");
+    platform::SetCommonDialogHook({});
+    dialog.DestroyWindow();
 }
 
 } // namespace
