@@ -398,6 +398,13 @@ void CPowerPointExport::AddMapSlide()
 
     CWinApp* pApp = AfxGetApp();
     CString folder = pApp ? pApp->GetProfileString("Options", "TempDirectory", "") : CString();
+    if (folder.IsEmpty()) {
+        // Without the application's own folder the picture goes to the system's, never to
+        // wherever the process happens to run.
+        char temp[MAX_PATH] = "";
+        if (GetTempPathA(MAX_PATH, temp) > 0)
+            folder = temp;
+    }
     if (!folder.IsEmpty() && folder.Right(1) != "/" && folder.Right(1) != "\\")
         folder += "/";
     const CString file = folder + "tmp.jpg";
