@@ -19,6 +19,7 @@
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLink.h>
 #include <NdBase/RelationLinkBezier.h>
+#include <NdBase/SoundObjectRes.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
@@ -587,6 +588,26 @@ TEST_F(PowerPointImportTest, PicturesAndButtonsComeBackAtTheirSizesAndPlaces)
     }
     EXPECT_EQ(attached, (std::vector<std::string>{"picture 300,120 90x60 -",
                                                   "Site 500,40 120x30 https://example.org/site"}));
+}
+
+// A sound kept inside the presentation, with no file of its own, is written out beside the new
+// map as "sound.wav" and attached to its slide's branch.
+TEST_F(PowerPointImportTest, AnEmbeddedSoundComesOutAsSoundWav)
+{
+    const std::string file = std::string(NODARA_TEST_DATA) + "/powerpoint/garden-sound.pptx";
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    CBaseNode* pFirst =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    CBaseNode* pEdging = *std::next(pFirst->GetSubNodes().begin());
+    std::vector<fs::path> sounds;
+    for (CObjectRes* pObject : pEdging->GetResourceList())
+        if (dynamic_cast<CSoundObjectRes*>(pObject))
+            sounds.emplace_back(pObject->GetPath().GetString());
+    ASSERT_EQ(sounds.size(), 1U);
+    EXPECT_EQ(sounds[0].filename(), "sound.wav");
+    EXPECT_EQ(ReadFile(sounds[0].string()).substr(0, 4), "RIFF");
+    EXPECT_EQ(fs::file_size(sounds[0]), 844U) << "the sound's own bytes";
 }
 
 } // namespace
