@@ -566,6 +566,45 @@ TEST_F(ListViewTest, IconViewPlacesItemsOnAGridAndMovesThem)
     Pump();
 }
 
+// A label wider than its cell is broken at a space onto a second line, both drawn; a label
+// that fits, or one word, keeps one line.
+TEST_F(ListViewTest, IconViewLabelsWrapOntoASecondLine)
+{
+    m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kListId);
+    HIMAGELIST large = ImageList_Create(50, 40, ILC_COLOR32, 1, 1);
+    SendMessage(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
+    SendMessage(m_list, LVM_SETICONSPACING, 0, MAKELPARAM(64, 70));
+    Insert(0, "Fleet", 0);
+    Insert(1, "Last Used Template", 1);
+    Insert(2, "Unbreakablelongname", 2);
+    Pump();
+    const RECT icon = Rect(1, LVIR_ICON);
+    const RECT one = Rect(0, LVIR_LABEL);
+    const RECT two = Rect(1, LVIR_LABEL);
+    const RECT word = Rect(2, LVIR_LABEL);
+    const int line = one.bottom - one.top - 2;
+    EXPECT_EQ(two.bottom - two.top, 2 * line + 2);
+    EXPECT_EQ(word.bottom - word.top, line + 2);
+    EXPECT_LE(two.right - two.left, 64);
+    EXPECT_GE(two.top, icon.bottom);
+
+    UpdateWindow(m_list);
+    // Each line of the wrapped label has dark ink on it.
+    const auto inked = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = two.left; x < two.right; ++x) {
+                const COLORREF pixel = platform::GetBackBufferPixel(m_list, x, y);
+                if (GetRValue(pixel) < 128 && GetGValue(pixel) < 128 && GetBValue(pixel) < 128)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(inked(two.top, two.top + line + 1));
+    EXPECT_TRUE(inked(two.top + line + 1, two.bottom));
+    DestroyWindow(m_list);
+    Pump();
+}
+
 TEST_F(ListViewTest, IconViewCountsSharedCellsAndRepaintsOnlyTheItemsReached)
 {
     m_list = Create(WC_LISTVIEW, LVS_ICON, 10, 10, 300, 200, kListId);

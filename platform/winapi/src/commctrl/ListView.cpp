@@ -257,6 +257,23 @@ int RowHeight(HWND hWnd, const ListState& s)
     return h;
 }
 
+/// An icon view's label broken at spaces into at most two lines that fit width; the second
+/// keeps the rest, to be cut with an ellipsis when it is still too wide.
+std::vector<std::string> IconLabelLines(HFONT font, const std::string& text, int width)
+{
+    if (TextWidth(font, text) <= width)
+        return {text};
+    size_t cut = std::string::npos;
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+        if (TextWidth(font, text.substr(0, at)) > width)
+            break;
+        cut = at;
+    }
+    if (cut == std::string::npos)
+        return {text};
+    return {text.substr(0, cut), text.substr(cut + 1)};
+}
+
 /// Icon and small-icon views: the grid cell of an item.
 SIZE CellSize(HWND hWnd, const ListState& s)
 {
@@ -379,9 +396,14 @@ bool ItemRect(HWND hWnd, ListState& s, int i, int code, RECT* rc)
             const SIZE iconSize = IconSize(s.m_large);
             icon = {x + (cell.cx - iconSize.cx) / 2, y + 2, x + (cell.cx + iconSize.cx) / 2,
                     y + 2 + iconSize.cy};
-            const int tw = std::min<int>(cell.cx, TextWidth(s.m_font, TextOf(hWnd, s, i, 0)) + 4);
+            const std::vector<std::string> lines =
+                IconLabelLines(s.m_font, TextOf(hWnd, s, i, 0), cell.cx - 4);
+            int tw = 0;
+            for (const std::string& line : lines)
+                tw = std::max(tw, TextWidth(s.m_font, line) + 4);
+            tw = std::min<int>(cell.cx, tw);
             label = {x + (cell.cx - tw) / 2, icon.bottom + 2, x + (cell.cx + tw) / 2,
-                     icon.bottom + 2 + LineHeight(s.m_font) + 2};
+                     icon.bottom + 2 + static_cast<LONG>(lines.size()) * LineHeight(s.m_font) + 2};
             bounds = {x, y, x + cell.cx, label.bottom};
         } else {
             const SIZE iconSize = IconSize(s.m_small);
@@ -1244,7 +1266,19 @@ void DrawItem(HWND hWnd, ListState& s, HDC hdc, int i, LRESULT prepaint)
                                : fmt == LVCFMT_RIGHT  ? DT_RIGHT
                                : fmt == LVCFMT_CENTER ? DT_CENTER
                                                       : DT_LEFT;
-            DrawText1(hdc, TextOf(hWnd, s, i, sub), tr, align);
+            if (view == LVS_ICON) {
+                const int line = LineHeight(s.m_font);
+                RECT row = tr;
+                row.top += 1;
+                for (const std::string& text : IconLabelLines(s.m_font, TextOf(hWnd, s, i, sub),
+                                                              cell.right - cell.left - 4)) {
+                    row.bottom = row.top + line;
+                    DrawText1(hdc, text, row, align);
+                    row.top = row.bottom;
+                }
+            } else {
+                DrawText1(hdc, TextOf(hWnd, s, i, sub), tr, align);
+            }
             if (view == LVS_REPORT && (answer & CDRF_NOTIFYSUBITEMDRAW)
                 && (subAnswer & CDRF_NOTIFYPOSTPAINT)) {
                 sub_cd.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT | CDDS_SUBITEM;
