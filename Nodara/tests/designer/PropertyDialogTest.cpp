@@ -781,6 +781,59 @@ TEST_F(PropertyDialogTest, TheContentAreaIsWrittenOnOkAndKeptOnCancel)
     EXPECT_EQ(pArea->GetBtnFile(), "Blue/blue.btn");
 }
 
+// The Link Style page lists the button styles the program installs, each with its preview; the
+// one stepped to is stored relative to the button folder.
+TEST_F(PropertyDialogTest, TheLinkStylePageOffersTheInstalledButtonStyles)
+{
+    const CString folder = NODARA_RESOURCE_ROOT "/img/Buttons/";
+    CContentAreaDef* pArea = m_pPage->CreateNewContentAreaDef();
+    pArea->SetBtnFile("");
+    PropDialogSteps steps;
+    CContentAreaPropDlg dialog(pArea, &m_host);
+    dialog.SetButtonFolder(folder);
+    std::vector<std::string> seen;
+    steps.Add(kContentPropCaption, [&](HWND hDialog) {
+        HWND hStyle = ClickTab(hDialog, 2);
+        const auto& styles = dialog.GetLinkStylePage().GetButtonStyles();
+        HWND hPreview = ::GetDlgItem(hStyle, IDC_PROP_BUTTON_PREVIEW);
+        HWND hScroll = ::GetDlgItem(hStyle, IDC_PROP_BUTTON_SCROLL);
+        RECT preview;
+        ::GetClientRect(hPreview, &preview);
+        RECT bar;
+        ::GetClientRect(hScroll, &bar);
+        for (size_t i = 0; i < styles.styles.size(); ++i) {
+            ASSERT_EQ(styles.nSelected, static_cast<int>(i));
+            seen.emplace_back(styles.SelectedStyle().Mid(folder.GetLength()).GetString());
+            platform::PumpMessages();
+            // The style's own picture is drawn in the middle of the white preview.
+            const CStringW picturePath(styles.SelectedPreview().GetString());
+            Gdiplus::Bitmap picture(picturePath.GetString(), FALSE);
+            ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok) << seen.back();
+            Gdiplus::Color own;
+            picture.GetPixel(picture.GetWidth() / 2, picture.GetHeight() / 2, &own);
+            const COLORREF shown =
+                platform::GetBackBufferPixel(hPreview, preview.right / 2, preview.bottom / 2);
+            EXPECT_NEAR(GetRValue(shown), own.GetR(), 16) << seen.back();
+            EXPECT_NEAR(GetGValue(shown), own.GetG(), 16) << seen.back();
+            EXPECT_NEAR(GetBValue(shown), own.GetB(), 16) << seen.back();
+            EXPECT_EQ(platform::GetBackBufferPixel(hPreview, 1, 1), RGB(255, 255, 255));
+            if (seen.back() == "Rounded/rounded.btn") {
+                Shot(hDialog, "button-styles-link-style");
+                break;
+            }
+            platform::SendTestClick(hScroll, platform::TestButton::Left, bar.right / 2,
+                                    bar.bottom - 3);
+            platform::PumpMessages();
+        }
+        Click(hDialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(steps.AllRan());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "Rounded/rounded.btn");
+    EXPECT_EQ(pArea->GetBtnFile(), "Rounded/rounded.btn");
+}
+
 // What OK stores for the button style and the placement when the person leaves them: a style
 // the folder does not list and a placement the list does not offer stay as they were.
 TEST_F(PropertyDialogTest, OkKeepsAStyleAndAPlacementThePersonDidNotChange)

@@ -24,6 +24,7 @@
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -570,6 +571,69 @@ TEST_F(TemplateDesignerTest,
     EXPECT_EQ(pArea->GetBackgroundImage().Right(9), "paper.jpg");
     EXPECT_EQ(pArea->GetBackgroundColor(), RGB(255, 250, 235));
     EXPECT_EQ(pArea->GetWhereAmILocatorSeperatorText(), " > ");
+}
+
+// The button styles the program installs below its button folder: the chooser lists each one
+// with the picture its eighth line names, steps through them, and stores the one left chosen.
+TEST_F(TemplateDesignerTest, TheInstalledButtonStylesAreListedWithTheirPreviews)
+{
+    const CString folder = NODARA_RESOURCE_ROOT "/img/Buttons/";
+    nodara::internal::ButtonStyleList listed;
+    listed.Build(folder);
+    std::vector<std::string> names;
+    for (const CString& style : listed.styles)
+        names.emplace_back(style.Mid(folder.GetLength()).GetString());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names,
+              (std::vector<std::string>{"Arrow/arrow.btn", "Glass/glass.btn", "Outline/outline.btn",
+                                        "Plain/plain.btn", "Rounded/rounded.btn", "Tab/tab.btn"}));
+    ASSERT_EQ(listed.previews.size(), listed.styles.size());
+
+    CContentAreaDef* pArea = m_pPage->CreateNewContentAreaDef();
+    pArea->SetBtnFile("");
+    DesignerSteps steps;
+    CTemplateDesignContentAreaDlg dialog(pArea, &m_host);
+    dialog.SetButtonFolder(folder);
+    int nChosen = -1;
+    steps.Add(kContentCaption, [&](HWND hDialog) {
+        const auto& styles = dialog.GetButtonStyles();
+        HWND hPreview = ::GetDlgItem(hDialog, IDC_CAD_BUTTON_PREVIEW);
+        HWND hScroll = ::GetDlgItem(hDialog, IDC_CAD_BUTTON_SCROLL);
+        RECT preview;
+        ::GetClientRect(hPreview, &preview);
+        RECT bar;
+        ::GetWindowRect(hScroll, &bar);
+        for (size_t i = 0; i < listed.styles.size(); ++i) {
+            SCOPED_TRACE(names[0] + " .. " + styles.SelectedStyle().GetString());
+            ASSERT_EQ(styles.nSelected, static_cast<int>(i));
+            // The preview shows the style's own picture, centred on white.
+            platform::PumpMessages();
+            const CStringW picturePath(styles.SelectedPreview().GetString());
+            Gdiplus::Bitmap picture(picturePath.GetString(), FALSE);
+            ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok) << styles.SelectedPreview();
+            Gdiplus::Color expected;
+            picture.GetPixel(picture.GetWidth() / 2, picture.GetHeight() / 2, &expected);
+            const COLORREF shown =
+                platform::GetBackBufferPixel(hPreview, preview.right / 2, preview.bottom / 2);
+            EXPECT_NEAR(GetRValue(shown), expected.GetR(), 16);
+            EXPECT_NEAR(GetGValue(shown), expected.GetG(), 16);
+            EXPECT_NEAR(GetBValue(shown), expected.GetB(), 16);
+            EXPECT_EQ(platform::GetBackBufferPixel(hPreview, 1, 1), RGB(255, 255, 255));
+            if (styles.SelectedStyle().Find("Glass/") >= 0) {
+                nChosen = static_cast<int>(i);
+                Shot(hDialog, "button-styles-designer");
+                break;
+            }
+            platform::SendTestClick(hScroll, platform::TestButton::Left, (bar.right - bar.left) / 2,
+                                    bar.bottom - bar.top - 3);
+            platform::PumpMessages();
+        }
+        Click(hDialog, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(steps.AllRan());
+    ASSERT_GE(nChosen, 0);
+    EXPECT_EQ(pArea->GetBtnFile(), "Glass/glass.btn");
 }
 
 TEST_F(TemplateDesignerTest, OkGivesEmptyBarsTheirSizeAndTheContentItsHeight)
