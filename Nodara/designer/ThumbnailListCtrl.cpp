@@ -34,7 +34,8 @@ bool CThumbnailListCtrl::AddThumbnail(const CString& path, const CString& text)
     if (!GetSafeHwnd())
         return false;
     if (!m_images.GetSafeHandle()) {
-        m_images.Create(m_nThumbnailWidth, m_nThumbnailHeight, ILC_COLOR32 | ILC_MASK, 10, 10);
+        // No mask: any colour may be part of a thumbnail, white above all.
+        m_images.Create(m_nThumbnailWidth, m_nThumbnailHeight, ILC_COLOR32, 10, 10);
         SetImageList(&m_images, LVSIL_NORMAL);
     }
     int nImage = -1;
@@ -56,8 +57,7 @@ bool CThumbnailListCtrl::AddThumbnail(const CString& path, const CString& text)
         if (cell.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &hBitmap) == Gdiplus::Ok) {
             CBitmap bitmap;
             bitmap.Attach(hBitmap);
-            // White is the mask colour, so the cell's white shows the list's background.
-            nImage = m_images.Add(&bitmap, RGB(255, 255, 255));
+            nImage = m_images.Add(&bitmap, static_cast<CBitmap*>(nullptr));
         }
     }
     const int nItem = InsertItem(GetItemCount(), text, nImage);

@@ -105,6 +105,11 @@ COLORREF Shade(COLORREF color, int nDelta)
                clamp(GetBValue(color) + nDelta));
 }
 
+bool IsLight(COLORREF color)
+{
+    return GetRValue(color) * 299 + GetGValue(color) * 587 + GetBValue(color) * 114 > 150000;
+}
+
 /// A rounded button face in three states: normal, hovered (lighter), pressed (darker).
 bool WriteButtonPictures(const WebTemplate& look, const fs::path& folder)
 {
@@ -195,9 +200,16 @@ CPageDefinitionGenerator* BuildWebTemplate(CPOM& table, const WebTemplate& look,
         pButton->SetDefaultImagePath((base + "_button.png").c_str());
         pButton->SetHoveredImagePath((base + "_button_over.png").c_str());
         pButton->SetPressedImagePath((base + "_button_down.png").c_str());
-        pButton->SetTextColor(RGB(0xff, 0xff, 0xff));
-        pButton->SetHoveredTextColor(RGB(0xff, 0xff, 0xe0));
-        pButton->SetPressedTextColor(RGB(0xe0, 0xe0, 0xe0));
+        // White captions vanish on a pale face: such a face gets the template's dark text.
+        if (IsLight(Shade(look.topColor, 40))) {
+            pButton->SetTextColor(look.textColor);
+            pButton->SetHoveredTextColor(Shade(look.textColor, 30));
+            pButton->SetPressedTextColor(Shade(look.textColor, -30));
+        } else {
+            pButton->SetTextColor(RGB(0xff, 0xff, 0xff));
+            pButton->SetHoveredTextColor(RGB(0xff, 0xff, 0xe0));
+            pButton->SetPressedTextColor(RGB(0xe0, 0xe0, 0xe0));
+        }
         pButton->SetFontFace("Arial");
         pButton->SetFontSize(12);
         pGroup->SetChildItemDefinitionObject(pButton);

@@ -28,6 +28,8 @@ BOOL CHtmlQuickOptionsDlg::OnInitDialog()
     m_tabs.SubclassDlgItem(IDC_HTML_QUICK_OPTIONS_TAB, this);
     m_helpButton.SubclassDlgItem(IDC_HTML_QUICK_HELP, this);
     m_tabs.SetPadding(CSize(20, 20));
+    // Without an item size the padding alone would make the one tab twice as tall as its text.
+    m_tabs.SetItemSize(CSize(20, 20));
 
     m_pIncludePage = std::make_unique<CHtmlIncludeDlg>(this, m_pExport);
     m_pIncludePage->InitFromExport();

@@ -168,6 +168,40 @@ TEST_F(PageDisplayTest, StockTemplatesDrawAsTheirGoldenPictures)
     }
 }
 
+// The stock templates' button captions stand out from the button picture they are written on.
+TEST_F(PageDisplayTest, StockButtonCaptionsStandOutFromTheirPictures)
+{
+    const auto lightness = [](int r, int g, int b) { return (r * 299 + g * 587 + b * 114) / 1000; };
+    int nButtons = 0;
+    for (const char* pszTemplate :
+         {"Business/Harbour", "Business/Ledger", "Personal/Meadow", "Personal/Notebook"}) {
+        SCOPED_TRACE(pszTemplate);
+        CWizPage4 page;
+        page.SetMode(0);
+        ASSERT_TRUE(page.LoadTemplateFromFile(
+            (std::string(NODARA_WEB_TEMPLATE_ROOT "/") + pszTemplate + ".tdf").c_str()));
+        CBarDef* pTop = page.GetTemplate() ? page.GetTemplate()->GetTopBar() : nullptr;
+        ASSERT_NE(pTop, nullptr);
+        auto* pGroup = dynamic_cast<CPageItemGroupDef*>(pTop->GetChildItem(1));
+        auto* pButton =
+            pGroup ? dynamic_cast<CButtonDef*>(pGroup->GetChildItemDefinitionObject()) : nullptr;
+        if (!pButton)
+            continue;
+        ++nButtons;
+        const CStringW path(pButton->GetDefaultImagePath().GetString());
+        Gdiplus::Bitmap face(path.GetString(), FALSE);
+        ASSERT_EQ(face.GetLastStatus(), Gdiplus::Ok) << pButton->GetDefaultImagePath();
+        Gdiplus::Color middle;
+        face.GetPixel(face.GetWidth() / 2, face.GetHeight() / 2, &middle);
+        for (const COLORREF text : {pButton->GetTextColor(), pButton->GetHoveredTextColor(),
+                                    pButton->GetPressedTextColor()})
+            EXPECT_GE(std::abs(lightness(GetRValue(text), GetGValue(text), GetBValue(text))
+                               - lightness(middle.GetR(), middle.GetG(), middle.GetB())),
+                      100);
+    }
+    EXPECT_EQ(nButtons, 2); // Harbour and Notebook
+}
+
 TEST_F(PageDisplayTest, BarsReachTheSurfacesEdgesBesideThem)
 {
     CFactory factory;
