@@ -17,6 +17,7 @@
 #include "res/WizardRes.h"
 #include "stock/StockMaps.h"
 #include "web/HtmlTemplateConversion.h"
+#include "web/ImageExport.h"
 
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
@@ -873,6 +874,81 @@ TEST_F(TemplateGeneratorTest, AThumbnailUnderARestingPointerShowsEnlarged)
     ASSERT_TRUE(picture.LoadPicture((m_dir / "none.jpg").string().c_str()));
     ASSERT_NE(picture.GetPicture(), nullptr);
     picture.DestroyWindow();
+}
+
+// Delete on a predefined template's thumbnail is refused with its message; nothing goes.
+TEST_F(TemplateGeneratorTest, DeleteOnAPredefinedThumbnailIsRefused)
+{
+    CString kept;
+    kept.LoadString(IDS_WIZ_PREDEFINED_KEPT);
+    CTemplateGeneratorDlg wizard(m_pRoot, 0);
+    Run(wizard, [&](CTemplateGeneratorDlg& shown) {
+        auto* pList =
+            dynamic_cast<CThumbnailListCtrl*>(shown.GetPage3().GetDlgItem(IDC_WIZ_THUMBNAIL_LIST));
+        ASSERT_NE(pList, nullptr);
+        const int nCount = pList->GetItemCount();
+        ASSERT_GT(nCount, 0);
+        CString thumbnail;
+        ASSERT_TRUE(pList->GetItemPath(0, thumbnail));
+        pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        pList->SetFocus();
+        m_messages.clear();
+        platform::SendTestKeyStroke(pList->GetSafeHwnd(), VK_DELETE);
+        platform::PumpMessages();
+        EXPECT_EQ(m_messages, (std::vector<std::string>{kept.GetString()}));
+        EXPECT_EQ(pList->GetItemCount(), nCount);
+        EXPECT_TRUE(fs::exists(thumbnail.GetString()));
+        m_answers = {IDYES};
+        Press(shown, IDC_WIZ_CANCEL);
+    });
+}
+
+// A thumbnail is drawn whole: the white of a page's content area is the picture's own, not the
+// list's background showing through; a caption too long for its cell goes on a second line.
+TEST_F(TemplateGeneratorTest, AThumbnailKeepsItsWhiteAndItsWholeCaption)
+{
+    const fs::path path = m_dir / "white_tn.png";
+    {
+        Gdiplus::Bitmap picture(296, 222, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics graphics(&picture);
+        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        Gdiplus::SolidBrush bar(Gdiplus::Color(255, 31, 58, 95));
+        graphics.FillRectangle(&bar, 0, 0, 296, 40);
+        CLSID png{};
+        ASSERT_GE(GetEncoderClsid(u"image/png", &png), 0);
+        const CStringW wide(path.string().c_str());
+        ASSERT_EQ(picture.Save(wide.GetString(), &png, nullptr), Gdiplus::Ok);
+    }
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "thumbnails", WS_POPUP | WS_VISIBLE, 0, 0,
+                              220, 160, nullptr, nullptr));
+    CThumbnailListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_ICON, CRect(0, 0, 200, 150), &host, 1));
+    list.SetBkColor(RGB(212, 208, 200));
+    list.SetThumbnailSize(50, 40, true);
+    ASSERT_TRUE(list.AddThumbnail(path.string().c_str(), "Last Used Template"));
+    ASSERT_TRUE(list.AddThumbnail(path.string().c_str(), "Fleet"));
+    list.UpdateWindow();
+    platform::PumpMessages();
+    CRect icon;
+    ASSERT_TRUE(list.GetItemRect(0, &icon, LVIR_ICON));
+    CRect label;
+    ASSERT_TRUE(list.GetItemRect(0, &label, LVIR_LABEL));
+    const HWND hList = list.GetSafeHwnd();
+    EXPECT_EQ(platform::GetBackBufferPixel(hList, icon.CenterPoint().x, icon.bottom - 6),
+              RGB(255, 255, 255));
+    EXPECT_EQ(platform::GetBackBufferPixel(hList, icon.CenterPoint().x, icon.top + 3),
+              RGB(31, 58, 95));
+    // Two lines of text where a short caption has one, within the cell.
+    CRect single;
+    ASSERT_TRUE(list.GetItemRect(1, &single, LVIR_LABEL));
+    EXPECT_EQ(label.Height(), 2 * single.Height() - 2);
+    EXPECT_LE(label.Width(), 64);
+    EXPECT_TRUE(platform::SaveWindowImage(
+        hList, (m_shots / "thumbnail-white-and-caption.png").string().c_str()));
+    list.RemoveAllThumbnails();
+    list.DestroyWindow();
+    host.DestroyWindow();
 }
 
 // Save Template names the template in the user folder: bad names refused, an existing one

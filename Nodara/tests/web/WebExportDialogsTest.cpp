@@ -7,17 +7,24 @@
 #include "document/ExportObjectStruct.h"
 #include "document/HtmlExportRow.h"
 #include "document/MindMapDoc.h"
+#include "outline/OutlineView.h"
 #include "res/ShellRes.h"
 #include "res/WebRes.h"
+#include "res/WizardRes.h"
 #include "web/AdditionalFoldersDlg.h"
+#include "web/DialogHtmlExportCompleteDlg.h"
 #include "web/DialogObjectPlacement.h"
 #include "web/DialogRootPick.h"
+#include "web/DialogSelectPlacement.h"
+#include "web/ExportDesitantionWizPage.h"
 #include "web/HtmlExport.h"
 #include "web/HtmlExportPageContainer.h"
+#include "web/HtmlExportWizard.h"
 #include "web/HtmlIncludeDlg.h"
 #include "web/HtmlQuickExportDlg.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/FileHandle.h>
 #include <NdBase/FolderHandle.h>
 #include <NdBase/Node.h>
@@ -38,6 +45,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -117,7 +125,10 @@ protected:
         Gdiplus::GdiplusStartup(&m_token, &input, nullptr);
         platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
             m_messages.emplace_back(text ? text : "");
-            return IDOK;
+            const int nAnswer = m_answers.empty() ? IDOK : m_answers.front();
+            if (!m_answers.empty())
+                m_answers.pop_front();
+            return nAnswer;
         });
         platform::SetShellExecuteHook([this](const platform::ShellExecuteRequest& request) {
             m_opened.push_back(request);
@@ -172,6 +183,7 @@ protected:
     std::unique_ptr<CMindMapApp> m_app;
     ULONG_PTR m_token = 0;
     std::vector<std::string> m_messages;
+    std::deque<int> m_answers; // what the message boxes are answered, in turn; then OK
     std::vector<platform::ShellExecuteRequest> m_opened;
     bool m_bShellSucceeds = true;
 };
@@ -553,3 +565,171 @@ TEST_F(WebExportDialogsTest, TheIncludePagePushesAKindIntoEveryLayoutWhenHidden)
 }
 
 } // namespace
+
+// The web-export command's wizard mode: a map, a time line, or a map whose outline is open.
+TEST_F(WebExportDialogsTest, TheWizardsModeFollowsTheMapKindAndAnOpenOutline)
+{
+    BuildMap(1);
+    EXPECT_EQ(CHtmlExportWizard::ModeFor(nullptr), 0);
+    EXPECT_EQ(CHtmlExportWizard::ModeFor(m_pDocument), 0);
+
+    HINSTANCE hResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(::GetModuleHandleA(nullptr));
+    CCreateContext context;
+    context.m_pCurrentDoc = m_pDocument;
+    auto* pOutline = new COutlineView;
+    ASSERT_TRUE(pOutline->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300),
+                                 &m_parent, AFX_IDW_PANE_FIRST, &context));
+    EXPECT_EQ(CHtmlExportWizard::ModeFor(m_pDocument), 2);
+    pOutline->DestroyWindow();
+    platform::PumpMessages();
+    AfxSetResourceHandle(hResources);
+    EXPECT_EQ(CHtmlExportWizard::ModeFor(m_pDocument), 0);
+
+    CDocumentNode* pLine = m_pDocument->GetStyleDocumentNode("CTimeLineDocumentNode");
+    ASSERT_NE(pLine, nullptr);
+    m_pDocument->SetDocumentNode(pLine);
+    EXPECT_EQ(CHtmlExportWizard::ModeFor(m_pDocument), 1);
+}
+
+// The destination page: the folder proposed from the export's stored folder; a missing folder is
+// made, with its "NDHtmlExport", only when the person says Yes; No to making it or to
+// overwriting an earlier export keeps the page.
+TEST_F(WebExportDialogsTest, TheDestinationPageProposesItsFolderAndMakesOneOnlyWhenAsked)
+{
+    const struct
+    {
+        const char* pszStored;
+        const char* pszProposed;
+    } folders[] = {
+        {"/home/ann/Sites/NDHtmlExport/", "/home/ann/Sites/"},
+        {"C:\\Sites\\NDHtmlExport\\", "C:\\Sites\\"},
+        {"/home/ann/Sites/old/index.htm", "/home/ann/Sites/old/"},
+        {"", ""},
+    };
+    for (const auto& f : folders)
+        EXPECT_STREQ(CExportDesitantionWizPage::ProposedFolder(f.pszStored).GetString(),
+                     f.pszProposed)
+            << f.pszStored;
+
+    BuildMap(1);
+    Export()->SetExportFolder((m_dir / "Stored/NDHtmlExport/").string().c_str());
+    CExportDesitantionWizPage page;
+    ASSERT_TRUE(page.Create(IDD_WEB_WIZ_DESTINATION, &m_parent));
+    page.SetMode(0);
+    page.SetDocument(m_pDocument);
+    char shown[MAX_PATH] = {};
+    ::GetDlgItemTextA(page.GetSafeHwnd(), IDC_WEB_WIZ_PATH, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), (m_dir / "Stored").string() + "/");
+
+    CString create;
+    create.LoadString(IDS_WEB_WIZ_CREATE_FOLDER);
+    CString overwrite;
+    overwrite.LoadString(IDS_WEB_OVERWRITE_EXPORT);
+    const fs::path wanted = m_dir / "New" / "Site";
+    ::SetDlgItemTextA(page.GetSafeHwnd(), IDC_WEB_WIZ_PATH, wanted.string().c_str());
+    m_answers = {IDNO};
+    EXPECT_FALSE(page.Apply());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], create.GetString());
+    EXPECT_FALSE(fs::exists(m_dir / "New"));
+
+    // Yes makes the folder and the export's own in it; the run itself needs the wizard's
+    // template, which this page was not given.
+    m_answers = {IDYES};
+    page.Apply();
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1], create.GetString());
+    EXPECT_TRUE(fs::is_directory(wanted / "NDHtmlExport"));
+
+    // An earlier export there is overwritten only when the person agrees.
+    m_answers = {IDNO};
+    EXPECT_FALSE(page.Apply());
+    ASSERT_EQ(m_messages.size(), 3u);
+    EXPECT_EQ(m_messages[2], overwrite.GetString());
+    page.DestroyWindow();
+}
+
+// "Upload with FTP" starts the upload helper beside the program; without it the person is told.
+TEST_F(WebExportDialogsTest, UploadWithoutItsHelperProgramSaysSo)
+{
+    platform::SetShellExecuteHook({}); // the layer's own lookup finds no helper
+    CString failed;
+    failed.LoadString(IDS_WEB_UPLOAD_FAILED);
+    CDialogHtmlExportCompleteDlg dialog(&m_parent);
+    dialog.SetTitle("HTML Export");
+    dialog.m_exportFolder = (m_dir / "site/").string().c_str();
+    WebDialogStep step("HTML Export", [&](HWND hDialog) {
+        ::SendMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDC_HTML_COMPLETE_UPLOAD, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDC_HTML_COMPLETE_UPLOAD)));
+        ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(step.Ran());
+    EXPECT_EQ(m_messages, (std::vector<std::string>{failed.GetString()}));
+}
+
+// The export pages keep their choices under these property names, the locator's spelt as maps
+// already store it; a name missing on loading keeps the page's choice.
+TEST_F(WebExportDialogsTest, TheExportPagesStoreTheirChoicesByName)
+{
+    BuildMap(1);
+    CBinStorageManager manager{m_pDocument};
+    CHtmlIncludeDlg include(&m_parent, Export());
+    include.m_bIncludeHome = false;
+    include.m_bIncludeSiteMap = true;
+    include.m_bIncludeWhereAmILocator = false;
+    include.m_bIncludeTVLogo = true;
+    for (int i = 0; i < CHtmlIncludeDlg::kKindCount; ++i)
+        include.m_kinds[i] = i % 2 == 0;
+    CBinStorage saved{&manager, "CHtmlIncludeDlg", ID_NULL_OBJECT};
+    ASSERT_TRUE(include.Save(&saved));
+    std::vector<std::pair<std::string, bool>> expected = {{"IncludeHOME", false},
+                                                          {"IncludeSITEMAP", true},
+                                                          {"InlcudeWhereAmILocator", false},
+                                                          {"IncludeTVLogo", true}};
+    const char* kinds[] = {"IncludeTextNotes",
+                           "IncludeBranchPictures",
+                           "IncludeFloatingPictures",
+                           "IncludeFloatingComments",
+                           "IncludeComments",
+                           "IncludeBranchRelations",
+                           "IncludeTextDocuments",
+                           "IncludeButtons",
+                           "IncludeHypertext",
+                           "IncludeFlashFiles",
+                           "IncludePictures",
+                           "IncludeVideos",
+                           "IncludeSounds"};
+    for (const char* pszKey : kinds)
+        for (int i = 0; i < CHtmlIncludeDlg::kKindCount; ++i)
+            if (std::string(CHtmlIncludeDlg::kKinds[i].key) == pszKey)
+                expected.emplace_back(pszKey, i % 2 == 0);
+    ASSERT_EQ(expected.size(), 17u);
+    for (const auto& [key, bValue] : expected) {
+        bool bStored = !bValue;
+        EXPECT_TRUE(saved.Load(key.c_str(), bStored)) << key;
+        EXPECT_EQ(bStored, bValue) << key;
+    }
+    CHtmlIncludeDlg loaded(&m_parent, Export());
+    CBinStorage partial{&manager, "CHtmlIncludeDlg", ID_NULL_OBJECT};
+    partial.Save("InlcudeWhereAmILocator", false);
+    ASSERT_TRUE(loaded.Load(&partial));
+    EXPECT_FALSE(loaded.m_bIncludeWhereAmILocator);
+    EXPECT_TRUE(loaded.m_bIncludeHome);
+
+    CDialogSelectPlacement placement(&m_parent);
+    placement.m_bPlaceBranchOnText = true;
+    placement.m_bPlaceSoundOnText = false;
+    placement.m_bPlaceTextDocOnText = true;
+    CBinStorage links{&manager, "CDialogSelectPlacement", ID_NULL_OBJECT};
+    ASSERT_TRUE(placement.Save(&links));
+    for (const auto& [key, bValue] :
+         std::vector<std::pair<std::string, bool>>{{"PlaceBranchOnText", true},
+                                                   {"PlaceSoundOnText", false},
+                                                   {"PlaceTextDocOnText", true}}) {
+        bool bStored = !bValue;
+        EXPECT_TRUE(links.Load(key.c_str(), bStored)) << key;
+        EXPECT_EQ(bStored, bValue) << key;
+    }
+}
