@@ -1569,9 +1569,10 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Collapse(VARIANT* Direction) override
     {
-        const long at =
-            WordLong(Direction, wdCollapseStart) == wdCollapseEnd ? SpanEnd() : SpanStart();
-        m_pDocument->anchor = m_pDocument->active = at;
+        // Collapsed past the last paragraph mark, the selection stands before it, where typing
+        // and inserting go.
+        m_pDocument->Place(WordLong(Direction, wdCollapseStart) == wdCollapseEnd ? SpanEnd()
+                                                                                 : SpanStart());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GoTo(VARIANT* What, VARIANT*, VARIANT*, VARIANT* Name,

@@ -1,3 +1,5 @@
+#include "NormalisedXml.h"
+
 #include <comutil.h>
 #include <msword.h>
 #include <ole2.h>
@@ -6,8 +8,6 @@
 #include <zipkit.h>
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <platform/Text.h>
 
 #include <cstdio>
@@ -70,22 +70,6 @@ std::string PartOf(const std::string& package, const char* name)
     }
     CloseZip(hZip);
     return text;
-}
-
-/// The XML laid out one element a line, so that two writings of the same tree compare equal.
-std::string Normalised(const std::string& xml)
-{
-    xmlDocPtr pDoc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                   XML_PARSE_NOBLANKS | XML_PARSE_NONET);
-    if (!pDoc)
-        return "not well-formed";
-    xmlChar* pText = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(pDoc, &pText, &size, "UTF-8", 1);
-    std::string result(reinterpret_cast<const char*>(pText), static_cast<size_t>(size));
-    xmlFree(pText);
-    xmlFreeDoc(pDoc);
-    return result;
 }
 
 std::string ReadText(const std::string& path)
@@ -383,14 +367,15 @@ TEST_F(WordApplicationTest, WritesTheDocumentItsCallsMadeAsDocx)
     // NODARA_UPDATE_GOLDEN=1 writes what the layer writes now as the expected parts.
     const bool update = std::getenv("NODARA_UPDATE_GOLDEN") != nullptr;
     for (const auto& [part, file] : parts) {
-        const std::string written = Normalised(PartOf(target, part));
+        const std::string written = officetest::NormalisedXml(PartOf(target, part));
         if (update)
             std::ofstream(golden + "/" + file, std::ios::binary) << written;
-        EXPECT_EQ(written, Normalised(ReadText(golden + "/" + file))) << part;
+        EXPECT_EQ(written, officetest::NormalisedXml(ReadText(golden + "/" + file))) << part;
     }
     if (update)
-        std::ofstream(golden + "/core.xml", std::ios::binary) << Normalised(core);
-    EXPECT_EQ(Normalised(core), Normalised(ReadText(golden + "/core.xml")));
+        std::ofstream(golden + "/core.xml", std::ios::binary) << officetest::NormalisedXml(core);
+    EXPECT_EQ(officetest::NormalisedXml(core),
+              officetest::NormalisedXml(ReadText(golden + "/core.xml")));
     EXPECT_NE(PartOf(target, "word/media/image1.png"), "");
 }
 
@@ -725,7 +710,7 @@ TEST_F(WordApplicationTest, EmbeddedObjectsKeepTheirClassTypeAndBytes)
     EXPECT_EQ(PartOf(docx, "word/embeddings/oleObject1.bin"), soundBytes);
     EXPECT_EQ(PartOf(docx, "word/embeddings/oleObject2.bin"), videoBytes);
     EXPECT_NE(PartOf(docx, "[Content_Types].xml").find("Extension=\"bin\""), std::string::npos);
-    EXPECT_NE(Normalised(PartOf(docx, "word/document.xml")), "not well-formed");
+    EXPECT_NE(officetest::NormalisedXml(PartOf(docx, "word/document.xml")), "not well-formed");
 
     WordRef<Documents> documents;
     application->get_Documents(&documents);
@@ -1092,6 +1077,40 @@ std::string WordTestParagraph(const std::string& text)
 
 // A hyperlink written as a field comes back as a hyperlink whose text is the field's result,
 // and goes out over the clipboard as an RTF hyperlink field.
+// Collapsed to the end of the whole story, the selection stands before the last paragraph mark:
+// a hyperlink added there shows all of its text inside the link.
+TEST_F(WordApplicationTest, ACollapseAtTheStorysEndStaysBeforeTheLastMark)
+{
+    WordRef<Word::_Application> application;
+    application.p = Start();
+    WordRef<Word::_Document> document;
+    document.p = Add(application, "Classic_word.dot");
+    ASSERT_NE(document.p, nullptr);
+    WordRef<Word::Selection> selection;
+    ASSERT_EQ(application->get_Selection(&selection), S_OK);
+    selection->TypeText(_bstr_t("Before"));
+    selection->TypeParagraph();
+    _variant_t story = Number(Word::wdStory), one = Number(1), end = Number(Word::wdCollapseEnd);
+    selection->MoveEnd(&story, &one, nullptr);
+    selection->Collapse(&end);
+    WordRef<Word::Range> anchor;
+    ASSERT_EQ(selection->get_Range(&anchor), S_OK);
+    WordRef<Word::Hyperlinks> links;
+    ASSERT_EQ(document->get_Hyperlinks(&links), S_OK);
+    _variant_t address("https://example.org/plan"), empty(""), shown("The plan");
+    WordRef<Word::Hyperlink> link;
+    ASSERT_EQ(links->Add(anchor, &address, &empty, &address, &shown, &empty, &link), S_OK);
+    WordRef<Word::Range> range;
+    ASSERT_EQ(link->get_Range(&range), S_OK);
+    BSTR text = nullptr;
+    range->get_Text(&text);
+    EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(text, false))), "The plan");
+    WordRef<Word::Range> content;
+    document->get_Content(&content);
+    content->get_Text(&text);
+    EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(text, false))), "Before\rThe plan\r");
+}
+
 TEST_F(WordApplicationTest, HyperlinkFieldsAreReadAsHyperlinks)
 {
     const std::string path = (m_folder / "links.docx").string();
