@@ -2,21 +2,29 @@
 
 #include "../../../NdBase/tests/RecordingStorage.h"
 #include "../document/TestMap.h"
+#include "document/SummaryInfo.h"
 #include "exchange/Word.h"
+#include "web/ImageExport.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
+#include <NdBase/ImageObjectRes.h>
 #include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
+#include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLinkBezier.h>
 #include <NdBase/SoundObjectRes.h>
 #include <NdBase/TextNote.h>
+#include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
+#include <NdBase/UrlLink.h>
 #include <NdBase/VideoObjectRes.h>
 
+#include <NormalisedXml.h>
 #include <comutil.h>
+#include <gdiplus.h>
 #include <msword.h>
 #include <ole2.h>
 #include <winreg.h>
@@ -27,6 +35,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -292,6 +301,154 @@ TEST_F(WordExportTest, WritesTitleHeadingsByLevelAndTheTableOfContents)
         ASSERT_NE(at, std::string::npos);
         const std::string style = styles.substr(at, styles.find("</w:style>", at) - at);
         EXPECT_EQ(style.find("<w:numPr>") != std::string::npos, level <= 3) << level;
+    }
+}
+
+// Depth past nine stays at Heading 9; a heading inside a note is body text there; the map's
+// summary becomes the document's properties; a hypertext link is a hyperlink whose target is in
+// the relations; a large picture is written at the size that fits the area, its shape kept.
+TEST_F(WordExportTest, DeepHeadingsNotesPropertiesLinksAndPicturesAsWritten)
+{
+    CBaseNode* pParent = m_pMain->GetSubNodes().back(); // "Branch 3", depth 1
+    for (int depth = 2; depth <= 10; ++depth) {
+        CBaseNode* pChild = m_pRoot->CreateNode(pParent);
+        pParent->InsertBack(pChild);
+        Name(pChild, ("Level " + std::to_string(depth)).c_str());
+        pParent = pChild;
+    }
+    CBaseNode* pSecond = *std::next(m_pMain->GetSubNodes().begin());
+    auto* pNote = m_pDocument->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+    pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}"
+                           "{\\stylesheet{\\s0 Normal;}{\\s1\\outlinelevel0\\b\\fs32 heading 1;}}"
+                           "\\pard\\s1\\outlinelevel0\\b\\fs32 Inner heading\\par"
+                           "\\pard\\plain Body text\\par}");
+    pSecond->AddResourceObject(pNote);
+    auto* pHypertext = m_pDocument->CreateTypedObject<CTextObjectRes>("CTextObjectRes");
+    auto* pUrl = m_pDocument->CreateTypedObject<CUrlLink>("CUrlLink");
+    pUrl->UpdateProperty(PROP_URL, "https://example.org/plan");
+    pHypertext->SetObjectLink(pUrl);
+    pHypertext->SetText("The plan");
+    pSecond->AddResourceObject(pHypertext);
+    // 266 x 133 pixels are 199.5 x 99.75 points: twice as wide as high, larger than 6400.
+    {
+        Gdiplus::Bitmap picture(266, 133, Gdiplus::PixelFormat32bppARGB);
+        ASSERT_TRUE(CImageExport::SaveImage(picture, Path("wide.png").c_str(), u"image/png", 100));
+    }
+    auto* pImage = m_pDocument->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+    pImage->SetPath(Path("wide.png").c_str());
+    pSecond->AddResourceObject(pImage);
+    static_cast<CSummaryInfo&>(*m_pDocument).SetTitle("Plans");
+    m_pDocument->SetSubject("Harbour works");
+    m_pDocument->SetAuthor("Ann Lee");
+    m_pDocument->SetKeywords("quay; boats");
+    m_pDocument->SetComments("For the board");
+    m_pDocument->SetCategory("Plans");
+    m_pDocument->SetManager("Bo Ray");
+    m_pDocument->SetCompany("Tidewater & Co");
+    ASSERT_EQ(m_export.Execute(), 0);
+    const std::string docx = Path("plans.docx");
+    const std::string document = WordPart(docx, "word/document.xml");
+
+    std::vector<std::string> headings;
+    for (const std::string& paragraph : WordParagraphs(document))
+        if (paragraph.rfind("Heading", 0) == 0 && paragraph.find("Level") != std::string::npos)
+            headings.push_back(paragraph);
+    const std::vector<std::string> expected = {
+        "Heading2: Level 2", "Heading3: Level 3", "Heading4: Level 4",
+        "Heading5: Level 5", "Heading6: Level 6", "Heading7: Level 7",
+        "Heading8: Level 8", "Heading9: Level 9", "Heading9: Level 10",
+    };
+    EXPECT_EQ(headings, expected);
+    const std::vector<std::string> paragraphs = WordParagraphs(document);
+    const auto inner = std::find(paragraphs.begin(), paragraphs.end(), "Normal: Inner heading");
+    ASSERT_NE(inner, paragraphs.end()) << document;
+    EXPECT_EQ(*std::next(inner), "Normal: Body text");
+    EXPECT_EQ(std::prev(inner)->rfind("Heading1: Branch 2", 0), 0U);
+
+    // The hyperlink wraps its text and names a relation whose target is the address.
+    std::smatch link;
+    ASSERT_TRUE(std::regex_search(
+        document, link,
+        std::regex("<w:hyperlink r:id=\"(rId[0-9]+)\"[^>]*>(?:(?!</w:hyperlink>).)*"
+                   ">The plan</w:t>")))
+        << document;
+    const std::string rels = WordPart(docx, "word/_rels/document.xml.rels");
+    EXPECT_TRUE(std::regex_search(rels, std::regex("Id=\"" + link[1].str()
+                                                   + "\"[^>]*relationships/hyperlink\" "
+                                                     "Target=\"https://example.org/plan/?\"")))
+        << rels;
+
+    // 6400 square points at 2:1 are 113.1 x 56.6 points; a point is 12700 EMU.
+    std::smatch extent;
+    ASSERT_TRUE(std::regex_search(document, extent,
+                                  std::regex("<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"")))
+        << document;
+    EXPECT_NEAR(std::stod(extent[1].str()) / 12700, 113.1, 0.1);
+    EXPECT_NEAR(std::stod(extent[2].str()) / 12700, 56.6, 0.1);
+
+    const struct
+    {
+        const char* part;
+        const char* element;
+    } properties[] = {
+        {"docProps/core.xml", "<dc:title>Plans</dc:title>"},
+        {"docProps/core.xml", "<dc:subject>Harbour works</dc:subject>"},
+        {"docProps/core.xml", "<dc:creator>Ann Lee</dc:creator>"},
+        {"docProps/core.xml", "<cp:keywords>quay; boats</cp:keywords>"},
+        {"docProps/core.xml", "<dc:description>For the board</dc:description>"},
+        {"docProps/core.xml", "<cp:category>Plans</cp:category>"},
+        {"docProps/app.xml", "<Manager>Bo Ray</Manager>"},
+        {"docProps/app.xml", "<Company>Tidewater &amp; Co</Company>"},
+    };
+    for (const auto& property : properties) {
+        const std::string part = WordPart(docx, property.part);
+        EXPECT_NE(part.find(property.element), std::string::npos) << property.element << part;
+    }
+}
+
+// The parts the export writes for a small map: title, contents, headings with their numbering,
+// a comment, a see-reference to a later branch with its bookmarks, and the map's summary. What
+// differs from run to run is masked: the dates, the login that writes the comment, the objects'
+// ids in bookmark names.
+TEST_F(WordExportTest, ASmallMapIsWrittenAsItsGoldenParts)
+{
+    auto it = m_pMain->GetSubNodes().begin();
+    CBaseNode* pFirst = *it++;
+    ++it;
+    auto* pThird = dynamic_cast<CNode*>(*it);
+    auto* pComment = m_pDocument->CreateTypedObject<CTextNote>("CTextNote");
+    pThird->SetTextNote(pComment);
+    pComment->SetText("Ask the harbour master\nbefore May");
+    auto* pRelation =
+        m_pDocument->CreateTypedObject<CBranchRelationObjectRes>("CBranchRelationObjectRes");
+    auto* pLink = m_pDocument->CreateTypedObject<CRelationLinkBezier>("CRelationLinkBezier");
+    pRelation->SetObjectLink(pLink);
+    pLink->SetLinkTarget(pThird);
+    pFirst->AddResourceObject(pRelation);
+    static_cast<CSummaryInfo&>(*m_pDocument).SetTitle("Harbour plans");
+    m_pDocument->SetAuthor("Ann Lee");
+    m_pDocument->SetSubject("Harbour works");
+    m_pDocument->SetKeywords("quay");
+    std::srand(7); // the numbers of the bookmarks that the import skips
+    ASSERT_EQ(m_export.Execute(), 0);
+
+    const std::string docx = Path("plans.docx");
+    const auto masked = [](std::string xml) {
+        xml = std::regex_replace(xml, std::regex("\\d{4}-\\d\\d-\\d\\dT[0-9:]+Z"), "DATE");
+        xml = std::regex_replace(xml, std::regex("w:author=\"[^\"]*\""), "w:author=\"AUTHOR\"");
+        return std::regex_replace(xml, std::regex("_[0-9A-F]{16,32}"), "_ID");
+    };
+    const std::string golden = std::string(NODARA_TEST_DATA) + "/word/export-small/";
+    // NODARA_UPDATE_GOLDEN=1 writes what the export writes now as the expected parts.
+    const bool update = std::getenv("NODARA_UPDATE_GOLDEN") != nullptr;
+    for (const auto& [part, file] : {std::pair{"word/document.xml", "document.xml"},
+                                     std::pair{"word/styles.xml", "styles.xml"},
+                                     std::pair{"word/comments.xml", "comments.xml"},
+                                     std::pair{"docProps/core.xml", "core.xml"}}) {
+        const std::string written = officetest::NormalisedXml(masked(WordPart(docx, part)));
+        if (update)
+            std::ofstream(golden + file, std::ios::binary) << written;
+        EXPECT_EQ(written, officetest::NormalisedXml(ReadFile(golden + file))) << part;
     }
 }
 
