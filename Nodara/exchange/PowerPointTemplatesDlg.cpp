@@ -139,7 +139,7 @@ void CPowerPointTemplatesDlg::OnUseFile()
     const bool bUse = IsDlgButtonChecked(IDC_PPT_USE_TEMPLATE_FILE) == BST_CHECKED;
     EnableFile(bUse);
     if (bUse)
-        m_list.SetSel(-1, TRUE);
+        m_list.SetSel(m_list.GetCurSel(), FALSE);
 }
 
 void CPowerPointTemplatesDlg::OnBrowse()

@@ -3,6 +3,7 @@ list(APPEND NODARA_TEST_SOURCES
     exchange/ExportOptionsTest.cpp
     exchange/ImportBaseTest.cpp
     exchange/RtfExportTest.cpp
+    exchange/PowerPointExportDlgTest.cpp
     exchange/PowerPointExportTest.cpp
     exchange/PowerPointImportTest.cpp
     exchange/WordExportTest.cpp

@@ -203,6 +203,33 @@ TEST(PowerPointExportSettings, KeysAreStoredInTheirOrderAndMissingOnesKeepTheirD
     EXPECT_FALSE(loaded.m_bExcludeEmptySubBranched);
 }
 
+// The place an import keeps for an object: the container's own part, then the four floats in
+// their order; read back from a map without them, it holds no place (width 0).
+TEST(PowerPointObjectPlace, KeysAreStoredInTheirOrderAndAMissingPlaceIsNone)
+{
+    CPPObjectExportContainer place;
+    place.m_left = 10;
+    place.m_top = 20;
+    place.m_width = 120;
+    place.m_height = 30;
+    recordingtest::CRecordingStorage storage;
+    ASSERT_TRUE(place.Save(&storage, false));
+    const std::vector<std::string> own = {"Left:float", "Top:float", "Width:float", "Height:float"};
+    ASSERT_GT(storage.Saved().size(), own.size());
+    EXPECT_EQ(storage.Saved().front(), "ExportIsDirty:bool");
+    EXPECT_EQ(std::vector<std::string>(storage.Saved().end() - own.size(), storage.Saved().end()),
+              own);
+    CPPObjectExportContainer loaded;
+    recordingtest::CRecordingStorage empty;
+    loaded.Load(&empty);
+    ASSERT_GE(empty.Asked().size(), own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(empty.Asked()[empty.Asked().size() - own.size() + i]
+                      + own[i].substr(own[i].find(':')),
+                  own[i]);
+    EXPECT_EQ(loaded.m_width, 0);
+}
+
 TEST(PowerPointExportNames, GuidsAreWrittenAsTheRegistryWritesThem)
 {
     const GUID id = {0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
@@ -445,6 +472,46 @@ TEST_F(PowerPointExportTest, WithoutASupportedVersionTheRunFailsAndSaysSo)
         EXPECT_EQ(m_boxes.m_texts[0], "Microsoft PowerPoint version not supported");
     }
     EXPECT_TRUE(m_opened.empty());
+}
+
+// A program already running is used and left running; without one, the connection starts its
+// own. The design folder is found beside the program, which is hidden afterwards.
+TEST_F(PowerPointExportTest, StartTakesARunningProgramAndFindsTheDesignsFolder)
+{
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"PowerPoint.Application", &clsid), S_OK);
+    {
+        PptTestRef<PowerPoint::_Application> running;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID__PptApplication,
+                                   reinterpret_cast<void**>(&running)),
+                  S_OK);
+        ASSERT_TRUE(m_export.Start());
+        EXPECT_FALSE(m_export.m_bCreated);
+        m_export.CleanUp();
+        PptTestRef<IUnknown> active;
+        EXPECT_EQ(GetActiveObject(clsid, nullptr, &active), S_OK) << "the running one was kept";
+        running->Quit();
+    }
+    PptTestRef<IUnknown> none;
+    ASSERT_NE(GetActiveObject(clsid, nullptr, &none), S_OK);
+    ASSERT_TRUE(m_export.Start());
+    EXPECT_TRUE(m_export.m_bCreated);
+    BSTR path = nullptr;
+    ASSERT_EQ(m_export.m_pApplication->get_Path(&path), S_OK);
+    const std::string program = PptTestText(path);
+    m_export.m_pApplication->Quit();
+    m_export.CleanUp();
+
+    // From a stopped connection: started, asked, hidden.
+    const std::string folder = m_export.GetTemplatesFolder().GetString();
+    ASSERT_NE(m_export.m_pApplication, nullptr);
+    EXPECT_EQ(folder, program.substr(0, program.find_last_of("/\\") + 1)
+                          + "Templates/Presentation Designs");
+    PowerPoint::MsoTriState visible = PowerPoint::msoTrue;
+    m_export.m_pApplication->get_Visible(&visible);
+    EXPECT_EQ(visible, PowerPoint::msoFalse);
+    m_export.m_pApplication->Quit();
+    m_export.CleanUp();
 }
 
 // Rich text on its way to a slide: a last line without a break gets one, a justified paragraph
