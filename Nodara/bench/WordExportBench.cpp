@@ -1,14 +1,17 @@
-// The Word export of a large map: 1,000 and 2,000 topics, every tenth with a note, written
-// through the layer's word processor to a .docx. The run saves the document after every tenth
-// branch list, so the time of a save must not grow with the whole document for the run to stay
-// near linear.
+// The Word export of a large map: 1,000 and 2,000 topics, every tenth with a note and every
+// tenth with a small picture, written through the layer's word processor to a .docx. The run saves
+// the document after every tenth branch list, so the time of a save must not grow with the whole
+// document for the run to stay near linear.
 
 #include "ProjectPlan.h"
 #include "document/MindMapDoc.h"
 #include "exchange/WordExport.h"
+#include "web/ImageExport.h"
 
+#include <NdBase/ImageObjectRes.h>
 #include <NdBase/Node.h>
 
+#include <gdiplus.h>
 #include <unistd.h>
 #include <winreg.h>
 
@@ -21,6 +24,20 @@
 
 namespace wordexportbench {
 
+/// Attaches the picture to every tenth topic below `pNode`, the fifth of each ten, so that the
+/// pictures fall between the noted topics.
+void WordBenchPictures(CMindMapDoc& map, CBaseNode* pNode, const std::string& picture, int& nSeen)
+{
+    for (CBaseNode* pChild : pNode->GetSubNodes()) {
+        if (++nSeen % 10 == 5) {
+            auto* pImage = map.CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+            pImage->SetPath(picture.c_str());
+            pChild->AddResourceObject(pImage);
+        }
+        WordBenchPictures(map, pChild, picture, nSeen);
+    }
+}
+
 void BM_WordExport(benchmark::State& state)
 {
     const int nTopics = static_cast<int>(state.range(0));
@@ -30,13 +47,19 @@ void BM_WordExport(benchmark::State& state)
     const char* version = "Word.Application.12";
     RegSetValueA(HKEY_CLASSES_ROOT, "Word.Application\\CurVer", REG_SZ, version,
                  static_cast<DWORD>(strlen(version)));
-    // Ten branches of topics under the central topic, every tenth topic with a note.
+    // Ten branches of topics under the central topic, every tenth topic with a note and every
+    // tenth with a picture of 64 x 48 pixels.
     std::unique_ptr<CMindMapDoc> pMap = projectplan::Document();
     CNode* pMain = projectplan::NotedTopics(*pMap, nTopics, nTopics / 10);
-    if (!pMain) {
-        state.SkipWithError("the map has no central topic");
+    const std::string picture = (folder / "small.png").string();
+    Gdiplus::Bitmap bitmap(64, 48, Gdiplus::PixelFormat32bppARGB);
+    if (!pMain || !CImageExport::SaveImage(bitmap, picture.c_str(), u"image/png", 100)) {
+        state.SkipWithError("the map has no central topic or the picture was not written");
+        std::filesystem::remove_all(folder);
         return;
     }
+    int nSeen = 0;
+    WordBenchPictures(*pMap, pMain, picture, nSeen);
     // The document is left in the folder, not handed to a program.
     platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
     for (auto _ : state) {
