@@ -275,7 +275,7 @@ void ToParaFormat(const QTextBlock& block, PARAFORMAT2& pf)
     pf.dySpaceBefore = PixelsToTwips(bf.topMargin());
     pf.dySpaceAfter = PixelsToTwips(bf.bottomMargin());
     pf.sStyle = 0;
-    pf.bOutlineLevel = 0;
+    pf.bOutlineLevel = static_cast<BYTE>(bf.intProperty(kOutlineLevel));
     pf.wShadingWeight = pf.wShadingStyle = pf.wNumberingStart = pf.wNumberingStyle = 0;
     pf.wNumberingTab = pf.wBorderSpace = pf.wBorderWidth = pf.wBorders = 0;
     const double height = bf.lineHeight();

@@ -22,7 +22,8 @@ enum Property {
     kProtected,                               // char: CFE_PROTECTED
     kBullet,                                  // block: PFN_BULLET (drawn by a list of the block)
     kTableId,                                 // table: the identifier a program gave it (496)
-    kLinkData, // char: a hyperlink field's data as written ("url" \o "tip"), beside its address
+    kLinkData,     // char: a hyperlink field's data as written ("url" \o "tip"), beside its address
+    kOutlineLevel, // block: PARAFORMAT2's bOutlineLevel, as RTF's \outlinelevel gave it
 };
 
 inline double TwipsToPixels(LONG twips)

@@ -91,6 +91,7 @@ struct ParaState
     QList<int> tabs;
     bool inTable = false; // \intbl
     int tableDepth = 0;   // \itap: the depth of nested tables, 0 when not given
+    int outline = -1;     // \outlinelevel, -1 when not given
 };
 
 struct Group
@@ -820,6 +821,8 @@ void Parser::ApplyBlock()
         tabs.append(QTextOption::Tab(richtext::TwipsToPixels(tab), QTextOption::LeftTab));
     bf.setTabPositions(tabs);
     bf.setProperty(richtext::kBullet, p.bullet);
+    if (p.outline >= 0)
+        bf.setProperty(richtext::kOutlineLevel, p.outline);
     m_cursor.setBlockFormat(bf);
     if (p.numbering != 0 && !p.bullet) {
         JoinNumberedList(p);
@@ -1270,6 +1273,8 @@ void Parser::Keyword(std::string_view word, bool hasParam, int param)
         p.sl = std::clamp(param, -(1 << 20), 1 << 20);
     } else if (word == "slmult") {
         p.slMult = on;
+    } else if (word == "outlinelevel") {
+        p.outline = std::clamp(param, 0, 9);
     } else if (word == "ilvl") {
         p.level = std::clamp(param, 0, 8);
     } else if (word == "tx") {

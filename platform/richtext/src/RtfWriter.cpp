@@ -338,6 +338,8 @@ QByteArray RtfWriter::Write(const QTextDocument& doc, int from, int to)
             out += "\\sb" + QByteArray::number(pf.dySpaceBefore);
         if (pf.dySpaceAfter)
             out += "\\sa" + QByteArray::number(pf.dySpaceAfter);
+        if (p.block.blockFormat().hasProperty(richtext::kOutlineLevel))
+            out += "\\outlinelevel" + QByteArray::number(pf.bOutlineLevel);
         switch (pf.bLineSpacingRule) {
         case 1:
             out += "\\sl360\\slmult1";

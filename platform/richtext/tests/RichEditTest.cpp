@@ -860,4 +860,26 @@ TEST_F(RichEditTest, OptionsReadOnlyAndBackground)
     EXPECT_FALSE(SendMessageA(m_edit, EM_GETMODIFY, 0, 0));
 }
 
+// A paragraph's outline level comes from RTF, is read with its format and goes out again.
+TEST_F(RichEditTest, TheOutlineLevelOfAParagraphIsReadAndWrittenAsRtfGaveIt)
+{
+    StreamIn("{\\rtf1 Body\\par\\pard\\outlinelevel0 Top\\par\\pard\\outlinelevel2 Third\\par}",
+             SF_RTF);
+    const auto level = [&](LONG at) {
+        Select(at, at);
+        PARAFORMAT2 pf{};
+        pf.cbSize = sizeof pf;
+        pf.bOutlineLevel = 77;
+        SendMessageA(m_edit, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+        return static_cast<int>(pf.bOutlineLevel);
+    };
+    EXPECT_EQ(level(1), 0);
+    EXPECT_EQ(level(6), 0);
+    EXPECT_EQ(level(10), 2);
+    const std::string rtf = StreamOut(SF_RTF);
+    EXPECT_EQ(rtf.find("\\outlinelevel0 Body"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\outlinelevel0"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\outlinelevel2"), std::string::npos) << rtf;
+}
+
 } // namespace
