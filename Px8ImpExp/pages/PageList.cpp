@@ -2,7 +2,24 @@
 
 #include <Px8ImpExp/PageNode.h>
 
+#include <atomic>
 #include <unordered_set>
+
+namespace {
+
+std::atomic<unsigned> g_pageListTreeReloads{0};
+
+} // namespace
+
+unsigned CPageList::GetTreeReloads()
+{
+    return g_pageListTreeReloads.load(std::memory_order_relaxed);
+}
+
+void CPageList::NoteTreeReload()
+{
+    g_pageListTreeReloads.fetch_add(1, std::memory_order_relaxed);
+}
 
 CPageNode* CPageList::GetFirstNode() const
 {
@@ -52,6 +69,7 @@ bool CPageList::Save(CStorage* pStorage, bool bDeep)
 
 bool CPageList::Load(CStorage* pStorage)
 {
+    NoteTreeReload();
     if (!CPersistentList::Load(pStorage))
         return false;
     return CChild::Load(pStorage);
@@ -84,6 +102,7 @@ void PageListRepair(CPageList* pList, std::unordered_set<const CPageList*>& seen
 
 void CPageList::RepairTree()
 {
+    NoteTreeReload();
     std::unordered_set<const CPageList*> seen;
     PageListRepair(this, seen);
 }

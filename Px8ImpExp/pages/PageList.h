@@ -29,6 +29,11 @@ public:
     void RepairTree();
     CPageNode* GetLastNode() const;
 
+    /// Grows whenever a page list or node of any tree is read or repaired: an index of a tree
+    /// that saw it grow may no longer name what a walk finds.
+    static unsigned GetTreeReloads();
+    static void NoteTreeReload();
+
 protected:
     void Destroy() override;
 };

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -124,7 +126,81 @@ CPageNode* CPageManager::FindPageNode(const GUID& id)
     if (PageManagerIsNullId(id))
         return nullptr;
     CPageList* pList = GetPageList();
-    return pList ? pList->FindPageNode(id) : nullptr;
+    if (!pList)
+        return nullptr;
+    // Every page operation looks its page up: a walk of the tree each time made reading or
+    // writing a presentation grow with the square of its pages.
+    if (m_pIndexedList != pList || m_nIndexedReloads != CPageList::GetTreeReloads())
+        IndexPages(pList);
+    if (m_bSharedPageIds)
+        return pList->FindPageNode(id);
+    if (m_pageIndex.find(id) == m_pageIndex.end())
+        return nullptr;
+    if (CPageNode* pNode = FindIndexedPageNode(id, pList))
+        return pNode;
+    // The entry is stale: its node was deleted or taken out of the tree.
+    IndexPages(pList);
+    return m_bSharedPageIds ? pList->FindPageNode(id) : FindIndexedPageNode(id, pList);
+}
+
+CPageNode* CPageManager::FindIndexedPageNode(const GUID& id, CPageList* pList)
+{
+    const auto it = m_pageIndex.find(id);
+    CPOM* pPOM = GetPOM();
+    if (it == m_pageIndex.end() || !pPOM)
+        return nullptr;
+    // Asked of the table, which answers only for a live object.
+    auto* pNode = dynamic_cast<CPageNode*>(pPOM->GetObjectA(it->second));
+    if (!pNode || !vault::GuidEqual()(pNode->GetPageId(), id))
+        return nullptr;
+    // It stands in the tree when each list up to the top holds it and is its parent's
+    // children; the bound keeps a damaged chain from looping.
+    CPageNode* pStep = pNode;
+    for (std::size_t depth = 0; depth <= m_pageIndex.size(); ++depth) {
+        auto* pStanding = dynamic_cast<CPageList*>(pStep->GetStandingList());
+        if (!pStanding)
+            return nullptr;
+        if (pStanding == pList)
+            return pNode;
+        auto* pParent = dynamic_cast<CPageNode*>(pStanding->CChild::GetOwner());
+        if (!pParent || pParent->GetChildren(0) != pStanding)
+            return nullptr;
+        pStep = pParent;
+    }
+    return nullptr;
+}
+
+void CPageManager::IndexPages(CPageList* pList)
+{
+    m_pageIndex.clear();
+    m_bSharedPageIds = false;
+    m_pIndexedList = pList;
+    m_nIndexedReloads = CPageList::GetTreeReloads();
+    std::unordered_set<const CPageList*> seen;
+    // Depth first in list order, as CPageList::FindPageNode walks.
+    std::vector<CPageNode*> stack;
+    const auto push = [&](CPageList* pChildren) {
+        if (!pChildren || !seen.insert(pChildren).second)
+            return;
+        std::vector<CPageNode*> nodes;
+        for (CPersistentListElement* p = pChildren->GetHead(); p; p = p->GetNextElement())
+            if (auto* pNode = dynamic_cast<CPageNode*>(p))
+                nodes.push_back(pNode);
+        stack.insert(stack.end(), nodes.rbegin(), nodes.rend());
+    };
+    push(pList);
+    while (!stack.empty()) {
+        CPageNode* pNode = stack.back();
+        stack.pop_back();
+        IndexPage(pNode);
+        push(pNode->GetChildren(0));
+    }
+}
+
+void CPageManager::IndexPage(CPageNode* pNode)
+{
+    if (!m_pageIndex.emplace(pNode->GetPageId(), pNode->GetObjectId()).second)
+        m_bSharedPageIds = true;
 }
 
 DWORD CPageManager::GetPageHash(const GUID& id)
@@ -263,6 +339,8 @@ CPage* CPageManager::CreateNewPage(const char* pszName, const char* pszParent,
         return nullptr;
     }
     pTarget->Insert(pAnchor, pNode);
+    if (m_pIndexedList)
+        IndexPage(pNode);
     pNode->SetNeedToBeSaved(1);
     pNode->SetDescription(pszName);
     return pNode->GetPage(1);
@@ -288,6 +366,8 @@ int CPageManager::SetParent(const GUID& id, const GUID& parentId, const GUID& an
     if (!pNode && GetPOM()) {
         if (auto* pPage = dynamic_cast<CPage*>(GetPOM()->GetObjectA(id)))
             pNode = pPage->GetPageNode();
+        // A node from outside the tree comes in with its subtree, unknown to the index.
+        m_pIndexedList = nullptr;
     }
     if (!pNode)
         return 0;
@@ -321,6 +401,8 @@ void CPageManager::Destroy()
         pList->Delete();
     }
     m_pPageList = nullptr;
+    m_pIndexedList = nullptr;
+    m_pageIndex.clear();
     CNamePool::Destroy();
 }
 
@@ -337,6 +419,7 @@ bool CPageManager::Load(CStorage* pStorage)
     if (!pStorage)
         return false;
     m_pPageList = vault::FastCast<CPageList>(pStorage->LoadObjectRef("PageList"));
+    m_pIndexedList = nullptr;
     m_pageListId = m_pPageList ? m_pPageList->GetObjectId() : ID_NULL_OBJECT;
     return true;
 }

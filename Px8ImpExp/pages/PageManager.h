@@ -5,8 +5,11 @@
 #include <Px8ImpExp/NamePool.h>
 #include <Px8ImpExp/StringEx.h>
 #include <Px8ImpExp/StringTable.h>
+#include <Vault/GuidLess.h>
 
 #include <px8impexp_export.h>
+
+#include <unordered_map>
 
 class CPage;
 class CPageGroup;
@@ -92,6 +95,11 @@ protected:
 
 private:
     CPageNode* FindNodeByName(const char* pszName);
+    /// The indexed node of the page while it is alive, has that id and stands in the tree.
+    CPageNode* FindIndexedPageNode(const GUID& id, CPageList* pList);
+    /// Indexes every page of the tree in one walk, depth first in list order.
+    void IndexPages(CPageList* pList);
+    void IndexPage(CPageNode* pNode);
     /// Numbers the list's nodes from next on, children right after their parent.
     void NumberPages(CPageList* pList, DWORD parent, DWORD& next);
 
@@ -104,4 +112,11 @@ private:
     CStringTable m_pageNames;
     CStringTable m_pageDescriptions;
     int m_nPagesRead = 0;
+    // Page id to the object id of its node, the first a walk meets. Nodes deleted or moved out
+    // of the tree since leave entries that are found stale when used.
+    std::unordered_map<GUID, GUID, vault::GuidHash, vault::GuidEqual> m_pageIndex;
+    CPageList* m_pIndexedList = nullptr;
+    unsigned m_nIndexedReloads = 0;
+    // Only a damaged file gives two pages one id; lookups then walk, the first found winning.
+    bool m_bSharedPageIds = false;
 };

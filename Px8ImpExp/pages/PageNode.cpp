@@ -369,6 +369,8 @@ bool CPageNode::Load(CStorage* pStorage)
 {
     if (!pStorage)
         return false;
+    // The page id may change here, and the node take another place.
+    CPageList::NoteTreeReload();
     if (!CNamedObject::Load(pStorage) || !CPersistentListElement::Load(pStorage))
         return false;
     CString description;

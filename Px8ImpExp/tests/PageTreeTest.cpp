@@ -135,6 +135,62 @@ TEST_F(PageTreeTest, SetParentMovesPagesButNeverUnderThemselves)
     EXPECT_EQ(Pages().SetParent(CPOM::CreateObjectId(), Id("B"), ID_NULL_OBJECT), 0);
 }
 
+// Lookups made before each change meet the tree as it is after it: a page made, a page moved
+// under another, a branch deleted.
+TEST_F(PageTreeTest, LookupsFollowEachChangeOfTheTree)
+{
+    MakeTree();
+    const GUID none = ID_NULL_OBJECT;
+    const GUID a = Id("A");
+    const GUID b = Id("B");
+    const GUID b1 = Id("B1");
+    const GUID b2 = Id("B2");
+    const GUID c = Id("C");
+    for (const GUID& id : {a, b, b1, b2, c})
+        EXPECT_FALSE(Pages().GetPageName(id).IsEmpty());
+
+    AddPage("D", "A");
+    const GUID d = Id("D");
+    EXPECT_TRUE(PageTreeSameId(Pages().GetParentPage(d), a));
+    EXPECT_TRUE(PageTreeSameId(Pages().GetFirstPage(a), d));
+    ASSERT_EQ(Pages().SetParent(c, b1, none), 1);
+    EXPECT_TRUE(PageTreeSameId(Pages().GetParentPage(c), b1));
+    EXPECT_TRUE(PageTreeSameId(Pages().GetNextPage(b), none));
+
+    ASSERT_EQ(Pages().DeletePage(b), 1); // with B1, B2 and C below it
+    for (const GUID& id : {b, b1, b2, c}) {
+        EXPECT_TRUE(Pages().GetPageName(id).IsEmpty()) << StreamOf(id);
+        EXPECT_EQ(Pages().LoadPage(id), nullptr) << StreamOf(id);
+        EXPECT_EQ(Pages().SetPageDescription(id, "gone"), 0) << StreamOf(id);
+    }
+    EXPECT_TRUE(PageTreeSameId(Pages().GetNextPage(a), none));
+    EXPECT_EQ(Pages().GetChildren(a), 1);
+    EXPECT_STREQ(Pages().GetPageName(d).c_str(), "D");
+}
+
+// A damaged file can give two pages one id; the page found is then the first in the tree's
+// order, as it always was.
+TEST_F(PageTreeTest, OfTwoPagesWithOneIdTheFirstInTheTreeIsFound)
+{
+    MakeTree();
+    const GUID b1 = Id("B1");
+    EXPECT_STREQ(Pages().GetPageName(b1).c_str(), "B1");
+    // A, the first page of the tree, read again from a record that gives it B1's id.
+    CStorageManager* pManager = m_pDocument->GetStorageManager();
+    ASSERT_NE(pManager, nullptr);
+    pManager->CleanUp();
+    CStorage* pStorage = pManager->CreateStorage(Node("A"));
+    ASSERT_NE(pStorage, nullptr);
+    ASSERT_TRUE(Node("A")->Save(pStorage, false));
+    pStorage->Save("PageId", b1);
+    ASSERT_TRUE(Node("A")->Load(pStorage));
+    ASSERT_TRUE(PageTreeSameId(Node("A")->GetPageId(), b1));
+
+    EXPECT_STREQ(Pages().GetPageName(b1).c_str(), "A");
+    EXPECT_TRUE(PageTreeSameId(Pages().GetParentPage(b1), ID_NULL_OBJECT));
+    EXPECT_TRUE(PageTreeSameId(Pages().GetNextPage(b1), Id("B")));
+}
+
 TEST_F(PageTreeTest, DeletePageKeepsEveryStreamWhileAPageBelowIsLoaded)
 {
     MakeTree();
