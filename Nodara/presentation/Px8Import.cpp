@@ -171,8 +171,11 @@ int CPx8Import::ImportIntoMap(CMindMapDoc* pDocument, const CString& path)
         pView->SetRedraw(FALSE);
         heldViews.push_back(pView->GetSafeHwnd());
     }
+    // Nor is the map laid out anew for each topic: the additions' refresh waits for the end.
+    import.SetProgress(&import);
     CProgressDialog progress(&import);
     progress.DoModal();
+    import.SetProgress(nullptr);
     for (HWND hView : heldViews)
         if (::IsWindow(hView)) {
             ::SendMessage(hView, WM_SETREDRAW, TRUE, 0);

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,6 +206,24 @@ TEST_F(Px8ImportRunTest, AFileThatIsNoPresentationLeavesTheMapAlone)
                      ->HasContainer("CPx8DocExportContainer"));
     CPx8Import missing(m_pDocument.get(), Path("missing.px8").c_str());
     EXPECT_EQ(missing.Execute(), 0);
+}
+
+// The fuzz target's seed, a presentation of four pages made from a template, comes in whole.
+TEST_F(Px8ImportRunTest, TheFuzzTargetsSeedComesInWhole)
+{
+    CPx8Import import(m_pDocument.get(),
+                      NODARA_FUZZ_CORPUS "/Px8ImportFuzzer/template-four-pages.px8");
+    ASSERT_EQ(import.Execute(), 1);
+    CBaseNode* pMain = Main(*m_pDocument);
+    ASSERT_NE(pMain, nullptr);
+    int nNodes = 0;
+    const std::function<void(CBaseNode*)> count = [&](CBaseNode* pNode) {
+        ++nNodes;
+        for (CBaseNode* pSub : pNode->GetSubNodes())
+            count(pSub);
+    };
+    count(pMain);
+    EXPECT_EQ(nNodes, 4);
 }
 
 // Map, export, import, export: the imported map carries the pages and objects it came from,

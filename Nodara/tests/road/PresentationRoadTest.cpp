@@ -1,8 +1,10 @@
 // A person exports a map as a Pravex presentation from the running program: File > Export >
 // Tarnvale Pravex > Quick Export..., the dialog answered, the presentation written and offered
-// to open; the file read back with the presentation library and two of its pages drawn.
+// to open; the file read back with the presentation library and two of its pages drawn. And a
+// person imports a large presentation with File > Import > Pravex Presentation....
 
 #include "../presentation/Px8TestReader.h"
+#include "MapLook.h"
 #include "Person.h"
 #include "Road.h"
 #include "app/MindMapApp.h"
@@ -10,6 +12,7 @@
 #include "presentation/Px8Export.h"
 #include "res/DocumentRes.h"
 #include "res/PresentationRes.h"
+#include "res/ShellRes.h"
 #include "res/WizardRes.h"
 #include "web/ImageExport.h"
 
@@ -17,6 +20,7 @@
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/ImageObjectRes.h>
+#include <NdBase/InternalTextObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/PropertyIds.h>
 #include <NdBase/TextNote.h>
@@ -30,11 +34,14 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <platform/CommonDialogTest.h>
 #include <platform/DialogTest.h>
 #include <platform/ShellExecuteTest.h>
+#include <platform/WindowTest.h>
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -458,3 +465,126 @@ TEST_F(PresentationExportRoad, TheExportWizardLeavesOutWhatItsObjectsPageUncheck
 }
 
 } // namespace
+
+class PresentationImportRoad : public PresentationExportRoad
+{
+protected:
+    static HWND ActiveViewWindow()
+    {
+        auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        CFrameWnd* pFrame = pMain ? pMain->GetActiveFrame() : nullptr;
+        CView* pView = pFrame && pFrame != pMain ? pFrame->GetActiveView() : nullptr;
+        return pView ? pView->GetSafeHwnd() : nullptr;
+    }
+
+    /// The colours in the middle half of the window as last drawn.
+    static std::set<COLORREF> MiddleColours(HWND hWnd)
+    {
+        RECT client{};
+        ::GetClientRect(hWnd, &client);
+        std::set<COLORREF> colours;
+        for (int y = client.bottom / 4; y < client.bottom * 3 / 4; y += 4)
+            for (int x = client.right / 4; x < client.right * 3 / 4; x += 4)
+                colours.insert(platform::GetBackBufferPixel(hWnd, x, y));
+        return colours;
+    }
+};
+
+// A presentation of a central topic and 300 topics, each page with a picture and a note, read in
+// with File > Import > Pravex Presentation...: the progress dialog says what runs while the new
+// map's window stays empty, then the new map has every topic with its picture and note, drawn.
+TEST_F(PresentationImportRoad, ALargePresentationShowsItsProgressAndThenTheWholeMap)
+{
+    constexpr int kTopics = 300;
+    NewMap();
+    CMindMapDoc* pSource = Px8RoadActiveMap();
+    ASSERT_NE(pSource, nullptr) << "no map opened";
+    auto* pRoot = dynamic_cast<CBaseNode*>(pSource->GetDocumentNode());
+    ASSERT_TRUE(pRoot && !pRoot->GetSubNodes().empty());
+    CBaseNode* pCentral = pRoot->GetSubNodes().front();
+    const fs::path folder = road::Home() / "Documents" / "presentation-import";
+    const std::string sun = WritePicture(folder / "sun.png", 120, 80, RGB(250, 200, 0));
+    for (int nMade = 0; nMade < kTopics;) {
+        CBaseNode* pBranch = nullptr;
+        for (int i = 0; i < 50 && nMade < kTopics; ++i) {
+            CBaseNode* pTopic = AddTopic(*pSource, pBranch ? pBranch : pCentral,
+                                         ("Topic " + std::to_string(++nMade)).c_str());
+            ASSERT_NE(pTopic, nullptr);
+            pBranch = pBranch ? pBranch : pTopic;
+            auto* pPicture = pSource->CreateTypedObject<CImageObjectRes>("CImageObjectRes");
+            pPicture->SetPath(sun.c_str());
+            pPicture->SetText("Sun");
+            pTopic->AddResourceObject(pPicture);
+            auto* pNote =
+                pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+            pNote->SetInternalText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Notes on this "
+                                   "topic.\\par}");
+            pTopic->AddResourceObject(pNote);
+        }
+    }
+    const fs::path path = folder / "Large.px8";
+    CPx8Export* pExport = CPx8Export::FindExportModule(pSource);
+    ASSERT_NE(pExport, nullptr);
+    pExport->LoadTemplateSettings(nullptr);
+    pExport->SetExportRoot(dynamic_cast<CNode*>(pCentral));
+    pExport->SetSavePath(path.string().c_str());
+    pExport->ChooseSourceDocument(nullptr);
+    ASSERT_EQ(pExport->Run(), 0) << "the presentation could not be written";
+
+    platform::SetCommonDialogHook(
+        [&path](const platform::CommonDialogRequest&, platform::CommonDialogAnswer& answer) {
+            answer.files = {path.string()};
+            return true;
+        });
+    std::string said;
+    int nBar = -1;
+    int nTopicsThen = -1;
+    std::set<COLORREF> shownThen;
+    // The person looks while the import runs: its dialog, and the new map's window behind.
+    const auto look = [&](HWND hProgress) {
+        char text[256] = {};
+        ::GetDlgItemTextA(hProgress, IDC_PROGRESS_TEXT, text, sizeof text);
+        said = text;
+        nBar =
+            static_cast<int>(::SendDlgItemMessage(hProgress, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
+        if (CMindMapDoc* pMap = Px8RoadActiveMap())
+            nTopicsThen = static_cast<int>(road::Topics(*pMap).size());
+        shownThen = MiddleColours(ActiveViewWindow());
+        m_person.Picture("import-progress", hProgress);
+        m_person.Picture("import-under-way");
+    };
+    const bool bShown = m_person.WithDialog(
+        [this] {
+            Choose(OpenMenu("File"), "Import");
+            Choose(CBCGPPopupMenu::GetActiveMenu(), "Pravex Presentation");
+        },
+        look);
+    platform::SetCommonDialogHook({});
+    ASSERT_TRUE(bShown) << "the import showed no progress dialog";
+    EXPECT_TRUE(said == "Creating branches..." || said == "Importing slide contents...") << said;
+    EXPECT_GE(nBar, 0);
+    EXPECT_LT(nTopicsThen, kTopics) << "the picture was not taken while the import ran";
+    // The blank paper, perhaps with the window's grey beside it, but no line or text of a topic.
+    EXPECT_FALSE(shownThen.empty());
+    EXPECT_EQ(shownThen.count(RGB(0, 0, 0)), 0U) << "the map's window showed part of the map";
+
+    CMindMapDoc* pMap = Px8RoadActiveMap();
+    ASSERT_TRUE(pMap && pMap != pSource) << "the import opened no map";
+    CPerson::Settle();
+    int nComplete = 0;
+    for (const road::Topic& topic : road::Topics(*pMap)) {
+        bool bPicture = false;
+        bool bNote = false;
+        for (CObjectRes* pResource : topic.pNode->GetResourceList()) {
+            auto* pPicture = dynamic_cast<CImageObjectRes*>(pResource);
+            bPicture = bPicture || (pPicture && std::string(pPicture->GetPath()) == sun);
+            bNote = bNote || dynamic_cast<CInternalTextObjectRes*>(pResource);
+        }
+        if (road::TextOf(topic.pNode).rfind("Topic ", 0) == 0 && bPicture && bNote)
+            ++nComplete;
+    }
+    EXPECT_EQ(nComplete, kTopics) << "topics came without their picture or note";
+    EXPECT_EQ(MiddleColours(ActiveViewWindow()).count(RGB(0, 0, 0)), 1U)
+        << "the imported map is not drawn";
+    m_person.Picture("import-done");
+}
