@@ -38,9 +38,13 @@ int CXMLMapImport::Import(CMindMapDoc& document, CString path, CString xsl,
     }
     if (!failure.IsEmpty())
         GetDocumentApp().ShowMessage(failure, MB_ICONERROR);
+    // Fitting the paper moves the map, and what moved is measured right only once laid out
+    // again: left stale, the view's refresh found a map wider than it is and fitted the paper a
+    // second time, with undo on, to the wrong size.
     if (bImported) {
         document.UpdateDirtyObjects();
-        document.UpdateDocumentSize(false);
+        if (document.UpdateDocumentSize(false))
+            document.UpdateDirtyObjects();
     }
     undoAsSet();
     if (!bImported)

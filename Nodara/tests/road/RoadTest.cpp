@@ -58,6 +58,7 @@
 #include <Inspector/PropertyChangeRequest.h>
 #include <NdBase/BaseNode.h>
 #include <NdBase/BoundaryView.h>
+#include <NdBase/BoundsFilter.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
@@ -3233,6 +3234,21 @@ TEST_F(XmlRoundTripRoad, ALargeImportShowsItsProgressAndThenTheWholeMap)
     EXPECT_EQ(static_cast<int>(road::Topics(*pMap).size()), kTopics);
     EXPECT_GT(MiddleColours(ActiveViewWindow()).size(), 1U) << "the imported map is not drawn";
     m_person.Picture("import-done");
+
+    // The paper holds the whole map with its margins (20 around it, 500 beyond; the map's
+    // rectangles keep fractions, a pixel either way), so a later look finds nothing to fit.
+    Gdiplus::Rect bounds;
+    dynamic_cast<CBaseNode*>(pMap->GetDocumentNode())
+        ->GetFilteredBoundingRect(bounds, BOUNDS_WHOLE_MAP | BOUNDS_RELATION_HANDLES);
+    const Gdiplus::Size paper = pMap->GetDocSize();
+    EXPECT_NEAR(paper.Width, bounds.Width + 40 + 1000, 1);
+    EXPECT_NEAR(paper.Height, bounds.Height + 40 + 1000, 1);
+    EXPECT_FALSE(pMap->UpdateDocumentSize(false)) << "the paper was left unfitted";
+    // Nothing of the import waits to join the person's first step: undoing that step must not
+    // move the whole map.
+    CStringArray steps;
+    pMap->GetUndoDescription(steps);
+    EXPECT_EQ(steps.GetSize(), 0);
 }
 
 class GanttRoad : public MapRoad
