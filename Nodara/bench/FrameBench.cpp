@@ -9,6 +9,8 @@
 //                                opened from its own file
 //   BM_FrameImportProjectXml     BM_ProjectXmlImport, and BM_FrameOpenPlan: the same plan
 //                                opened from its own file
+//   BM_FrameOpenImported*        the map each import made, saved and opened again: what the
+//                                import is measured against
 //   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
 //                                BM_TimeLineLayOut
 //   BM_FrameTypedCharacter       BM_OneTypedCharacter
@@ -373,6 +375,64 @@ void BM_FrameImportNotedXml(benchmark::State& state)
 void BM_FrameImportProjectXml(benchmark::State& state)
 {
     FrameImport(state, "project", "Project XML");
+}
+
+/// The map File > Import of `kind` makes, saved once as a map file of its own: what the import
+/// is measured against when that map is opened again.
+std::string ImportedMapFile(const char* kind, const char* filter, int nTopics)
+{
+    static std::map<std::pair<std::string, int>, std::string> s_files;
+    const auto key = std::make_pair(std::string(kind), nTopics);
+    if (auto found = s_files.find(key); found != s_files.end())
+        return found->second;
+    const std::string source = BenchFile(kind, nTopics);
+    const std::string path =
+        (g_home / "Documents" / ("imported-" + key.first + "-" + std::to_string(nTopics) + ".ndp"))
+            .string();
+    bool bSaved = false;
+    if (!source.empty()) {
+        {
+            CFrameBenchFileDialogs dialogs(source, filter);
+            Command(ID_XML_IMPORT);
+        }
+        CMindMapDoc* pDocument = FrameBenchActiveMap();
+        bSaved = pDocument && pDocument->OnSaveDocument(path.c_str()) != FALSE;
+        CloseAll();
+    }
+    return s_files[key] = bSaved ? path : std::string();
+}
+
+/// File > Open of the map an import of `kind` made.
+void FrameOpenImported(benchmark::State& state, const char* kind, const char* filter)
+{
+    const std::string path = ImportedMapFile(kind, filter, static_cast<int>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("the imported map could not be saved");
+        return;
+    }
+    for (auto _ : state) {
+        Open(path);
+        state.PauseTiming();
+        if (!FrameBenchActiveMap())
+            state.SkipWithError("the map did not open");
+        CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_FrameOpenImportedXml(benchmark::State& state)
+{
+    FrameOpenImported(state, "xml", "Nodara XML");
+}
+
+void BM_FrameOpenImportedNotedXml(benchmark::State& state)
+{
+    FrameOpenImported(state, "noted-xml", "Nodara XML");
+}
+
+void BM_FrameOpenImportedProjectXml(benchmark::State& state)
+{
+    FrameOpenImported(state, "project", "Project XML");
 }
 
 /// View Map as the view `state.range(1)` names, from the mind map; back again unmeasured.
@@ -1284,6 +1344,13 @@ void RegisterFrameBenchmarks()
                                      BM_FrameImportProjectXml)
             ->Arg(n)
             ->Iterations(1);
+        const std::pair<const char*, void (*)(benchmark::State&)> opens[] = {
+            {"BM_FrameOpenImportedXml", BM_FrameOpenImportedXml},
+            {"BM_FrameOpenImportedNotedXml", BM_FrameOpenImportedNotedXml},
+            {"BM_FrameOpenImportedProjectXml", BM_FrameOpenImportedProjectXml},
+        };
+        for (const auto& [name, run] : opens)
+            benchmark::RegisterBenchmark((name + size).c_str(), run)->Arg(n)->Iterations(3);
         const std::pair<const char*, UINT> views[] = {
             {"TopDown", ID_VIEW_AS_TOPDOWN}, {"LeftRight", ID_VIEW_AS_LEFTRIGHT},
             {"Outline", ID_VIEW_AS_OUTLINE}, {"Timeline", ID_VIEW_AS_TIMELINE},
