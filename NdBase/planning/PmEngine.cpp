@@ -86,6 +86,14 @@ template <class Visit> void ForEachDescendant(CBaseNode* pNode, Visit&& visit)
     }
 }
 
+// The node and its descendants: as many as a numbering from the node holds.
+std::size_t CountPlanNodes(CBaseNode* pNode)
+{
+    std::size_t nCount = pNode ? 1 : 0;
+    ForEachDescendant(pNode, [&nCount](CBaseNode*) { ++nCount; });
+    return nCount;
+}
+
 struct ListedEdge
 {
     CTaskRelation* pLink;
@@ -1277,11 +1285,14 @@ void CPmEngine::UpdateMap(CBaseNode* pNode, unsigned& counter)
     if (!pNode)
         return;
     const GUID& id = pNode->GetObjectId();
-    if (m_OIdToIndexMap.try_emplace(id, counter).second) {
+    const auto [it, bAdded] = m_OIdToIndexMap.try_emplace(id, counter);
+    if (bAdded) {
         if (m_IndexToOId.size() <= counter)
             m_IndexToOId.resize(counter + 1, ID_NULL_OBJECT);
         m_IndexToOId[counter] = id;
     }
+    // The plan that follows asks every node for its number: it is known here already.
+    pNode->m_planIndex = {id, m_nNumbering, it->second};
     ++counter;
     for (CBaseNode* pSub : pNode->GetSubNodes())
         UpdateMap(pSub, counter);
@@ -1515,6 +1526,12 @@ void CPmEngine::UpdateOIdToIndexMap(CBaseNode* pNode)
     m_OIdToIndexMap.clear();
     m_IndexToOId.clear();
     m_nNumbering = NextNumbering();
+    // Room for every node at once: growing rehashes each entry made so far, again and again.
+    // (Only while too small: asked of a table large enough, reserve may shrink it.)
+    const std::size_t nNodes = CountPlanNodes(pNode);
+    if (m_OIdToIndexMap.bucket_count() * m_OIdToIndexMap.max_load_factor() < nNodes)
+        m_OIdToIndexMap.reserve(nNodes);
+    m_IndexToOId.reserve(nNodes);
     unsigned counter = 0;
     UpdateMap(pNode, counter);
 }

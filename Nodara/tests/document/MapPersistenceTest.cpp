@@ -7,6 +7,8 @@
 #include <NdBase/DisplayableObject.h>
 #include <NdBase/FileHandle.h>
 #include <NdBase/ImageView.h>
+#include <NdBase/TaskRelation.h>
+#include <NdBase/TaskTimeInfo.h>
 #include <Tools/IObserver.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/DataBlock.h>
@@ -375,6 +377,58 @@ TEST_F(MapPersistenceTest, AContainersNumbersComeBackFromTheFile)
     value = 0;
     EXPECT_TRUE(pRead->GetProperty("CGridCellComment_Show", value));
     EXPECT_EQ(value, 1);
+}
+
+// Opening numbers and plans every task of the map: a map the program saved comes back from a
+// second open and save as the same objects, byte for byte.
+TEST_F(MapPersistenceTest, AProjectMapOpenedAndSavedAgainWritesTheSameObjects)
+{
+    const auto tasksOf = [](CMindMapDoc& document) {
+        std::vector<CTaskTimeInfo*> tasks;
+        std::vector<CBaseNode*> pending{dynamic_cast<CBaseNode*>(document.GetDocumentNode())};
+        while (!pending.empty()) {
+            CBaseNode* pNode = pending.back();
+            pending.pop_back();
+            if (auto* pTask = dynamic_cast<CTaskTimeInfo*>(pNode->GetTimeInfo()))
+                tasks.push_back(pTask);
+            pending.insert(pending.end(), pNode->GetSubNodes().begin(), pNode->GetSubNodes().end());
+        }
+        return tasks;
+    };
+    const std::string first = Path("first.ndp");
+    SaveMap(first);
+    std::unique_ptr<CMindMapDoc> pPlanned = NewDocument();
+    ASSERT_TRUE(pPlanned->OnOpenDocument(first.c_str()));
+    // Every topic became a task on open; a chain of links across the branches gives the plan
+    // work whose dates follow from the numbering of the nodes.
+    std::vector<CTaskTimeInfo*> tasks = tasksOf(*pPlanned);
+    ASSERT_GE(tasks.size(), 9u);
+    const int links[][2] = {{8, 1}, {1, 5}, {5, 2}, {6, 4}};
+    for (const auto& link : links)
+        ASSERT_NE(tasks[link[1]]->AddPredecessorTask(tasks[link[0]], LT_FINISH_TO_START), nullptr);
+    const std::string second = Path("second.ndp");
+    ASSERT_TRUE(pPlanned->OnSaveDocument(second.c_str()));
+    // Closed before each open: a map open in another window opens as an untitled copy.
+    pPlanned.reset();
+
+    std::unique_ptr<CMindMapDoc> pOpened = NewDocument();
+    ASSERT_TRUE(pOpened->OnOpenDocument(second.c_str()));
+    const std::string third = Path("third.ndp");
+    ASSERT_TRUE(pOpened->OnSaveDocument(third.c_str()));
+    const std::string saved = Stream(*pOpened, false);
+    pOpened.reset();
+    std::unique_ptr<CMindMapDoc> pReopened = NewDocument();
+    ASSERT_TRUE(pReopened->OnOpenDocument(third.c_str()));
+    EXPECT_FALSE(pReopened->IsModified());
+    EXPECT_TRUE(Stream(*pReopened, false) == saved);
+    // The plan on open followed every link.
+    int nLinks = 0;
+    for (CTaskTimeInfo* pTask : tasksOf(*pReopened))
+        for (CTaskRelation* pLink : pTask->GetPredecessors()) {
+            ++nLinks;
+            EXPECT_GE(pTask->GetStartTime(), pLink->GetPredecessorTask()->GetEndTime());
+        }
+    EXPECT_EQ(nLinks, 4);
 }
 
 TEST_F(MapPersistenceTest, ANewMapIsAnUntitledCopyOfItsTemplate)
