@@ -398,6 +398,7 @@ void CHtmlExport::SetIncludePictures(bool bInclude)
 void CHtmlExport::ResetNames()
 {
     m_usedFileNames.clear();
+    m_countedNames.clear();
     m_exportFiles.clear();
     m_pageNames.clear();
 }
@@ -463,6 +464,9 @@ CString CHtmlExport::MakeUniqueFileName(const CString& name, bool bRandom, int n
         }
         if (base.IsEmpty())
             base = "unknown";
+        const CString wanted = base + extension;
+        if (const auto counted = m_countedNames.find(wanted); counted != m_countedNames.end())
+            base = counted->second;
         while (used(base)) {
             // A base that already ends in "_" and two or more digits counts on from that
             // number, so the counter passes 99 and every request ends with a free name.
@@ -485,6 +489,8 @@ CString CHtmlExport::MakeUniqueFileName(const CString& name, bool bRandom, int n
             suffix.Format(nCounter < 10 ? "_0%lld" : "_%lld", nCounter);
             base += suffix;
         }
+        if (base + extension != wanted)
+            m_countedNames[wanted] = base;
     }
     const CString result = base + extension;
     m_usedFileNames.insert(result);

@@ -236,6 +236,9 @@ private:
     PageNames m_pageNames;
     std::map<CString, CString> m_exportFiles; // source path to target below the export folder
     std::set<CString> m_usedFileNames;
+    // Per wanted name, the last name its counting gave: every name before it on the count is
+    // still taken, so the next request starts there instead of counting through them again.
+    std::map<CString, CString> m_countedNames;
     CBaseNode* m_pRootNode = nullptr;
     bool m_bPreview = false;
     CHtmlExportPageContainer* m_pPageContainer = nullptr;

@@ -240,6 +240,25 @@ TEST_F(HtmlExportNamesTest, ManyEqualNamesAllGetTheirOwn)
     EXPECT_EQ(names.count("Overv_148.htm"), 1u);
 }
 
+// A count that starts again from where it stopped still skips the names given out since, by
+// another count passing through them or asked for directly, and a new run counts from the start.
+TEST_F(HtmlExportNamesTest, CountingOnSkipsNamesGivenOutMeanwhile)
+{
+    const std::pair<const char*, const char*> requests[] = {
+        {"Overview.htm", "Overview.htm"}, {"Overview.htm", "Overv_01.htm"},
+        {"Overv_02.htm", "Overv_02.htm"}, {"Overview.htm", "Overv_03.htm"},
+        {"Overv_01.htm", "Overv_04.htm"}, {"Overview.htm", "Overv_05.htm"},
+        {"Overview.png", "Overview.png"}, {"Overview.png", "Overv_01.png"},
+        {"Overv_07.htm", "Overv_07.htm"}, {"Overv_05.htm", "Overv_06.htm"},
+        {"Overview.htm", "Overv_08.htm"}, {"Overv_06.htm", "Overv_09.htm"},
+    };
+    for (const auto& [name, unique] : requests)
+        EXPECT_EQ(m_export.MakeUniqueFileName(name, false, 50), unique) << name;
+    m_export.ResetNames();
+    EXPECT_EQ(m_export.MakeUniqueFileName("Overview.htm", false, 50), "Overview.htm");
+    EXPECT_EQ(m_export.MakeUniqueFileName("Overview.htm", false, 50), "Overv_01.htm");
+}
+
 TEST_F(HtmlExportNamesTest, RandomNamesAndSubfolders)
 {
     std::srand(7);
