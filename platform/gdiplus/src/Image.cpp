@@ -1,21 +1,30 @@
 #include "EmfPlusPlayer.h"
 #include "GifWriter.h"
+#include "JpegWriter.h"
 #include "Objects.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
+#include <platform/ImageBands.h>
 #include <winapi/internal/Gdi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace Gdiplus {
 
@@ -553,20 +562,9 @@ GpStatus WriteStream(IStream* stream, const QByteArray& data)
     return SUCCEEDED(hr) && written == static_cast<ULONG>(data.size()) ? Ok : Win32Error;
 }
 
-GpStatus Encode(GpImage* image, const CLSID* clsid, const EncoderParameters* params,
-                QByteArray* out)
+/// The quality that `params` ask for, 0 to 100; -1 for the encoder's own.
+int EncoderQualityOf(const EncoderParameters* params)
 {
-    if (!image || !clsid)
-        return InvalidParameter;
-    const Codec* codec = nullptr;
-    for (const Codec& c : kCodecs)
-        if (c.m_clsid == *clsid && Available(c, true))
-            codec = &c;
-    if (!codec)
-        return FileNotFound; // GDI+'s answer for an encoder it does not have
-    auto* bitmap = dynamic_cast<GpBitmap*>(image);
-    if (bitmap && bitmap->m_locked)
-        return ObjectBusy;
     int quality = -1;
     if (params) {
         for (UINT i = 0; i < params->Count; ++i) {
@@ -577,6 +575,43 @@ GpStatus Encode(GpImage* image, const CLSID* clsid, const EncoderParameters* par
                     static_cast<int>(std::min<ULONG>(*static_cast<const ULONG*>(p.Value), 100));
         }
     }
+    return quality;
+}
+
+/// The pixels of `bitmap` (or of a picture drawn for saving) as `codec` is given them.
+/// Pixel by pixel, so that a band of rows comes out as the same rows of the whole.
+QImage PixelsToEncode(QImage pixels, const GpBitmap* bitmap, const Codec& codec)
+{
+    if (bitmap && bitmap->m_format == PixelFormat32bppPARGB)
+        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    if (pixels.hasAlphaChannel() && std::strcmp(codec.m_qtFormat, "jpeg") == 0)
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    if (pixels.format() == QImage::Format_BGR888)
+        pixels = pixels.convertToFormat(QImage::Format_RGB888);
+    return pixels;
+}
+
+const Codec* EncoderFor(const CLSID& clsid)
+{
+    const Codec* codec = nullptr;
+    for (const Codec& c : kCodecs)
+        if (c.m_clsid == clsid && Available(c, true))
+            codec = &c;
+    return codec;
+}
+
+GpStatus Encode(GpImage* image, const CLSID* clsid, const EncoderParameters* params,
+                QByteArray* out)
+{
+    if (!image || !clsid)
+        return InvalidParameter;
+    const Codec* codec = EncoderFor(*clsid);
+    if (!codec)
+        return FileNotFound; // GDI+'s answer for an encoder it does not have
+    auto* bitmap = dynamic_cast<GpBitmap*>(image);
+    if (bitmap && bitmap->m_locked)
+        return ObjectBusy;
+    const int quality = EncoderQualityOf(params);
     if (std::strcmp(codec->m_qtFormat, "gif") == 0) {
         std::vector<QImage> frames;
         if (bitmap && !bitmap->m_frames.empty())
@@ -588,15 +623,8 @@ GpStatus Encode(GpImage* image, const CLSID* clsid, const EncoderParameters* par
         *out = platform::gdiplus::EncodeGif(frames, delays, bitmap ? bitmap->m_loopCount : 0);
         return out->isEmpty() ? Win32Error : Ok;
     }
-    QImage pixels = bitmap ? bitmap->m_image : BitmapForDrawing(*image);
-    if (bitmap && bitmap->m_format == PixelFormat32bppPARGB)
-        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
-    if (std::strcmp(codec->m_qtFormat, "jpeg") == 0 || std::strcmp(codec->m_qtFormat, "bmp") == 0) {
-        if (pixels.hasAlphaChannel() && std::strcmp(codec->m_qtFormat, "jpeg") == 0)
-            pixels = pixels.convertToFormat(QImage::Format_RGB32);
-    }
-    if (pixels.format() == QImage::Format_BGR888)
-        pixels = pixels.convertToFormat(QImage::Format_RGB888);
+    QImage pixels =
+        PixelsToEncode(bitmap ? bitmap->m_image : BitmapForDrawing(*image), bitmap, *codec);
     pixels.setDotsPerMeterX(static_cast<int>(std::lround(image->m_dpiX / 0.0254)));
     pixels.setDotsPerMeterY(static_cast<int>(std::lround(image->m_dpiY / 0.0254)));
     QBuffer buffer(out);
@@ -634,6 +662,24 @@ void ReadRow(const BYTE* row, QImage& target, int y, PixelFormat format, int wid
     uchar* dst = target.scanLine(y);
     for (int x = 0; x < width; ++x)
         dst[x] = bpp == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+}
+
+/// A picture of zero bytes in memory the system gives zeroed: a large picture's pages are
+/// touched only where it is drawn, so one drawn a band at a time never waits for all of it.
+QImage ZeroedImage(int width, int height, QImage::Format format)
+{
+    const qsizetype stride =
+        (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32
+        * 4;
+    void* pixels = std::calloc(static_cast<size_t>(height), static_cast<size_t>(stride));
+    if (!pixels)
+        return {};
+    QImage image(
+        static_cast<uchar*>(pixels), width, height, stride, format,
+        [](void* memory) { std::free(memory); }, pixels);
+    if (image.isNull())
+        std::free(pixels);
+    return image;
 }
 
 QImage Rotated(const QImage& image, RotateFlipType type)
@@ -1279,12 +1325,11 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
         b->m_image = QImage(scan0, width, height, stride, storage);
         b->m_callersPixels = true;
     } else {
-        b->m_image = QImage(width, height, storage);
+        b->m_image = ZeroedImage(width, height, storage);
         if (b->m_image.isNull()) {
             delete b;
             return OutOfMemory;
         }
-        b->m_image.fill(0);
     }
     if (storage == QImage::Format_Indexed8)
         b->m_image.setColorTable(DefaultPalette(format));
@@ -2449,3 +2494,153 @@ GpStatus WINAPI GdipEnumerateMetafileDestRectI(GpGraphics* graphics, const GpMet
 
 } // namespace DllExports
 } // namespace Gdiplus
+
+namespace platform::gdiplus {
+
+namespace {
+
+/// The pixels of rows `top` to `top + rows` of `source` as the JPEG writer takes them, gray as
+/// Qt's writer finds a picture gray.
+QImage JpegBandRows(const QImage& source, const Gdiplus::GpBitmap* bitmap,
+                    const Gdiplus::Codec& codec, int top, int rows, bool* gray)
+{
+    QImage band = Gdiplus::PixelsToEncode(source.copy(0, top, source.width(), rows), bitmap, codec);
+    switch (band.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8: {
+        const QList<QRgb> colors = band.colorTable();
+        *gray = std::all_of(colors.begin(), colors.end(), [](QRgb c) { return qIsGray(c); });
+        if (!*gray)
+            break;
+        // Each pixel is its colour's red, as Qt writes an indexed gray picture.
+        const QImage indexes = band.convertToFormat(QImage::Format_Indexed8);
+        QImage gray8(indexes.width(), indexes.height(), QImage::Format_Grayscale8);
+        for (int y = 0; y < indexes.height(); ++y) {
+            const uchar* from = indexes.constScanLine(y);
+            uchar* to = gray8.scanLine(y);
+            for (int x = 0; x < indexes.width(); ++x)
+                to[x] = from[x] < colors.size() ? static_cast<uchar>(qRed(colors[from[x]])) : 0;
+        }
+        return gray8;
+    }
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        *gray = true;
+        return band.convertToFormat(QImage::Format_Grayscale8);
+    default:
+        break;
+    }
+    *gray = false;
+    return band.convertToFormat(QImage::Format_RGB888);
+}
+
+/// A file created beside `target` for its new content; removed unless moved over the target.
+class BandedSaveFile
+{
+public:
+    explicit BandedSaveFile(const std::filesystem::path& target)
+        : m_target(target)
+    {
+        for (int attempt = 0; attempt < 100 && !m_file; ++attempt) {
+            m_path = target;
+            m_path += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+            const int descriptor =
+                ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor >= 0)
+                m_file = ::fdopen(descriptor, "wb");
+            else if (errno != EEXIST)
+                break;
+            if (descriptor >= 0 && !m_file)
+                ::close(descriptor);
+        }
+        if (!m_file)
+            m_path.clear();
+    }
+    ~BandedSaveFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove(m_path, ignored);
+    }
+    BandedSaveFile(const BandedSaveFile&) = delete;
+    BandedSaveFile& operator=(const BandedSaveFile&) = delete;
+
+    std::FILE* File() const { return m_file; }
+    /// Closes the file and puts it in the target's place; false, the target untouched, when
+    /// either fails.
+    bool Commit()
+    {
+        const bool closed = std::fflush(m_file) == 0 && !std::ferror(m_file);
+        const bool released = std::fclose(m_file) == 0;
+        m_file = nullptr;
+        std::error_code error;
+        if (!closed || !released)
+            return false;
+        std::filesystem::rename(m_path, m_target, error);
+        if (error)
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_path;
+    std::FILE* m_file = nullptr;
+};
+
+} // namespace
+
+Gdiplus::Status SaveImageToFileInBands(Gdiplus::GpImage* image, const WCHAR* filename,
+                                       const CLSID* clsidEncoder,
+                                       const Gdiplus::EncoderParameters* encoderParams,
+                                       UINT bandRows, const BandProc& between)
+{
+    if (!image || !filename || !clsidEncoder || bandRows == 0 || !between)
+        return Gdiplus::InvalidParameter;
+    const Gdiplus::Codec* codec = Gdiplus::EncoderFor(*clsidEncoder);
+    if (!codec)
+        return Gdiplus::FileNotFound;
+    if (std::strcmp(codec->m_qtFormat, "jpeg") != 0)
+        return Gdiplus::NotImplemented;
+    auto* bitmap = dynamic_cast<Gdiplus::GpBitmap*>(image);
+    if (bitmap && bitmap->m_locked)
+        return Gdiplus::ObjectBusy;
+    const QImage source = bitmap ? bitmap->m_image : Gdiplus::BitmapForDrawing(*image);
+    if (source.isNull())
+        return Gdiplus::OutOfMemory;
+    const int height = source.height();
+    const int rowsPerBand = static_cast<int>(std::min<UINT>(bandRows, static_cast<UINT>(height)));
+    bool gray = false;
+    QImage band = JpegBandRows(source, bitmap, *codec, 0, rowsPerBand, &gray);
+    if (band.isNull())
+        return Gdiplus::OutOfMemory;
+    BandedSaveFile file(Gdiplus::FromWide(filename).toStdString());
+    if (!file.File())
+        return Gdiplus::Win32Error;
+    JpegWriter writer(file.File(), source.width(), height, gray,
+                      Gdiplus::EncoderQualityOf(encoderParams),
+                      static_cast<int>(std::lround(image->m_dpiX / 0.0254)),
+                      static_cast<int>(std::lround(image->m_dpiY / 0.0254)));
+    if (!writer.Start())
+        return Gdiplus::Win32Error;
+    for (int top = 0; top < height; top += rowsPerBand) {
+        if (!between(static_cast<UINT>(top), static_cast<UINT>(height)))
+            return Gdiplus::Aborted;
+        if (top > 0)
+            band = JpegBandRows(source, bitmap, *codec, top, std::min(rowsPerBand, height - top),
+                                &gray);
+        if (band.isNull())
+            return Gdiplus::OutOfMemory;
+        if (!writer.Write(band))
+            return Gdiplus::Win32Error;
+    }
+    if (!writer.Finish() || !file.Commit())
+        return Gdiplus::Win32Error;
+    return Gdiplus::Ok;
+}
+
+} // namespace platform::gdiplus

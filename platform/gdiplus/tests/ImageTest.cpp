@@ -3,10 +3,14 @@
 
 #include <windows.h>
 
+#include <platform/ImageBands.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -275,6 +279,145 @@ TEST_F(ImageTest, JpegQualityChangesTheFileSize)
         return stat.cbSize.QuadPart;
     };
     EXPECT_LT(sizeAt(10), sizeAt(95));
+}
+
+// A new bitmap is transparent black in every format, and a copy made before drawing keeps its
+// own pixels when the original is drawn on.
+TEST_F(ImageTest, NewBitmapsStartZeroedAndCopiesKeepTheirOwnPixels)
+{
+    const std::pair<PixelFormat, ARGB> cases[] = {
+        {PixelFormat32bppARGB, 0x00000000},   {PixelFormat32bppPARGB, 0x00000000},
+        {PixelFormat32bppRGB, 0xFF000000},    {PixelFormat24bppRGB, 0xFF000000},
+        {PixelFormat8bppIndexed, 0xFF000000},
+    };
+    for (const auto& [format, zero] : cases) {
+        SCOPED_TRACE(format);
+        Bitmap bitmap(37, 1500, format);
+        ASSERT_EQ(Ok, bitmap.GetLastStatus());
+        Bitmap* copy = bitmap.Clone(0, 0, 37, 1500, format);
+        ASSERT_NE(copy, nullptr);
+        BitmapData data{};
+        Rect all(0, 0, 37, 1500);
+        ASSERT_EQ(Ok, bitmap.LockBits(&all, ImageLockModeRead, format, &data));
+        const int rowBytes = static_cast<int>(37 * GetPixelFormatSize(format) / 8);
+        bool zeroed = true;
+        for (UINT y = 0; y < data.Height && zeroed; ++y) {
+            const auto* row = static_cast<const BYTE*>(data.Scan0) + y * data.Stride;
+            zeroed = std::all_of(row, row + rowBytes, [](BYTE b) { return b == 0; });
+        }
+        bitmap.UnlockBits(&data);
+        EXPECT_TRUE(zeroed);
+        if (format != PixelFormat8bppIndexed) {
+            {
+                Graphics g(&bitmap);
+                g.Clear(Color(255, 10, 200, 30));
+            }
+            EXPECT_TRUE(Near(PixelAt(bitmap, 36, 1499), 0xFF0AC81E, 1));
+        }
+        EXPECT_EQ(PixelAt(*copy, 36, 1499), zero);
+        delete copy;
+    }
+}
+
+// The bands of a picture saved a few rows at a time make the file one save makes, for every
+// band height, quality and kind of pixels.
+TEST_F(ImageTest, JpegSavedInBandsIsTheJpegOfOneSave)
+{
+    CLSID jpeg;
+    ASSERT_TRUE(EncoderFor(u"image/jpeg", &jpeg));
+    const auto read = [](const std::u16string& file) {
+        std::ifstream in(std::string(file.begin(), file.end()), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const PixelFormat formats[] = {PixelFormat32bppARGB, PixelFormat32bppPARGB, PixelFormat24bppRGB,
+                                   PixelFormat32bppRGB};
+    const ULONG qualities[] = {0, 70, 100}; // 0: no parameter, the encoder's own quality
+    const UINT bands[] = {1, 5, 16, 29, 500};
+    for (PixelFormat format : formats) {
+        Bitmap bitmap(43, 29, format);
+        {
+            Graphics g(&bitmap);
+            LinearGradientBrush brush(Point(0, 0), Point(43, 29), Color(200, 255, 0, 0),
+                                      Color(90, 0, 0, 255));
+            g.FillRectangle(&brush, 0, 0, 43, 29);
+            Pen pen(Color::White, 1);
+            for (int i = 0; i < 43; i += 4)
+                g.DrawLine(&pen, i, 0, 0, i);
+        }
+        for (ULONG quality : qualities) {
+            EncoderParameters params{};
+            params.Count = 1;
+            params.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeLong, &quality};
+            const EncoderParameters* pParams = quality ? &params : nullptr;
+            const std::u16string whole = File("whole.jpg");
+            ASSERT_EQ(Ok, bitmap.Save(whole.c_str(), &jpeg, pParams));
+            for (UINT rows : bands) {
+                SCOPED_TRACE(testing::Message() << "format " << format << ", quality " << quality
+                                                << ", bands of " << rows);
+                const std::u16string banded = File("banded.jpg");
+                std::vector<std::pair<UINT, UINT>> calls;
+                EXPECT_EQ(Ok, platform::gdiplus::SaveImageToFileInBands(
+                                  bitmap.nativeImage(), banded.c_str(), &jpeg, pParams, rows,
+                                  [&calls](UINT first, UINT height) {
+                                      calls.emplace_back(first, height);
+                                      return true;
+                                  }));
+                EXPECT_EQ(calls.size(), (29 + rows - 1) / rows);
+                EXPECT_EQ(calls.back(), std::make_pair((29 - 1) / rows * rows, 29u));
+                EXPECT_EQ(read(banded), read(whole));
+            }
+        }
+    }
+}
+
+// Stopped between two bands, refused or failing, a banded save leaves no new file and the old
+// one as it was.
+TEST_F(ImageTest, BandedSaveStoppedOrFailedKeepsTheOldFile)
+{
+    CLSID jpeg, png;
+    ASSERT_TRUE(EncoderFor(u"image/jpeg", &jpeg));
+    ASSERT_TRUE(EncoderFor(u"image/png", &png));
+    Bitmap bitmap(20, 30, PixelFormat32bppARGB);
+    Paint(bitmap);
+    const std::u16string file = File("picture.jpg");
+    std::ofstream(std::string(file.begin(), file.end())) << "old";
+    const auto folderIsUntouched = [&] {
+        std::ifstream in(std::string(file.begin(), file.end()), std::ios::binary);
+        const std::string content(std::istreambuf_iterator<char>(in), {});
+        const auto count = std::distance(std::filesystem::directory_iterator(m_dir),
+                                         std::filesystem::directory_iterator());
+        return content == "old" && count == 1;
+    };
+    std::vector<UINT> firsts;
+    EXPECT_EQ(Aborted,
+              platform::gdiplus::SaveImageToFileInBands(bitmap.nativeImage(), file.c_str(), &jpeg,
+                                                        nullptr, 8, [&firsts](UINT first, UINT) {
+                                                            firsts.push_back(first);
+                                                            return firsts.size() < 3;
+                                                        }));
+    EXPECT_EQ(firsts, (std::vector<UINT>{0, 8, 16}));
+    EXPECT_TRUE(folderIsUntouched());
+
+    const auto go = [](UINT, UINT) { return true; };
+    const std::u16string nowhere = File("missing/picture.jpg");
+    const struct
+    {
+        const char* what;
+        const WCHAR* name;
+        const CLSID* encoder;
+        UINT rows;
+        Status status;
+    } failures[] = {
+        {"another encoder", file.c_str(), &png, 8, NotImplemented},
+        {"no rows", file.c_str(), &jpeg, 0, InvalidParameter},
+        {"no folder", nowhere.c_str(), &jpeg, 8, Win32Error},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(f.status, platform::gdiplus::SaveImageToFileInBands(
+                                bitmap.nativeImage(), f.name, f.encoder, nullptr, f.rows, go));
+        EXPECT_TRUE(folderIsUntouched());
+    }
 }
 
 TEST_F(ImageTest, StreamsCarryPictures)
