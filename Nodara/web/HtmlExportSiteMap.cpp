@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -36,8 +37,10 @@ constexpr DWORD kObjectPictureFilter = kSiteMapFilter | BOUNDS_NO_SUBNODES;
 
 // A JPEG holds at most this many pixels on a side: a larger map is drawn smaller to fit.
 constexpr int kSiteMapLargestSide = 65500;
-// Rows drawn between two looks at Cancel: the whole picture of a large map takes seconds.
+// Rows drawn or encoded between two looks at Cancel: the whole picture of a large map takes
+// seconds. A wide picture has fewer rows to a band, so that no band holds many more pixels.
 constexpr int kSiteMapBandRows = 512;
+constexpr int kSiteMapBandPixels = 1 << 21;
 
 /// Picture pixels per map unit for a picture of `bounds`: 1, or less for a map too large.
 double SiteMapScale(const Gdiplus::Rect& bounds)
@@ -74,9 +77,9 @@ CString SiteMapString(UINT nId)
 }
 
 /// Draws `pObject` with everything it lists onto a picture of `bounds` at `scale`, cleared to
-/// `background`, after `underlay` has drawn on it (given the picture's width and height), and
-/// saves it as a JPEG. The picture is drawn in bands of rows, `between` called before each and
-/// before the saving: where a cancelled run stops.
+/// `background`, after `underlay` has drawn on it (given the graphics clipped to a band of rows,
+/// the band's first row and its number of rows), and saves it as a JPEG. The picture is drawn
+/// and saved in bands of rows, `between` called before each: where a cancelled run stops.
 template <class Underlay, class Between>
 void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, double scale,
                  DWORD nFlags, Gdiplus::Color background, const CString& path, Underlay underlay,
@@ -86,6 +89,7 @@ void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, doubl
         return;
     const int nWidth = SiteMapPixels(bounds.Width, scale);
     const int nHeight = SiteMapPixels(bounds.Height, scale);
+    const int nBandRows = std::clamp(kSiteMapBandPixels / nWidth, 16, kSiteMapBandRows);
     Gdiplus::Bitmap picture(nWidth, nHeight, Gdiplus::PixelFormat32bppARGB);
     if (picture.GetLastStatus() != Gdiplus::Ok)
         return;
@@ -94,8 +98,6 @@ void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, doubl
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetPageUnit(Gdiplus::UnitPixel);
         graphics.SetPageScale(1.0f);
-        graphics.Clear(background);
-        underlay(graphics, nWidth, nHeight);
         CDrawObjectHolder holder;
         DrawInfo info;
         info.pGraphics = &graphics;
@@ -103,11 +105,15 @@ void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, doubl
         info.nRenderMode = RENDER_SCREEN;
         info.nFlags = nFlags;
         const auto s = static_cast<Gdiplus::REAL>(scale);
-        for (int nTop = 0; nTop < nHeight; nTop += kSiteMapBandRows) {
+        for (int nTop = 0; nTop < nHeight; nTop += nBandRows) {
             between();
-            const int nRows = std::min(kSiteMapBandRows, nHeight - nTop);
+            const int nRows = std::min(nBandRows, nHeight - nTop);
             graphics.ResetTransform();
             graphics.SetClip(Gdiplus::Rect(0, nTop, nWidth, nRows));
+            // Cleared band by band too: clearing the whole picture at once would touch all of
+            // its memory before the first look at Cancel.
+            graphics.Clear(background);
+            underlay(graphics, nTop, nRows);
             graphics.ScaleTransform(s, s);
             graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-bounds.X),
                                         static_cast<Gdiplus::REAL>(-bounds.Y));
@@ -120,8 +126,20 @@ void SiteMapDraw(CDisplayableObject* pObject, const Gdiplus::Rect& bounds, doubl
             holder.Draw(info);
         }
     }
-    between();
-    CImageExport::SaveImage(picture, path, u"image/jpeg", 70);
+    // A Cancel seen while the picture is saved ends the run as one seen while it is drawn, once
+    // the saving has let go of its unfinished file.
+    std::exception_ptr pStopped;
+    CImageExport::SaveJpegInBands(picture, path, 70, static_cast<UINT>(nBandRows), [&] {
+        try {
+            between();
+            return true;
+        } catch (...) {
+            pStopped = std::current_exception();
+            return false;
+        }
+    });
+    if (pStopped)
+        std::rethrow_exception(pStopped);
 }
 
 } // namespace
@@ -141,26 +159,34 @@ CPoint CHtmlExport::RenderMapImage(CBaseNode* pRoot, const CString& path)
     CContentAreaDef* pArea = m_pPageRoot ? m_pPageRoot->GetContentArea() : nullptr;
     const DWORD color = pArea ? pArea->GetBackgroundColor() : RGB(255, 255, 255);
     const Gdiplus::Color background(255, GetRValue(color), GetGValue(color), GetBValue(color));
-    const auto underlay = [&](Gdiplus::Graphics& graphics, int nWidth, int nHeight) {
-        if (!pArea || !pArea->HasBackgroundImage())
-            return;
+    std::unique_ptr<Gdiplus::Bitmap> pTile;
+    if (pArea && pArea->HasBackgroundImage()) {
         CString picturePath = pArea->GetBackgroundImage();
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(picturePath.GetString(), ignored))
             picturePath = pArea->GetImageRootFolder() + picturePath;
-        Gdiplus::Bitmap tile(CStringW(picturePath).GetString());
-        const int w = static_cast<int>(tile.GetWidth());
-        const int h = static_cast<int>(tile.GetHeight());
+        pTile = std::make_unique<Gdiplus::Bitmap>(CStringW(picturePath).GetString());
         // A picture that cannot be loaded is left out.
-        if (tile.GetLastStatus() != Gdiplus::Ok || w <= 0 || h <= 0)
+        if (pTile->GetLastStatus() != Gdiplus::Ok || pTile->GetWidth() == 0
+            || pTile->GetHeight() == 0)
+            pTile.reset();
+    }
+    const int nPictureWidth = m_siteMapSize.cx;
+    const bool bTiled = pArea && pArea->GetBackgroundImagePlacement() == 1;
+    const auto underlay = [&](Gdiplus::Graphics& graphics, int nTop, int nRows) {
+        if (!pTile)
             return;
-        if (pArea->GetBackgroundImagePlacement() != 1) {
-            graphics.DrawImage(&tile, 0, 0, w, h);
+        const int w = static_cast<int>(pTile->GetWidth());
+        const int h = static_cast<int>(pTile->GetHeight());
+        if (!bTiled) {
+            if (nTop < h)
+                graphics.DrawImage(pTile.get(), 0, 0, w, h);
             return;
         }
-        for (int y = 0; y < nHeight; y += h)
-            for (int x = 0; x < nWidth; x += w)
-                graphics.DrawImage(&tile, x, y, w, h);
+        // Only the rows of tiles that reach the band.
+        for (int y = nTop / h * h; y < nTop + nRows; y += h)
+            for (int x = 0; x < nPictureWidth; x += w)
+                graphics.DrawImage(pTile.get(), x, y, w, h);
     };
     SiteMapDraw(pRoot, bounds, m_pictureScale, kSiteMapFilter, background, path, underlay,
                 [this] { Tic(0); });

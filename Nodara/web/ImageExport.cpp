@@ -11,6 +11,7 @@
 
 #include <shellapi.h>
 
+#include <platform/ImageBands.h>
 #include <platform/TypeName.h>
 
 #include <vector>
@@ -63,6 +64,22 @@ Gdiplus::Color CImageExport::MapBackground(CDisplayableObject* pObject)
     return pColor ? *pColor : Gdiplus::Color(0xFFFFFFFF);
 }
 
+namespace {
+
+/// Encoder parameters that ask for `*pQuality`, which must outlive them.
+Gdiplus::EncoderParameters ImageExportQuality(ULONG* pQuality)
+{
+    Gdiplus::EncoderParameters parameters{};
+    parameters.Count = 1;
+    parameters.Parameter[0].Guid = Gdiplus::EncoderQuality;
+    parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+    parameters.Parameter[0].NumberOfValues = 1;
+    parameters.Parameter[0].Value = pQuality;
+    return parameters;
+}
+
+} // namespace
+
 bool CImageExport::SaveImage(Gdiplus::Image& image, const CString& path, const CStringW& mimeType,
                              int nQuality, bool bQualityAlways)
 {
@@ -72,14 +89,23 @@ bool CImageExport::SaveImage(Gdiplus::Image& image, const CString& path, const C
     const CStringW widePath(path);
     if (mimeType != u"image/jpeg" && !bQualityAlways)
         return image.Save(widePath.GetString(), &encoder, nullptr) == Gdiplus::Ok;
-    Gdiplus::EncoderParameters parameters{};
     ULONG quality = static_cast<ULONG>(nQuality);
-    parameters.Count = 1;
-    parameters.Parameter[0].Guid = Gdiplus::EncoderQuality;
-    parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
-    parameters.Parameter[0].NumberOfValues = 1;
-    parameters.Parameter[0].Value = &quality;
+    const Gdiplus::EncoderParameters parameters = ImageExportQuality(&quality);
     return image.Save(widePath.GetString(), &encoder, &parameters) == Gdiplus::Ok;
+}
+
+bool CImageExport::SaveJpegInBands(Gdiplus::Image& image, const CString& path, int nQuality,
+                                   UINT nBandRows, const std::function<bool()>& between)
+{
+    CLSID encoder{};
+    if (GetEncoderClsid(u"image/jpeg", &encoder) < 0)
+        return false;
+    ULONG quality = static_cast<ULONG>(nQuality);
+    const Gdiplus::EncoderParameters parameters = ImageExportQuality(&quality);
+    return platform::gdiplus::SaveImageToFileInBands(
+               image.nativeImage(), CStringW(path).GetString(), &encoder, &parameters, nBandRows,
+               [&between](UINT, UINT) { return between(); })
+           == Gdiplus::Ok;
 }
 
 CString CImageExport::TempFolder()

@@ -3,6 +3,7 @@
 #include <afx.h>
 #include <gdiplus.h>
 
+#include <functional>
 #include <memory>
 
 class CDialogImageExport;
@@ -44,6 +45,11 @@ public:
     /// `bQualityAlways`) with the quality parameter `nQuality`.
     static bool SaveImage(Gdiplus::Image& image, const CString& path, const CStringW& mimeType,
                           int nQuality, bool bQualityAlways = false);
+    /// Saves `image` to `path` as a JPEG of quality `nQuality`, `nBandRows` rows at a time,
+    /// calling `between` before each band. False when `between` stopped it or the saving failed:
+    /// then no file is written and one there before is kept.
+    static bool SaveJpegInBands(Gdiplus::Image& image, const CString& path, int nQuality,
+                                UINT nBandRows, const std::function<bool()>& between);
     /// Writes `image` as an enhanced metafile on `path`.
     static bool SaveMetafile(Gdiplus::Image& image, const CString& path);
     /// The background colour of the map `pObject` belongs to; white without one.

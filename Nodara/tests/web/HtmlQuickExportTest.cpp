@@ -392,14 +392,28 @@ TEST_F(HtmlQuickExportTest, CancelInTheProgressDialogEndsTheExport)
 }
 
 // What a person watching the progress while the site map's picture is drawn sees: the picture's
-// size is known once its drawing starts, and its file exists once it is drawn.
+// size is known once its drawing starts, and its file exists once it is saved; while it is saved,
+// its unfinished file lies beside it.
 struct QuickExportPictureWatch
 {
     CHtmlExport* pExport = nullptr;
     fs::path picture;
-    int nSeenDrawing = 0;
+    bool bWhileSaved = false; // Cancel while the picture is saved, not while it is drawn
+    int nSeen = 0;
     bool bCancelled = false;
     static inline QuickExportPictureWatch* s_pCurrent = nullptr;
+
+    bool Unfinished() const
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(picture.parent_path(), ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() > picture.filename().string().size()
+                && name.rfind(picture.filename().string() + ".", 0) == 0)
+                return true;
+        }
+        return false;
+    }
 
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
     {
@@ -409,44 +423,53 @@ struct QuickExportPictureWatch
             return;
         if (pSelf->pExport->GetSiteMapImageSize().cx == 0 || fs::exists(pSelf->picture))
             return;
-        // Seen twice: a band of the picture was drawn between the two looks.
-        if (++pSelf->nSeenDrawing < 2)
+        if (pSelf->bWhileSaved && !pSelf->Unfinished())
+            return;
+        // Seen twice: a band of the picture was drawn or saved between the two looks.
+        if (++pSelf->nSeen < 2)
             return;
         pSelf->bCancelled = true;
         QuickExportPress(hActive, IDCANCEL);
     }
 };
 
-// Cancel while the site map's picture is drawn: the drawing stops at its next band, and the run
-// ends with neither the picture nor any page written.
-TEST_F(HtmlQuickExportTest, CancelWhileTheSiteMapIsDrawnEndsTheExport)
+// Cancel while the site map's picture is drawn, or while it is saved: the drawing or the saving
+// stops at its next band, and the run ends with neither the picture, nor its unfinished file,
+// nor any page written.
+TEST_F(HtmlQuickExportTest, CancelWhileTheSiteMapIsDrawnOrSavedEndsTheExport)
 {
     // Tall enough for several bands of rows.
     for (int i = 0; i < 300; ++i)
         AddNode(Child(Main(), 1), "Topic " + std::to_string(i));
     m_pDocument->UpdateDirtyObjects();
-    const fs::path folder = m_dir / "cancelled";
-    fs::create_directories(folder);
-    QuickExportPictureWatch watch;
-    watch.pExport = Export();
-    watch.picture = m_dir / "temp" / "sitemap.jpg";
-    ASSERT_FALSE(fs::exists(watch.picture));
-    QuickExportPictureWatch::s_pCurrent = &watch;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, QuickExportPictureWatch::OnTimer);
-    QuickExportDialogScript script;
-    script.Then("HTML Quick Export", TypeAndExport(folder));
-    EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
-    ::KillTimer(nullptr, timer);
-    QuickExportPictureWatch::s_pCurrent = nullptr;
+    for (const bool bWhileSaved : {false, true}) {
+        SCOPED_TRACE(bWhileSaved ? "while saved" : "while drawn");
+        m_messages.clear();
+        const fs::path folder = m_dir / (bWhileSaved ? "cancelled-saving" : "cancelled-drawing");
+        fs::create_directories(folder);
+        QuickExportPictureWatch watch;
+        watch.pExport = Export();
+        watch.picture = m_dir / "temp" / "sitemap.jpg";
+        watch.bWhileSaved = bWhileSaved;
+        ASSERT_FALSE(fs::exists(watch.picture));
+        QuickExportPictureWatch::s_pCurrent = &watch;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, QuickExportPictureWatch::OnTimer);
+        QuickExportDialogScript script;
+        script.Then("HTML Quick Export", TypeAndExport(folder));
+        EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
+        ::KillTimer(nullptr, timer);
+        QuickExportPictureWatch::s_pCurrent = nullptr;
 
-    ASSERT_TRUE(watch.bCancelled) << "Cancel was never pressed while the picture was drawn";
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Export to HTML failed."});
-    EXPECT_TRUE(m_opened.empty());
-    EXPECT_FALSE(fs::exists(watch.picture));
-    const fs::path site = folder / "NDHtmlExport";
-    EXPECT_FALSE(fs::exists(site / "_sitemap.htm"));
-    EXPECT_FALSE(fs::exists(site / "ndfiles" / "sitemap.jpg"));
-    EXPECT_TRUE(Pages(site).empty());
+        ASSERT_TRUE(watch.bCancelled) << "Cancel was never pressed at that moment";
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Export to HTML failed."});
+        EXPECT_TRUE(m_opened.empty());
+        EXPECT_FALSE(fs::exists(watch.picture));
+        EXPECT_FALSE(watch.Unfinished());
+        const fs::path site = folder / "NDHtmlExport";
+        EXPECT_FALSE(fs::exists(site / "_sitemap.htm"));
+        EXPECT_FALSE(fs::exists(site / "ndfiles" / "sitemap.jpg"));
+        EXPECT_TRUE(Pages(site).empty());
+    }
 }
 
 // The stock template's buttons are drawn once per look and shared by the pages, every picture
