@@ -561,6 +561,11 @@ RECT CPictureObject::GetObjectSurfaceRectPlug()
                                        m_rotation * kPictureDegreesToRadians, centre);
     bounds.right += 1;
     bounds.bottom += 1;
+    // DrawRotated turns the rectangle's edges, not its pixels' corners, about the centre: half a
+    // pixel apart, so a quarter turn would lose a column of the picture to the bounds above.
+    const RECT drawn =
+        pixels::TurnedBounds({rect, m_rotation * kPictureDegreesToRadians, centre, rect});
+    UnionRect(&bounds, &bounds, &drawn);
     return bounds;
 }
 

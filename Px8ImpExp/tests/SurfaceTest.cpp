@@ -5,7 +5,11 @@
 #include <Px8ImpExp/SurfaceDC.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -315,6 +319,261 @@ TEST_F(SurfaceTest, TurningASurfaceWithAlphaBlendsItsEdgesOntoTheDestination)
     EXPECT_EQ(Byte(dest->GetAlphaChannel(), 0, 0), 255);
     EXPECT_NE(Pixel(dest.p, 20, 22), 0u);
     EXPECT_TRUE(surfacepng::Save(dest.p, PX8_GALLERY_DIR "/surface-turned-alpha.png", 6));
+}
+
+// Turned draws. Each texel tells where it came from: green 16 x + 8, blue 16 y + 8; red marks
+// the border (0xF0), the diagonal (0xA0) and the inside (0x50). The page is black.
+constexpr int kTurnWidth = 15;
+constexpr int kTurnHeight = 9;
+constexpr int kTurnPageWidth = 48;
+constexpr int kTurnPageHeight = 40;
+constexpr double kTurnDegrees = 0.01745329252; // as the objects convert their turn
+constexpr COLORREF kTurnKey = RGB(255, 0, 255);
+
+bool TurnDiagonal(int x, int y)
+{
+    return y == x * (kTurnHeight - 1) / (kTurnWidth - 1);
+}
+
+DWORD TurnTexel(int x, int y)
+{
+    const bool border = x == 0 || y == 0 || x == kTurnWidth - 1 || y == kTurnHeight - 1;
+    const DWORD red = border ? 0xF0 : TurnDiagonal(x, y) ? 0xA0 : 0x50;
+    return red << 16 | static_cast<DWORD>(16 * x + 8) << 8 | static_cast<DWORD>(16 * y + 8);
+}
+
+/// The texel a page pixel shows, none for the page; a blend may take one off a channel.
+std::optional<POINT> TurnDecode(DWORD pixel)
+{
+    if ((pixel & 0xFFFFFF) == 0)
+        return std::nullopt;
+    return POINT{static_cast<int>((pixel >> 8 & 0xFF) + 1) / 16,
+                 static_cast<int>((pixel & 0xFF) + 1) / 16};
+}
+
+/// A channel's texels are 1 + x + 15 y.
+std::optional<POINT> TurnDecodeByte(DWORD value)
+{
+    if (value == 0)
+        return std::nullopt;
+    return POINT{static_cast<int>(value - 1) % kTurnWidth,
+                 static_cast<int>(value - 1) / kTurnWidth};
+}
+
+std::vector<DWORD> TurnRead(CSurfaceBase* surface)
+{
+    std::vector<DWORD> out;
+    for (int y = 0; y < surface->GetHeight(); ++y)
+        for (int x = 0; x < surface->GetWidth(); ++x)
+            out.push_back(surface->GetBytesPerPixel() == 1
+                              ? static_cast<DWORD>(SurfaceFixture::Byte(surface, x, y))
+                              : SurfaceFixture::Pixel(surface, x, y) & 0xFFFFFF);
+    return out;
+}
+
+struct TurnCase
+{
+    const char* what;
+    double degrees;
+    RECT dest;
+    POINT centre;
+    RECT src;
+};
+
+const TurnCase kTurnCases[] = {
+    {"unturned", 0, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"a quarter turn", 90, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"a half turn", 180, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"three quarters", 270, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"a quarter back", -90, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"45 degrees", 45, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"7 degrees", 7, {17, 15, 32, 24}, {24, 19}, {0, 0, kTurnWidth, kTurnHeight}},
+    {"a quarter turn about a corner",
+     90,
+     {17, 15, 32, 24},
+     {17, 15},
+     {0, 0, kTurnWidth, kTurnHeight}},
+    {"a quarter turn stretched twice",
+     90,
+     {10, 11, 40, 29},
+     {25, 20},
+     {0, 0, kTurnWidth, kTurnHeight}},
+    {"a part stretched unevenly and turned by 30", 30, {16, 14, 31, 24}, {23, 19}, {2, 1, 12, 8}},
+};
+
+/// What the page pixel (x, y) shows: the texel under its centre turned back, none outside.
+/// Ambiguous where that point lies within a hair of a texel's edge.
+struct TurnExpectation
+{
+    std::optional<POINT> texel;
+    bool ambiguous;
+};
+
+TurnExpectation TurnExpected(const TurnCase& c, int x, int y)
+{
+    const double a = c.degrees * kTurnDegrees;
+    const double dx = x + 0.5 - c.centre.x;
+    const double dy = y + 0.5 - c.centre.y;
+    const double px = c.centre.x + std::cos(a) * dx + std::sin(a) * dy - c.dest.left;
+    const double py = c.centre.y - std::sin(a) * dx + std::cos(a) * dy - c.dest.top;
+    const double u = c.src.left + px * (c.src.right - c.src.left) / (c.dest.right - c.dest.left);
+    const double v = c.src.top + py * (c.src.bottom - c.src.top) / (c.dest.bottom - c.dest.top);
+    const auto nearEdge = [](double t) { return std::abs(t - std::round(t)) < 1e-6; };
+    TurnExpectation e{std::nullopt, nearEdge(u) || nearEdge(v)};
+    if (u >= c.src.left && u < c.src.right && v >= c.src.top && v < c.src.bottom)
+        e.texel = POINT{static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v))};
+    return e;
+}
+
+/// A quarter turn in whole pixels: where each pixel of the rectangle lands, and its texel.
+std::vector<std::optional<POINT>> TurnQuarterPage(const TurnCase& c)
+{
+    std::vector<std::optional<POINT>> page(kTurnPageWidth * kTurnPageHeight);
+    const int turns = (static_cast<int>(c.degrees) / 90 % 4 + 4) % 4;
+    const int dw = c.dest.right - c.dest.left;
+    const int dh = c.dest.bottom - c.dest.top;
+    const int sw = c.src.right - c.src.left;
+    const int sh = c.src.bottom - c.src.top;
+    for (int j = 0; j < dh; ++j)
+        for (int i = 0; i < dw; ++i) {
+            // Twice the offset of the pixel's centre from the turn's centre, turned.
+            int ex = 2 * (c.dest.left + i) + 1 - 2 * c.centre.x;
+            int ey = 2 * (c.dest.top + j) + 1 - 2 * c.centre.y;
+            for (int k = 0; k < turns; ++k)
+                std::tie(ex, ey) = std::pair(-ey, ex);
+            const int x = (2 * c.centre.x + ex - 1) / 2;
+            const int y = (2 * c.centre.y + ey - 1) / 2;
+            page[static_cast<size_t>(y * kTurnPageWidth + x)] = POINT{
+                c.src.left + (2 * i + 1) * sw / (2 * dw), c.src.top + (2 * j + 1) * sh / (2 * dh)};
+        }
+    return page;
+}
+
+bool TurnSame(const std::optional<POINT>& a, const std::optional<POINT>& b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
+}
+
+std::string TurnText(const std::optional<POINT>& t)
+{
+    return t ? std::to_string(t->x) + "," + std::to_string(t->y) : "page";
+}
+
+/// The faults of a turned draw: pixels showing another texel than the one under their centre,
+/// or, for a quarter turn, than the whole-pixel turn puts there; pixels drawn outside the clip
+/// or drawn otherwise within it. The diagonal is hidden when keyed or masked away.
+std::vector<std::string> TurnFaults(const TurnCase& c, const std::vector<DWORD>& page,
+                                    const std::vector<DWORD>& clipped, const RECT& clip,
+                                    std::optional<POINT> (*decode)(DWORD), bool bHidesDiagonal)
+{
+    const auto hide = [&](std::optional<POINT> t) {
+        if (bHidesDiagonal && t && TurnDiagonal(t->x, t->y))
+            t.reset();
+        return t;
+    };
+    const bool quarter = static_cast<int>(c.degrees) % 90 == 0;
+    const std::vector<std::optional<POINT>> turned =
+        quarter ? TurnQuarterPage(c) : std::vector<std::optional<POINT>>();
+    std::vector<std::string> faults;
+    for (int y = 0; y < kTurnPageHeight; ++y)
+        for (int x = 0; x < kTurnPageWidth; ++x) {
+            const size_t at = static_cast<size_t>(y * kTurnPageWidth + x);
+            const std::string where = std::to_string(x) + "," + std::to_string(y) + ": ";
+            const std::optional<POINT> shown = decode(page[at]);
+            const TurnExpectation e = TurnExpected(c, x, y);
+            if (!e.ambiguous && !TurnSame(shown, hide(e.texel)))
+                faults.push_back(where + TurnText(shown) + " for " + TurnText(hide(e.texel)));
+            if (quarter && !TurnSame(shown, hide(turned[at])))
+                faults.push_back(where + TurnText(shown) + " for the whole-pixel turn's "
+                                 + TurnText(hide(turned[at])));
+            const bool within = PtInRect(&clip, POINT{x, y});
+            if (clipped[at] != (within ? page[at] : 0))
+                faults.push_back(where + (within ? "differs within the clip" : "outside the clip"));
+        }
+    return faults;
+}
+
+std::string TurnFirst(const std::vector<std::string>& faults)
+{
+    std::string text = std::to_string(faults.size()) + " faults";
+    for (size_t i = 0; i < faults.size() && i < 8; ++i)
+        text += "\n  " + faults[i];
+    return text;
+}
+
+const RECT kTurnClip{20, 13, 33, 30};
+
+TEST_F(SurfaceTest, ATurnedSurfaceShowsTheTexelUnderEachPixelCentre)
+{
+    // Turned plain, keyed (the diagonal is the key), masked (the diagonal's alpha is 0) and with
+    // alpha onto a page with alpha; each unclipped and clipped.
+    enum class Kind { Plain, Keyed, Masked, OntoAlpha };
+    const std::pair<Kind, const char*> kinds[] = {
+        {Kind::Plain, "plain"},
+        {Kind::Keyed, "keyed"},
+        {Kind::Masked, "masked"},
+        {Kind::OntoAlpha, "with alpha onto alpha"},
+    };
+    Held<CAdvSurface> gallery(
+        Make(kTurnPageWidth * static_cast<int>(std::size(kTurnCases)), kTurnPageHeight, 0));
+    for (const auto& [kind, kindName] : kinds) {
+        const bool alpha = kind == Kind::Masked || kind == Kind::OntoAlpha;
+        Held<CAdvSurface> source(Make(kTurnWidth, kTurnHeight, 0, alpha));
+        for (int y = 0; y < kTurnHeight; ++y)
+            for (int x = 0; x < kTurnWidth; ++x) {
+                const bool key = kind == Kind::Keyed && TurnDiagonal(x, y);
+                SetPixel(source.p, x, y, key ? pixels::ToPixel(kTurnKey) : TurnTexel(x, y));
+                if (alpha)
+                    SetByte(source->GetAlphaChannel(), x, y, TurnDiagonal(x, y) ? 0 : 255);
+            }
+        if (kind == Kind::Keyed)
+            source->SetColorKey(kTurnKey);
+        for (size_t n = 0; n < std::size(kTurnCases); ++n) {
+            const TurnCase& c = kTurnCases[n];
+            SCOPED_TRACE(std::string(kindName) + ", " + c.what);
+            const auto draw = [&](const RECT* pClip) {
+                CAdvSurface* page =
+                    Make(kTurnPageWidth, kTurnPageHeight, 0, kind == Kind::OntoAlpha);
+                if (page && page->GetAlphaChannel())
+                    page->GetAlphaChannel()->Fill(nullptr, 255);
+                EXPECT_TRUE(page->DrawRotated(&c.dest, c.degrees * kTurnDegrees, c.centre, source.p,
+                                              &c.src, pClip));
+                return page;
+            };
+            Held<CAdvSurface> page(draw(nullptr));
+            Held<CAdvSurface> clipped(draw(&kTurnClip));
+            const std::vector<std::string> faults =
+                TurnFaults(c, TurnRead(page.p), TurnRead(clipped.p), kTurnClip, TurnDecode,
+                           kind != Kind::Plain);
+            EXPECT_TRUE(faults.empty()) << TurnFirst(faults);
+            if (kind == Kind::Plain)
+                gallery->Copy(static_cast<int>(n) * kTurnPageWidth, 0, page.p, nullptr, nullptr);
+        }
+    }
+    EXPECT_TRUE(surfacepng::Save(gallery.p, PX8_GALLERY_DIR "/surface-turned-cases.png", 4));
+}
+
+TEST_F(SurfaceTest, ATurnedChannelShowsTheByteUnderEachPixelCentre)
+{
+    Held<CAlphaChannel> source(m_manager->CreateAlphaChannel(kTurnWidth, kTurnHeight));
+    for (int y = 0; y < kTurnHeight; ++y)
+        for (int x = 0; x < kTurnWidth; ++x)
+            SetByte(source.p, x, y, static_cast<BYTE>(1 + x + kTurnWidth * y));
+    for (const TurnCase& c : kTurnCases) {
+        SCOPED_TRACE(c.what);
+        const auto draw = [&](const RECT* pClip) {
+            CAlphaChannel* page = m_manager->CreateAlphaChannel(kTurnPageWidth, kTurnPageHeight);
+            page->Fill(nullptr, 0);
+            EXPECT_TRUE(page->DrawRotated(&c.dest, c.degrees * kTurnDegrees, c.centre, source.p,
+                                          &c.src, pClip));
+            return page;
+        };
+        Held<CAlphaChannel> page(draw(nullptr));
+        Held<CAlphaChannel> clipped(draw(&kTurnClip));
+        const std::vector<std::string> faults =
+            TurnFaults(c, TurnRead(page.p), TurnRead(clipped.p), kTurnClip, TurnDecodeByte, false);
+        EXPECT_TRUE(faults.empty()) << TurnFirst(faults);
+    }
 }
 
 TEST_F(SurfaceTest, ACompositedPageForAPersonToLookAt)

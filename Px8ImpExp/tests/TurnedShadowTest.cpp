@@ -260,6 +260,24 @@ TEST_F(TurnedShadowTest, ShadowAndGlowFollowTheTurnedShape)
                 << p.what << " at " << ox + p.x << "," << p.y << ": " << std::hex << pixel;
         }
     }
+    // The turned picture and drawing cover the box's pixels, shadow and glow: straight edges,
+    // with no step or seam where a quad's two halves once met.
+    for (size_t i = 1; i < std::size(kinds); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        const int ox = static_cast<int>(i) * 160;
+        int differing = 0;
+        std::string first;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const DWORD box = At(page.p, x, y);
+                const DWORD other = At(page.p, ox + x, y);
+                if (TurnedIs(other, RGB(box >> 16 & 0xFF, box >> 8 & 0xFF, box & 0xFF)))
+                    continue;
+                if (differing++ == 0)
+                    first = std::to_string(ox + x) + "," + std::to_string(y);
+            }
+        EXPECT_EQ(differing, 0) << "pixels unlike the box's, the first at " << first;
+    }
 }
 
 TEST_F(TurnedShadowTest, TurnedObjectsAtHalfOpacityComposeAtTheirTurnedPlace)

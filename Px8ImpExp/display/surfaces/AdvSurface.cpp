@@ -370,38 +370,41 @@ BOOL CAdvSurface::DrawRotated(const RECT* pDestRect, double angle, POINT centre,
 {
     if (!m_pSurface || !pSource || !pSource->m_pSurface)
         return FALSE;
-    POINT corners[4];
-    RotatedCorners(pDestRect, angle, centre, corners);
-    if (!m_pAlpha || !pSource->m_pAlpha)
-        return DrawQuad(corners, pSource, pSrcRect, pClip);
-    // Both with alpha: colour and alpha are turned apart into a cleared surface, then blended.
-    CRect bounds(corners[0], corners[0]);
-    for (const POINT& p : corners) {
-        bounds.left = std::min(bounds.left, p.x);
-        bounds.top = std::min(bounds.top, p.y);
-        bounds.right = std::max(bounds.right, p.x + 1);
-        bounds.bottom = std::max(bounds.bottom, p.y + 1);
+    CRect src(0, 0, pSource->m_nWidth, pSource->m_nHeight);
+    if (pSrcRect)
+        src.IntersectRect(src, pSrcRect);
+    // One inverse-mapped fill rather than a quad's two triangles: those rounded their shared
+    // edge apart, which left a step and a seam across a turned picture.
+    pixels::TurnedRect turn{pDestRect ? *pDestRect : RECT{0, 0, m_nWidth, m_nHeight}, angle, centre,
+                            src};
+    CSurface* colour = pSource->m_pSurface;
+    if (!m_pAlpha || !pSource->m_pAlpha) {
+        if (pSource->m_pAlpha)
+            return m_pSurface->DrawTurned(turn, colour, pixels::TexelMode::Masked, 0,
+                                          pSource->m_pAlpha, pClip);
+        if (!pSource->HasColorKey())
+            return m_pSurface->DrawTurned(turn, colour, pixels::TexelMode::Copy, 0, nullptr, pClip);
+        return m_pSurface->DrawTurned(turn, colour, pixels::TexelMode::Keyed,
+                                      static_cast<COLORREF>(pSource->m_nColorKey), nullptr, pClip);
     }
+    // Both with alpha: colour and alpha are turned apart into a cleared surface, then blended.
+    // Only the part that can show is made.
+    CRect bounds(pixels::TurnedBounds(turn));
+    bounds.IntersectRect(bounds, CRect(0, 0, m_nWidth, m_nHeight));
+    if (pClip)
+        bounds.IntersectRect(bounds, pClip);
+    if (bounds.IsRectEmpty())
+        return TRUE;
     AdvSurfaceHeld<CAdvSurface> temp(AdvSurfaceNew(bounds.Width(), bounds.Height(), true));
     if (!temp.p || !temp.p->m_pAlpha)
         return FALSE;
     temp.p->m_pAlpha->Fill(nullptr, 0);
-    CRect src(0, 0, pSource->m_nWidth, pSource->m_nHeight);
-    if (pSrcRect)
-        src.IntersectRect(src, pSrcRect);
-    POINT local[4];
-    for (int i = 0; i < 4; ++i)
-        local[i] = {corners[i].x - bounds.left, corners[i].y - bounds.top};
-    const pixels::TexVertex tl{local[0].x, local[0].y, src.left, src.top};
-    const pixels::TexVertex tr{local[1].x, local[1].y, src.right - 1, src.top};
-    const pixels::TexVertex br{local[2].x, local[2].y, src.right - 1, src.bottom - 1};
-    const pixels::TexVertex bl{local[3].x, local[3].y, src.left, src.bottom - 1};
-    const pixels::TexVertex triangles[2][3] = {{tl, br, bl}, {tl, tr, br}};
-    for (const auto& triangle : triangles) {
-        if (!temp.p->m_pSurface->DrawTriangle(triangle, pSource->m_pSurface, nullptr)
-            || !temp.p->m_pAlpha->DrawTriangle(triangle, pSource->m_pAlpha, nullptr))
-            return FALSE;
-    }
+    OffsetRect(&turn.dest, -bounds.left, -bounds.top);
+    turn.centre.x -= bounds.left;
+    turn.centre.y -= bounds.top;
+    if (!temp.p->m_pSurface->DrawTurned(turn, colour, pixels::TexelMode::Copy, 0, nullptr, nullptr)
+        || !temp.p->m_pAlpha->DrawTurned(turn, pSource->m_pAlpha, nullptr))
+        return FALSE;
     return Blt(bounds.left, bounds.top, temp.p, nullptr, pClip);
 }
 

@@ -55,7 +55,9 @@ public:
     /// corners: top-left, top-right, bottom-right, bottom-left.
     virtual BOOL DrawQuad(const POINT corners[4], CAdvSurface* pSource, const RECT* pSrcRect,
                           const RECT* pClip);
-    /// destRect's corners turned by angle (radians) about centre.
+    /// destRect (null: the whole surface) turned by angle (radians) about centre, each pixel
+    /// showing the source texel under its centre (pixels::DrawTurned32); a quad's triangles
+    /// are for true quads, whose two halves may differ.
     virtual BOOL DrawRotated(const RECT* pDestRect, double angle, POINT centre,
                              CAdvSurface* pSource, const RECT* pSrcRect, const RECT* pClip);
     /// Opacity below 1 draws nothing, 255 and above is Blt.

@@ -188,9 +188,33 @@ BOOL CAlphaChannel::DrawQuad(const POINT corners[4], CAlphaChannel* pSource, con
 BOOL CAlphaChannel::DrawRotated(const RECT* pDestRect, double angle, POINT centre,
                                 CAlphaChannel* pSource, const RECT* pSrcRect, const RECT* pClip)
 {
-    POINT corners[4];
-    RotatedCorners(pDestRect, angle, centre, corners);
-    return DrawQuad(corners, pSource, pSrcRect, pClip);
+    if (!pSource)
+        return FALSE;
+    CRect src(0, 0, pSource->GetWidth(), pSource->GetHeight());
+    if (pSrcRect)
+        src.IntersectRect(src, pSrcRect);
+    const RECT dest = pDestRect ? *pDestRect : RECT{0, 0, m_nWidth, m_nHeight};
+    return DrawTurned({dest, angle, centre, src}, pSource, pClip);
+}
+
+BOOL CAlphaChannel::DrawTurned(const pixels::TurnedRect& turn, CAlphaChannel* pSource,
+                               const RECT* pClip)
+{
+    if (!pSource)
+        return FALSE;
+    CRect clip(0, 0, m_nWidth, m_nHeight);
+    if (pClip)
+        clip.IntersectRect(clip, pClip);
+    pixels::TurnedRect within = turn;
+    const RECT whole{0, 0, pSource->GetWidth(), pSource->GetHeight()};
+    IntersectRect(&within.src, &within.src, &whole);
+    CSurfaceLock target(this);
+    CSurfaceLock source(pSource, &target);
+    if (!target || !source)
+        return FALSE;
+    pixels::DrawTurned8(target.At(0, 0), target.Pitch(), clip, within, source.At(0, 0),
+                        source.Pitch());
+    return TRUE;
 }
 
 CAlphaChannel* CAlphaChannel::MakeBoxMask(int nRadius, bool bGlow, BYTE value)

@@ -42,6 +42,7 @@ public:
     /// corners: top-left, top-right, bottom-right, bottom-left.
     virtual BOOL DrawQuad(const POINT corners[4], CAlphaChannel* pSource, const RECT* pSrcRect,
                           const RECT* pClip);
+    /// destRect (null: the channel) turned by angle (radians) about centre, by DrawTurned.
     virtual BOOL DrawRotated(const RECT* pDestRect, double angle, POINT centre,
                              CAlphaChannel* pSource, const RECT* pSrcRect, const RECT* pClip);
     /// A new channel larger by the radius (0..20) on each side: value where any byte of the
@@ -55,6 +56,8 @@ public:
     /// From an 8-bit indexed image, scaled to the channel by nearest neighbour, each index
     /// mapped through the palette's grey values.
     virtual BOOL LoadImage8(const pravex::CImage* pImage);
+    /// A turned rectangle of the source (turn.src, cut to the source) by pixels::DrawTurned8.
+    BOOL DrawTurned(const pixels::TurnedRect& turn, CAlphaChannel* pSource, const RECT* pClip);
 
 private:
     CAlphaChannel* MakeBoxMask(int nRadius, bool bGlow, BYTE value);

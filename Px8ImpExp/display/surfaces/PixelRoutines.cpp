@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -218,6 +219,117 @@ template <class Plot> void PixelTriangle(const RECT& clip, const pixels::TexVert
     PixelRows(p[1].y, p[2].y, lower, longEdge, shortIsLeft, clip, plot);
 }
 
+// A texel written as a textured fill's mode says; the alpha rows are read at the same texel.
+inline void PixelPutTexel(DWORD& d, const BYTE* pSrc, int nSrcPitch, int u, int v,
+                          pixels::TexelMode mode, DWORD key, const BYTE* pAlpha, int nAlphaPitch)
+{
+    const DWORD s = PixelRow(pSrc, nSrcPitch, v)[u];
+    switch (mode) {
+    case pixels::TexelMode::Copy:
+        d = s;
+        break;
+    case pixels::TexelMode::Keyed:
+        if ((s & 0xFFFFFFu) != key)
+            d = s;
+        break;
+    case pixels::TexelMode::Masked: {
+        const int m = pAlpha[static_cast<std::ptrdiff_t>(nAlphaPitch) * v + u];
+        int channels[3];
+        for (int c = 0; c < 3; ++c)
+            channels[c] = (m * PixelChannel(s, c * 8) + (256 - m) * PixelChannel(d, c * 8)) >> 8;
+        d = PixelWithChannels(d, channels[0], channels[1], channels[2]);
+        break;
+    }
+    }
+}
+
+// Texel coordinates of a turned rectangle's pixel centres: an affine map of the centre's offset
+// (dx, dy) from the turn's centre, turned back and stretched into src. The offsets are whole
+// pixels and a half, exact in double, so a quarter turn lands on texel centres.
+struct PixelTurnMap
+{
+    double u0, ux, uy;
+    double v0, vx, vy;
+
+    explicit PixelTurnMap(const pixels::TurnedRect& turn)
+    {
+        const double c = std::cos(turn.angle);
+        const double s = std::sin(turn.angle);
+        const double sx = static_cast<double>(turn.src.right - turn.src.left)
+                          / (turn.dest.right - turn.dest.left);
+        const double sy = static_cast<double>(turn.src.bottom - turn.src.top)
+                          / (turn.dest.bottom - turn.dest.top);
+        u0 = turn.src.left + (static_cast<double>(turn.centre.x) - turn.dest.left) * sx;
+        ux = c * sx;
+        uy = s * sx;
+        v0 = turn.src.top + (static_cast<double>(turn.centre.y) - turn.dest.top) * sy;
+        vx = -s * sy;
+        vy = c * sy;
+    }
+};
+
+// Narrows [first, last] to the offsets dx where lo <= r + k dx < hi holds, before rounding.
+void PixelTurnSpan(double r, double k, double lo, double hi, double& first, double& last)
+{
+    if (k == 0) {
+        if (!(r >= lo && r < hi))
+            last = -HUGE_VAL;
+        return;
+    }
+    const double a = (lo - r) / k;
+    const double b = (hi - r) / k;
+    first = std::max(first, std::min(a, b));
+    last = std::min(last, std::max(a, b));
+}
+
+// Calls plot(x, y, u, v) for each pixel within clip whose centre maps inside turn.src. The
+// shape is convex and the map monotonic along a row, so each row is one span: its ends are
+// found by the same sums that give the texels, so no texel falls outside src.
+template <class Plot> void PixelTurned(const RECT& clip, const pixels::TurnedRect& turn, Plot plot)
+{
+    const RECT& src = turn.src;
+    if (src.right <= src.left || src.bottom <= src.top || !std::isfinite(turn.angle))
+        return;
+    const RECT bounds = pixels::TurnedBounds(turn);
+    const int left = std::max(bounds.left, clip.left);
+    const int right = std::min(bounds.right, clip.right);
+    const int top = std::max(bounds.top, clip.top);
+    const int bottom = std::min(bounds.bottom, clip.bottom);
+    if (left >= right)
+        return;
+    const PixelTurnMap map(turn);
+    const double toOffset = 0.5 - turn.centre.x;
+    for (int y = top; y < bottom; ++y) {
+        const double dy = static_cast<double>(y) - turn.centre.y + 0.5;
+        const double ru = map.u0 + map.uy * dy;
+        const double rv = map.v0 + map.vy * dy;
+        const auto texelU = [&](int x) { return ru + map.ux * (x + toOffset); };
+        const auto texelV = [&](int x) { return rv + map.vx * (x + toOffset); };
+        const auto inside = [&](int x) {
+            const double u = texelU(x);
+            const double v = texelV(x);
+            return u >= src.left && u < src.right && v >= src.top && v < src.bottom;
+        };
+        double first = -HUGE_VAL;
+        double last = HUGE_VAL;
+        PixelTurnSpan(ru, map.ux, src.left, src.right, first, last);
+        PixelTurnSpan(rv, map.vx, src.top, src.bottom, first, last);
+        // Widened by a pixel against the bounds' rounding, then cut to the pixels inside.
+        const double from = std::max<double>(left, std::floor(first - toOffset) - 1);
+        const double to = std::min<double>(right - 1, std::ceil(last - toOffset) + 1);
+        if (!(from <= to))
+            continue;
+        int xFirst = static_cast<int>(from);
+        int xLast = static_cast<int>(to);
+        while (xFirst <= xLast && !inside(xFirst))
+            ++xFirst;
+        while (xLast > xFirst && !inside(xLast))
+            --xLast;
+        for (int x = xFirst; x <= xLast; ++x)
+            plot(x, y, static_cast<int>(texelU(x)), static_cast<int>(texelV(x)));
+    }
+}
+
 } // namespace
 
 namespace pixels {
@@ -413,26 +525,8 @@ void DrawTriangle32(BYTE* pDst, int nDstPitch, const RECT& clip, const TexVertex
     PixelTriangle(clip, vertices, [&](int x, int y, int u, int v) {
         u = std::clamp(u, 0, nSrcWidth - 1);
         v = std::clamp(v, 0, nSrcHeight - 1);
-        const DWORD s = PixelRow(pSrc, nSrcPitch, v)[u];
-        DWORD& d = PixelRow(pDst, nDstPitch, y)[x];
-        switch (mode) {
-        case TexelMode::Copy:
-            d = s;
-            break;
-        case TexelMode::Keyed:
-            if ((s & 0xFFFFFFu) != key)
-                d = s;
-            break;
-        case TexelMode::Masked: {
-            const int m = pAlpha[static_cast<std::ptrdiff_t>(nAlphaPitch) * v + u];
-            int channels[3];
-            for (int c = 0; c < 3; ++c)
-                channels[c] =
-                    (m * PixelChannel(s, c * 8) + (256 - m) * PixelChannel(d, c * 8)) >> 8;
-            d = PixelWithChannels(d, channels[0], channels[1], channels[2]);
-            break;
-        }
-        }
+        PixelPutTexel(PixelRow(pDst, nDstPitch, y)[x], pSrc, nSrcPitch, u, v, mode, key, pAlpha,
+                      nAlphaPitch);
     });
 }
 
@@ -444,6 +538,52 @@ void DrawTriangle8(BYTE* pDst, int nDstPitch, const RECT& clip, const TexVertex 
     PixelTriangle(clip, vertices, [&](int x, int y, int u, int v) {
         u = std::clamp(u, 0, nSrcWidth - 1);
         v = std::clamp(v, 0, nSrcHeight - 1);
+        pDst[static_cast<std::ptrdiff_t>(nDstPitch) * y + x] =
+            pSrc[static_cast<std::ptrdiff_t>(nSrcPitch) * v + u];
+    });
+}
+
+RECT TurnedBounds(const TurnedRect& turn)
+{
+    const RECT& r = turn.dest;
+    if (r.right <= r.left || r.bottom <= r.top || !std::isfinite(turn.angle))
+        return {0, 0, 0, 0};
+    const double c = std::cos(turn.angle);
+    const double s = std::sin(turn.angle);
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const POINT p : {POINT{r.left, r.top}, POINT{r.right, r.top}, POINT{r.right, r.bottom},
+                          POINT{r.left, r.bottom}}) {
+        const double dx = static_cast<double>(p.x) - turn.centre.x;
+        const double dy = static_cast<double>(p.y) - turn.centre.y;
+        const double x = turn.centre.x + c * dx - s * dy;
+        const double y = turn.centre.y + s * dx + c * dy;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // Pixel centres lie half a pixel from whole coordinates, so the rounding noise of a quarter
+    // turn may be ignored; the clamp keeps far-off corners an int.
+    const auto whole = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
+    return {whole(std::floor(minX + 1e-9)), whole(std::floor(minY + 1e-9)),
+            whole(std::ceil(maxX - 1e-9)), whole(std::ceil(maxY - 1e-9))};
+}
+
+void DrawTurned32(BYTE* pDst, int nDstPitch, const RECT& clip, const TurnedRect& turn,
+                  const BYTE* pSrc, int nSrcPitch, TexelMode mode, DWORD key, const BYTE* pAlpha,
+                  int nAlphaPitch)
+{
+    key &= 0xFFFFFFu;
+    PixelTurned(clip, turn, [&](int x, int y, int u, int v) {
+        PixelPutTexel(PixelRow(pDst, nDstPitch, y)[x], pSrc, nSrcPitch, u, v, mode, key, pAlpha,
+                      nAlphaPitch);
+    });
+}
+
+void DrawTurned8(BYTE* pDst, int nDstPitch, const RECT& clip, const TurnedRect& turn,
+                 const BYTE* pSrc, int nSrcPitch)
+{
+    PixelTurned(clip, turn, [&](int x, int y, int u, int v) {
         pDst[static_cast<std::ptrdiff_t>(nDstPitch) * y + x] =
             pSrc[static_cast<std::ptrdiff_t>(nSrcPitch) * v + u];
     });

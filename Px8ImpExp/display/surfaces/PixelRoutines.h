@@ -94,6 +94,30 @@ PX8IMPEXP_EXPORT void DrawTriangle8(BYTE* pDst, int nDstPitch, const RECT& clip,
                                     const TexVertex vertices[3], const BYTE* pSrc, int nSrcPitch,
                                     int nSrcWidth, int nSrcHeight);
 
+/// A rectangle turned about a point: dest before the turn, angle in radians (positive turns
+/// clockwise on the screen, whose y runs down), src the texels stretched over dest.
+struct TurnedRect
+{
+    RECT dest;
+    double angle;
+    POINT centre;
+    RECT src;
+};
+
+/// The destination pixels a turned rectangle may cover; empty for an empty rectangle.
+PX8IMPEXP_EXPORT RECT TurnedBounds(const TurnedRect& turn);
+
+/// A turned rectangle into 32-bit rows as one inverse mapping of the whole shape: each pixel
+/// within clip whose centre, turned back, lies in dest takes the texel under that point; the
+/// others are left alone. A quarter turn about a whole pixel moves every pixel exactly. The
+/// source rows (and the alpha rows, for Masked) start at texel (0, 0) and hold src.
+PX8IMPEXP_EXPORT void DrawTurned32(BYTE* pDst, int nDstPitch, const RECT& clip,
+                                   const TurnedRect& turn, const BYTE* pSrc, int nSrcPitch,
+                                   TexelMode mode, DWORD key, const BYTE* pAlpha, int nAlphaPitch);
+/// The same with byte texels into 8-bit rows.
+PX8IMPEXP_EXPORT void DrawTurned8(BYTE* pDst, int nDstPitch, const RECT& clip,
+                                  const TurnedRect& turn, const BYTE* pSrc, int nSrcPitch);
+
 // Conversions of 32-bit rows into the screen's formats.
 enum class ScreenFormat {
     None,

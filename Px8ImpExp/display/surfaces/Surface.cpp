@@ -288,10 +288,11 @@ BOOL CSurface::BlendKeyed(int x, int y, CSurface* pSource, COLORREF key, int nOp
     return TRUE;
 }
 
-BOOL CSurface::DrawTexels(const pixels::TexVertex vertices[3], CSurface* pSource, const RECT* pClip,
-                          pixels::TexelMode mode, COLORREF key, CAlphaChannel* pAlpha)
+BOOL CSurface::DrawTexels(const pixels::TexVertex* pTriangle, const pixels::TurnedRect* pTurn,
+                          CSurface* pSource, const RECT* pClip, pixels::TexelMode mode,
+                          COLORREF key, CAlphaChannel* pAlpha)
 {
-    if (!pSource || !vertices)
+    if (!pSource || (!pTriangle && !pTurn))
         return FALSE;
     if (mode == pixels::TexelMode::Masked
         && (!pAlpha || pAlpha->GetWidth() < pSource->GetWidth()
@@ -310,9 +311,17 @@ BOOL CSurface::DrawTexels(const pixels::TexVertex vertices[3], CSurface* pSource
             return FALSE;
         alphaPitch = pAlpha->GetPitch();
     }
-    pixels::DrawTriangle32(target.At(0, 0), target.Pitch(), clip, vertices, source.At(0, 0),
-                           source.Pitch(), pSource->GetWidth(), pSource->GetHeight(), mode,
-                           ToPixel(key), alpha, alphaPitch);
+    if (pTurn) {
+        pixels::TurnedRect turn = *pTurn;
+        const RECT whole{0, 0, pSource->GetWidth(), pSource->GetHeight()};
+        IntersectRect(&turn.src, &turn.src, &whole);
+        pixels::DrawTurned32(target.At(0, 0), target.Pitch(), clip, turn, source.At(0, 0),
+                             source.Pitch(), mode, ToPixel(key), alpha, alphaPitch);
+    } else {
+        pixels::DrawTriangle32(target.At(0, 0), target.Pitch(), clip, pTriangle, source.At(0, 0),
+                               source.Pitch(), pSource->GetWidth(), pSource->GetHeight(), mode,
+                               ToPixel(key), alpha, alphaPitch);
+    }
     if (pAlpha)
         pAlpha->Unlock();
     return TRUE;
@@ -321,19 +330,25 @@ BOOL CSurface::DrawTexels(const pixels::TexVertex vertices[3], CSurface* pSource
 BOOL CSurface::DrawTriangle(const pixels::TexVertex vertices[3], CSurface* pSource,
                             const RECT* pClip)
 {
-    return DrawTexels(vertices, pSource, pClip, pixels::TexelMode::Copy, 0, nullptr);
+    return DrawTexels(vertices, nullptr, pSource, pClip, pixels::TexelMode::Copy, 0, nullptr);
 }
 
 BOOL CSurface::DrawTriangleKeyed(const pixels::TexVertex vertices[3], CSurface* pSource,
                                  COLORREF key, const RECT* pClip)
 {
-    return DrawTexels(vertices, pSource, pClip, pixels::TexelMode::Keyed, key, nullptr);
+    return DrawTexels(vertices, nullptr, pSource, pClip, pixels::TexelMode::Keyed, key, nullptr);
 }
 
 BOOL CSurface::DrawTriangleMasked(const pixels::TexVertex vertices[3], CSurface* pSource,
                                   CAlphaChannel* pAlpha, const RECT* pClip)
 {
-    return DrawTexels(vertices, pSource, pClip, pixels::TexelMode::Masked, 0, pAlpha);
+    return DrawTexels(vertices, nullptr, pSource, pClip, pixels::TexelMode::Masked, 0, pAlpha);
+}
+
+BOOL CSurface::DrawTurned(const pixels::TurnedRect& turn, CSurface* pSource, pixels::TexelMode mode,
+                          COLORREF key, CAlphaChannel* pAlpha, const RECT* pClip)
+{
+    return DrawTexels(nullptr, &turn, pSource, pClip, mode, key, pAlpha);
 }
 
 BOOL CSurface::StretchCopy(const RECT* pDestRect, CSurface* pSource, const RECT* pSrcRect,

@@ -61,6 +61,10 @@ public:
     /// destRect null: the whole surface; the same size copies, another one stretches by GDI.
     virtual BOOL StretchCopy(const RECT* pDestRect, CSurface* pSource, const RECT* pSrcRect,
                              const RECT* pClip);
+    /// A turned rectangle of the source (turn.src, cut to the source) by pixels::DrawTurned32;
+    /// Masked reads pAlpha, which must cover the source. Clip null: the surface.
+    BOOL DrawTurned(const pixels::TurnedRect& turn, CSurface* pSource, pixels::TexelMode mode,
+                    COLORREF key, CAlphaChannel* pAlpha, const RECT* pClip);
 
 protected:
     /// The surface within pRect (null: all of it) and pClip.
@@ -68,6 +72,8 @@ protected:
 
 private:
     BOOL FillRows(const RECT* pRect, COLORREF color, bool bPaired);
-    BOOL DrawTexels(const pixels::TexVertex vertices[3], CSurface* pSource, const RECT* pClip,
-                    pixels::TexelMode mode, COLORREF key, CAlphaChannel* pAlpha);
+    /// A triangle, or else a turned rectangle.
+    BOOL DrawTexels(const pixels::TexVertex* pTriangle, const pixels::TurnedRect* pTurn,
+                    CSurface* pSource, const RECT* pClip, pixels::TexelMode mode, COLORREF key,
+                    CAlphaChannel* pAlpha);
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -131,22 +130,4 @@ BOOL CSurfaceBase::StretchBltGDI(const RECT* pDestRect, CSurfaceBase* pSource, c
         pSource->ReleaseDC(hdcSrc);
     ReleaseDC(hdcDest);
     return done;
-}
-
-void CSurfaceBase::RotatedCorners(const RECT* pRect, double angle, POINT centre,
-                                  POINT corners[4]) const
-{
-    const CRect rect = pRect ? CRect(*pRect) : CRect(0, 0, m_nWidth, m_nHeight);
-    const POINT from[4] = {{rect.left, rect.top},
-                           {rect.right, rect.top},
-                           {rect.right, rect.bottom},
-                           {rect.left, rect.bottom}};
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    for (int i = 0; i < 4; ++i) {
-        const double dx = from[i].x - centre.x;
-        const double dy = from[i].y - centre.y;
-        corners[i].x = static_cast<LONG>(centre.x + c * dx - s * dy);
-        corners[i].y = static_cast<LONG>(centre.y + s * dx + c * dy);
-    }
 }

@@ -20,9 +20,6 @@ public:
     /// non-negative size.
     virtual BOOL ClipRects(CRect& dest, CRect& src, int x, int y, CSurfaceBase* pSource,
                            const RECT* pSrcRect, const RECT* pClip);
-    /// DrawRotated's quad: the corners of rect (null: the whole surface), top-left first and
-    /// clockwise, turned by angle (radians) about centre and truncated.
-    void RotatedCorners(const RECT* pRect, double angle, POINT centre, POINT corners[4]) const;
     /// Copies r of the source (already clipped) to (x, y); fails on another pixel size.
     virtual BOOL CopyBlt(int x, int y, CSurfaceBase* pSource, const RECT* r);
     virtual BOOL StretchBltGDI(const RECT* pDestRect, CSurfaceBase* pSource, const RECT* pSrcRect,
