@@ -576,6 +576,23 @@ TEST_F(SurfaceTest, ATurnedChannelShowsTheByteUnderEachPixelCentre)
     }
 }
 
+TEST_F(SurfaceTest, ARectangleWiderThanAnIntHoldsTurnsWhole)
+{
+    // A damaged file may give such a rectangle; the page lies deep inside it, so every pixel
+    // shows the source's middle texel.
+    Held<CAlphaChannel> source(m_manager->CreateAlphaChannel(kTurnWidth, kTurnHeight));
+    for (int y = 0; y < kTurnHeight; ++y)
+        for (int x = 0; x < kTurnWidth; ++x)
+            SetByte(source.p, x, y, static_cast<BYTE>(1 + x + kTurnWidth * y));
+    Held<CAlphaChannel> page(m_manager->CreateAlphaChannel(kTurnPageWidth, kTurnPageHeight));
+    page->Fill(nullptr, 0);
+    const RECT huge{-2000000000, -2000000000, 2000000000, 2000000000};
+    EXPECT_TRUE(page->DrawRotated(&huge, 0.5, POINT{0, 0}, source.p, nullptr, nullptr));
+    const int middle = 1 + kTurnWidth / 2 + kTurnWidth * (kTurnHeight / 2);
+    for (const POINT p : {POINT{0, 0}, POINT{kTurnPageWidth - 1, kTurnPageHeight - 1}})
+        EXPECT_EQ(Byte(page.p, p.x, p.y), middle) << p.x << "," << p.y;
+}
+
 TEST_F(SurfaceTest, ACompositedPageForAPersonToLookAt)
 {
     // A backdrop, a half-transparent panel, a keyed sprite, a masked glow and a turned card.

@@ -255,10 +255,11 @@ struct PixelTurnMap
     {
         const double c = std::cos(turn.angle);
         const double s = std::sin(turn.angle);
-        const double sx = static_cast<double>(turn.src.right - turn.src.left)
-                          / (turn.dest.right - turn.dest.left);
-        const double sy = static_cast<double>(turn.src.bottom - turn.src.top)
-                          / (turn.dest.bottom - turn.dest.top);
+        // In double: a rectangle read from a file may span more than an int holds.
+        const double sx = (static_cast<double>(turn.src.right) - turn.src.left)
+                          / (static_cast<double>(turn.dest.right) - turn.dest.left);
+        const double sy = (static_cast<double>(turn.src.bottom) - turn.src.top)
+                          / (static_cast<double>(turn.dest.bottom) - turn.dest.top);
         u0 = turn.src.left + (static_cast<double>(turn.centre.x) - turn.dest.left) * sx;
         ux = c * sx;
         uy = s * sx;
