@@ -590,11 +590,13 @@ TEST_F(PowerPointImportTest, PicturesAndButtonsComeBackAtTheirSizesAndPlaces)
                                                   "Site 500,40 120x30 https://example.org/site"}));
 }
 
-// A sound kept inside the presentation, with no file of its own, is written out beside the new
-// map as "sound.wav" and attached to its slide's branch.
-TEST_F(PowerPointImportTest, AnEmbeddedSoundComesOutAsSoundWav)
+// The office suite's presentation with a sound kept inside it and a chart, a diagram and an
+// object of another program beside it, all added as the layer writes them: the sound comes out
+// beside the new map as "sound.wav" on its slide's branch, the diagram and the object become
+// pictures with their warnings, and the chart, a kind the import does not know, is named so.
+TEST_F(PowerPointImportTest, AnEmbeddedSoundComesOutAsSoundWavAndOtherKindsAreWarnedAbout)
 {
-    const std::string file = std::string(NODARA_TEST_DATA) + "/powerpoint/garden-sound.pptx";
+    const std::string file = std::string(NODARA_TEST_DATA) + "/powerpoint/garden-more.pptx";
     CPowerPointImport importer(m_pTarget.get());
     ASSERT_EQ(Import(file, importer), 0);
     CBaseNode* pFirst =
@@ -608,6 +610,17 @@ TEST_F(PowerPointImportTest, AnEmbeddedSoundComesOutAsSoundWav)
     EXPECT_EQ(sounds[0].filename(), "sound.wav");
     EXPECT_EQ(ReadFile(sounds[0].string()).substr(0, 4), "RIFF");
     EXPECT_EQ(fs::file_size(sounds[0]), 844U) << "the sound's own bytes";
+    const std::string warnings = importer.GetWarnings().GetString();
+    const std::string edging = "'\xC3\x89"
+                               "dging'";
+    const std::string expected =
+        "The table shape on the slide " + edging + " has been converted to a picture.\r\n\r\n"
+        + "The slide " + edging + " contains an unknown shape.\r\n\r\n"
+        + "The diagram shape on the slide " + edging + " has been converted to a picture.\r\n\r\n"
+        + "The OLE control/object on the slide " + edging
+        + " has been converted to a picture.\r\n\r\n";
+    ASSERT_GE(warnings.size(), expected.size());
+    EXPECT_EQ(warnings.substr(warnings.size() - expected.size()), expected);
 }
 
 } // namespace
