@@ -258,6 +258,9 @@ LRESULT CObjectsPageDlg::OnItemEditLink(WPARAM wParam, LPARAM)
         return 0;
     m_list.SetItemText(nItem, 0, pObject->GetText());
     m_pDocument->CSelectSet::NotifyWindows(kNoticeFromPanel);
+    // Without its own step the new link could not be undone, and the next Undo would take it
+    // away together with the change before it.
+    SaveStep(IDS_STATE_OBJECT_LIST_CHANGED);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "MapViewFixture.h"
 #include "document/LookupHookT.h"
+#include "res/EditingRes.h"
 #include "res/StatesRes.h"
 #include "states/ObjectListCtrl.h"
 #include "states/ObjectListPopup.h"
@@ -11,9 +12,16 @@
 
 #include <NdBase/ObjectDot.h>
 #include <NdBase/ObjectRes.h>
+#include <NdBase/UrlLink.h>
 
 #include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
+
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace mapviewtest {
 namespace {
@@ -416,6 +424,79 @@ TEST_F(ObjectsPanelTest, EnterOpensThePickedItemsFile)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].verb, "open");
     EXPECT_EQ(opened[0].file, "/tmp/chime.wav");
+}
+
+/// Answers each "Link" dialog that comes up with the next name and web address.
+struct ObjectsPanelLinkAnswers
+{
+    std::deque<std::pair<std::string, std::string>> answers;
+    std::set<HWND> answered;
+    static inline ObjectsPanelLinkAnswers* s_pCurrent = nullptr;
+
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        ObjectsPanelLinkAnswers* pSelf = s_pCurrent;
+        HWND hDialog = ::GetActiveWindow();
+        char caption[32] = {};
+        if (!pSelf || pSelf->answers.empty() || !hDialog || pSelf->answered.count(hDialog)
+            || !::GetWindowTextA(hDialog, caption, sizeof caption) || std::string(caption) != "Link"
+            || !::GetDlgItem(hDialog, IDC_LINK_TARGET))
+            return;
+        pSelf->answered.insert(hDialog);
+        const auto [name, address] = pSelf->answers.front();
+        pSelf->answers.pop_front();
+        ::SetDlgItemTextA(hDialog, IDC_LINK_NAME, name.c_str());
+        ::SendMessageA(::GetDlgItem(hDialog, IDC_LINK_URL), BM_CLICK, 0, 0);
+        ::SetDlgItemTextA(hDialog, IDC_LINK_TARGET, address.c_str());
+        ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDOK)));
+    }
+};
+
+// "Edit Link..." on a hyperlink item: the dialog's address becomes the object's link and its
+// name the object's and the item's text, in an undo step of its own; Undo brings the old back.
+TEST_F(ObjectsPanelTest, EditLinkRelinksTheItemsObjectInOneStep)
+{
+    SelectBranches({m_pNode});
+    m_pDocument->SaveState("Objects attached");
+    CObjectListCtrl& list = m_panel.GetList();
+    ObjectsPanelLinkAnswers answers;
+    answers.answers = {{"Harbour office", "http://old.example.org/"},
+                       {"Port site", "http://new.example.org/"}};
+    ObjectsPanelLinkAnswers::s_pCurrent = &answers;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, ObjectsPanelLinkAnswers::OnTimer);
+    const auto link = [this]() -> std::pair<std::string, std::string> {
+        // Looked up afresh: Undo may bring the branch and its objects back as new ones.
+        CObjectRes* pObject = Child(Main(), 0)->GetResourceList().back();
+        auto* pUrl = dynamic_cast<CUrlLink*>(pObject->GetObjectLink());
+        return std::make_pair(std::string(pObject->GetText().GetString()),
+                              pUrl ? std::string(pUrl->GetLinkTarget().GetString()) : "");
+    };
+    for (const char* pszAddress : {"http://old.example.org/", "http://new.example.org/"}) {
+        SCOPED_TRACE(pszAddress);
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            list.SetItemState(i, 0, LVIS_SELECTED);
+        list.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Pump();
+        const size_t nLeft = answers.answers.size();
+        list.SendMessage(WM_COMMAND, ID_STATE_OBJECT_EDIT_LINK, 0);
+        Pump();
+        ASSERT_EQ(answers.answers.size(), nLeft - 1) << "no Link dialog answered";
+        EXPECT_EQ(link().second, pszAddress);
+    }
+    ::KillTimer(nullptr, timer);
+    ObjectsPanelLinkAnswers::s_pCurrent = nullptr;
+    EXPECT_EQ(link().first, "Port site");
+    EXPECT_EQ(Items()[2], "Port site");
+    const std::vector<std::string> undo = UndoNames();
+    ASSERT_GE(undo.size(), 2u);
+    EXPECT_EQ(undo[0], "Object List changed");
+    EXPECT_EQ(undo[1], "Object List changed");
+
+    m_pDocument->Undo(1);
+    m_pDocument->UpdateDirtyObjects();
+    EXPECT_EQ(link(), std::make_pair(std::string("Harbour office"),
+                                     std::string("http://old.example.org/")));
 }
 
 TEST_F(ObjectsPanelTest, TwoSelectedItemsStartNoDrag)
