@@ -1,5 +1,8 @@
 #include "ControlTest.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace controltest;
 using platform::SendTestClick;
 using platform::SendTestMouse;
@@ -172,6 +175,48 @@ TEST_F(ButtonTest, OwnerDrawnButtonPaintsThroughTheParent)
     SendTestMouse(b, TestMouse::Release, TestButton::Left, 5, 5);
     Pump();
     EXPECT_EQ(CountOf(11, BN_CLICKED), 1);
+}
+
+// A BS_MULTILINE push button's label wraps inside its raised frame: a label just narrower than
+// the button goes on two lines and its ink keeps off the edges.
+TEST_F(ButtonTest, AMultilinePushButtonWrapsInsideItsFrame)
+{
+    const char* text = "Left side bar";
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32A(screen, text, static_cast<int>(strlen(text)), &extent);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(screen, &tm);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    ASSERT_GT(extent.cx, 0);
+    const int width = extent.cx + 2;
+    const int height = 80;
+    HWND b = Create("BUTTON", text, BS_PUSHBUTTON | BS_MULTILINE, 10, 10, width, height, 31);
+    UpdateWindow(b);
+    Pump();
+    // Text is smoothed: its ink is what is far darker than the face and the frame's grey.
+    const auto dark = [](COLORREF c) {
+        return GetRValue(c) < 0x50 && GetGValue(c) < 0x50 && GetBValue(c) < 0x50;
+    };
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    // The frame's outer two pixels are left out: its dark shadow may be the text's colour.
+    for (int y = 2; y < height - 2; ++y)
+        for (int x = 2; x < width - 2; ++x)
+            if (dark(platform::GetBackBufferPixel(b, x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no label drawn";
+    EXPECT_GE(left, 3);
+    EXPECT_LE(right, width - 4);
+    EXPECT_GT(bottom - top + 1, tm.tmHeight) << "one line, " << top << ".." << bottom;
 }
 
 TEST_F(ButtonTest, DisabledButtonsTakeNoClicks)

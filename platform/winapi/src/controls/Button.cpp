@@ -297,7 +297,10 @@ void Paint(HWND hWnd, HDC hdc, ButtonState& s)
         if (!IsWindowEnabled(hWnd))
             state |= DFCS_INACTIVE;
         DrawFrameControl(hdc, &face, DFC_BUTTON, state);
+        // The label keeps off the raised edges, where a BS_MULTILINE label wraps; drawn over
+        // the whole face, a label just narrower than the button was clipped by its frame.
         RECT tr = face;
+        Inflate(&tr, -3, -3);
         if (s.m_pushed)
             Offset(&tr, 1, 1);
         DrawLabel(hWnd, hdc, s, tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
