@@ -360,7 +360,23 @@ TEST_F(TemplateGeneratorTest, EnterCloseAndADeclinedCancelLeaveTheWizardOpen)
         shown.GetPage3().SendMessage(WM_COMMAND, IDCANCEL);
         shown.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
         shown.SendMessage(WM_SYSCOMMAND, SC_MOVE);
+        // A person's drag of the caption and Alt+F4 are system commands too.
+        using platform::TestButton;
+        using platform::TestMouse;
+        const HWND hWizard = shown.GetSafeHwnd();
+        const int nCaptionY = 10; // below the frame, inside the caption
+        platform::SendTestMouse(hWizard, TestMouse::Move, TestButton::None, 120, nCaptionY);
+        platform::SendTestMouse(hWizard, TestMouse::Press, TestButton::Left, 120, nCaptionY);
+        platform::SendTestMouse(hWizard, TestMouse::Move, TestButton::Left, 180, nCaptionY + 40);
+        platform::SendTestMouse(hWizard, TestMouse::Release, TestButton::Left, 180, nCaptionY + 40);
+        platform::SendTestKey(hWizard, VK_MENU, true);
+        platform::SendTestKey(hWizard, VK_F4, true);
+        platform::SendTestKey(hWizard, VK_F4, false);
+        platform::SendTestKey(hWizard, VK_MENU, false);
         platform::PumpMessages();
+        CRect after;
+        shown.GetWindowRect(&after);
+        EXPECT_EQ(after, before);
         EXPECT_TRUE(shown.IsWindowVisible());
         EXPECT_TRUE(shown.GetPage3().IsWindowVisible());
         EXPECT_TRUE(m_messages.empty());

@@ -275,6 +275,63 @@ TEST_F(WindowGeometryTest, DraggingAChildsFrameSizesIt)
     }
 }
 
+// A top-level window is moved by its caption and sized by its frame through the system commands,
+// by the layer where the desktop does not do it: a window that refuses the command stays put.
+TEST_F(WindowGeometryTest, DraggingATopLevelWindowsCaptionOrFrameGoesThroughItsSystemCommand)
+{
+    const struct
+    {
+        const char* name;
+        int x, y; // the press, in window coordinates
+        int dx, dy;
+        bool refuse;
+        bool escape;
+        WPARAM command;
+        RECT expected; // the window's rectangle on the screen afterwards
+    } cases[] = {
+        {"caption", 150, 10, 35, 25, false, false, SC_MOVE | HTCAPTION, {135, 105, 435, 305}},
+        {"refused", 150, 10, 35, 25, true, false, SC_MOVE | HTCAPTION, {100, 80, 400, 280}},
+        {"escape", 150, 10, 35, 25, false, true, SC_MOVE | HTCAPTION, {100, 80, 400, 280}},
+        {"bottom-right", 298, 198, 20, 10, false, false, SC_SIZE | 8, {100, 80, 420, 290}},
+        {"left edge", 1, 100, -15, 40, false, false, SC_SIZE | 1, {85, 80, 400, 280}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentHandler() = [refuse = c.refuse](HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
+            if (refuse && m == WM_SYSCOMMAND) {
+                *result = 0;
+                return true;
+            }
+            return false;
+        };
+        HWND h = Top(100, 80, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        platform::PumpMessages();
+        Log().clear();
+        platform::SendTestMouse(h, TestMouse::Move, TestButton::None, c.x, c.y);
+        platform::SendTestMouse(h, TestMouse::Press, TestButton::Left, c.x, c.y);
+        platform::SendTestMouse(h, TestMouse::Move, TestButton::Left, c.x + c.dx, c.y + c.dy);
+        if (c.escape) {
+            platform::SendTestKey(h, VK_ESCAPE, true);
+            platform::SendTestKey(h, VK_ESCAPE, false);
+        }
+        platform::SendTestMouse(h, TestMouse::Release, TestButton::Left, c.x + c.dx, c.y + c.dy);
+        platform::PumpMessages();
+        const Record* command = Find(h, WM_SYSCOMMAND);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->wParam, c.command);
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_EQ(Find(h, WM_ENTERSIZEMOVE) != nullptr, !c.refuse);
+        EXPECT_NE(GetCapture(), h);
+        CurrentHandler() = nullptr;
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(WindowGeometryTest, ShowWindowStatesAndMessages)
 {
     HWND top = Top(0, 0, 400, 300, WS_POPUP | WS_VISIBLE);

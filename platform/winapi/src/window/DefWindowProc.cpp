@@ -54,44 +54,53 @@ HWND Root(HWND hwnd)
     return GetAncestor(hwnd, GA_ROOT);
 }
 
-void StartSystemMove(Wnd& w, LRESULT hit)
+/// Moves or sizes w by the mouse from `screen`: the desktop does it for a top-level window where
+/// it can (a window manager that offers it), the layer's own tracking everywhere else.
+void StartSystemMove(Wnd& w, LRESULT hit, POINT screen)
 {
-    if (w.IsChild() || !w.m_host || !w.m_host->windowHandle())
-        return;
-    QWindow* window = w.m_host->windowHandle();
-    Qt::Edges edges;
-    switch (hit) {
-    case HTCAPTION:
-        window->startSystemMove();
-        return;
-    case HTLEFT:
-        edges = Qt::LeftEdge;
-        break;
-    case HTRIGHT:
-        edges = Qt::RightEdge;
-        break;
-    case HTTOP:
-        edges = Qt::TopEdge;
-        break;
-    case HTBOTTOM:
-        edges = Qt::BottomEdge;
-        break;
-    case HTTOPLEFT:
-        edges = Qt::TopEdge | Qt::LeftEdge;
-        break;
-    case HTTOPRIGHT:
-        edges = Qt::TopEdge | Qt::RightEdge;
-        break;
-    case HTBOTTOMLEFT:
-        edges = Qt::BottomEdge | Qt::LeftEdge;
-        break;
-    case HTBOTTOMRIGHT:
-        edges = Qt::BottomEdge | Qt::RightEdge;
-        break;
-    default:
-        return;
+    QWindow* window = w.IsChild() || !w.m_host ? nullptr : w.m_host->windowHandle();
+    if (window) {
+        Qt::Edges edges;
+        switch (hit) {
+        case HTLEFT:
+            edges = Qt::LeftEdge;
+            break;
+        case HTRIGHT:
+            edges = Qt::RightEdge;
+            break;
+        case HTTOP:
+            edges = Qt::TopEdge;
+            break;
+        case HTBOTTOM:
+            edges = Qt::BottomEdge;
+            break;
+        case HTTOPLEFT:
+            edges = Qt::TopEdge | Qt::LeftEdge;
+            break;
+        case HTTOPRIGHT:
+            edges = Qt::TopEdge | Qt::RightEdge;
+            break;
+        case HTBOTTOMLEFT:
+            edges = Qt::BottomEdge | Qt::LeftEdge;
+            break;
+        case HTBOTTOMRIGHT:
+            edges = Qt::BottomEdge | Qt::RightEdge;
+            break;
+        }
+        if (hit == HTCAPTION ? window->startSystemMove() : window->startSystemResize(edges))
+            return;
     }
-    window->startSystemResize(edges);
+    TrackMoveSize(w, static_cast<int>(hit), screen);
+}
+
+/// The mouse's place for a system command: where it was pressed, or where the pointer is when a
+/// key or a menu gave the command.
+POINT CommandPoint(WPARAM wParam, LPARAM lParam)
+{
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!(wParam & 0xF) || !lParam)
+        GetCursorPos(&pt);
+    return pt;
 }
 
 /// Alt or F10 (ch 0) selects the bar; Alt with a letter opens the bar item with that mnemonic,
@@ -291,7 +300,14 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             ShowWindow(hWnd, SW_RESTORE);
             break;
         case SC_MOVE:
-            StartSystemMove(*w, HTCAPTION);
+            if (!(w->m_style & WS_MAXIMIZE))
+                StartSystemMove(*w, HTCAPTION, CommandPoint(wParam, lParam));
+            break;
+        case SC_SIZE:
+            // The low bits name the edge as the hit codes do, left (1) first.
+            if ((wParam & 0xF) && !(w->m_style & WS_MAXIMIZE))
+                StartSystemMove(*w, HTLEFT - 1 + static_cast<LRESULT>(wParam & 0xF),
+                                CommandPoint(wParam, lParam));
             break;
         case SC_KEYMENU:
             KeyMenu(hWnd, static_cast<char32_t>(lParam));
@@ -333,11 +349,16 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             if (!w->IsChild() && GetActiveWindow() != hWnd)
                 SetActiveWindow(hWnd);
             if (IsWindow(hWnd) && !(w->m_style & WS_MAXIMIZE)) {
-                if (w->IsChild() && (w->m_style & WS_THICKFRAME))
-                    TrackChildSize(*w, static_cast<int>(wParam),
-                                   POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-                else
-                    StartSystemMove(*w, static_cast<LRESULT>(wParam));
+                if (w->IsChild()) {
+                    if ((w->m_style & WS_THICKFRAME) && wParam != HTCAPTION)
+                        TrackMoveSize(*w, static_cast<int>(wParam),
+                                      POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                } else if (wParam == HTCAPTION) {
+                    // Through the system command, so a window that refuses it stays put.
+                    SendMessageA(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+                } else if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+                    SendMessageA(hWnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + 1), lParam);
+                }
             }
             break;
         }

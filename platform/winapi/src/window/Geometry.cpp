@@ -567,22 +567,25 @@ void TrackScrollBar(Wnd& w, int bar, POINT screen)
     }
 }
 
-void TrackChildSize(Wnd& w, int hit, POINT screen)
+void TrackMoveSize(Wnd& w, int hit, POINT screen)
 {
+    const bool move = hit == HTCAPTION;
     const bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
     const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
     const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
     const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
-    if (!left && !right && !top && !bottom)
+    if (!move && !left && !right && !top && !bottom)
         return;
     HWND hwnd = w.m_hwnd;
-    HWND parent = GetParent(hwnd);
+    // A top-level window's owner is no parent: its position stays in screen coordinates.
+    HWND parent = w.IsChild() ? GetParent(hwnd) : nullptr;
     RECT start{};
     GetWindowRect(hwnd, &start);
     MINMAXINFO mmi{};
     mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!move)
+        SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     const int minW = std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
     const int minH = std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
     // The edge that is not dragged stays where it is, also once the size reaches its limit.
@@ -590,6 +593,8 @@ void TrackChildSize(Wnd& w, int hit, POINT screen)
         RECT r = start;
         const int dx = pt.x - screen.x;
         const int dy = pt.y - screen.y;
+        if (move)
+            r = {start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
         if (left)
             r.left = std::clamp<int>(start.left + dx, start.right - mmi.ptMaxTrackSize.x,
                                      start.right - minW);
@@ -603,7 +608,8 @@ void TrackChildSize(Wnd& w, int hit, POINT screen)
             r.bottom = std::clamp<int>(start.bottom + dy, start.top + minH,
                                        start.top + mmi.ptMaxTrackSize.y);
         POINT origin{r.left, r.top};
-        ScreenToClient(parent, &origin);
+        if (parent)
+            ScreenToClient(parent, &origin);
         SetWindowPos(hwnd, nullptr, origin.x, origin.y, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     };

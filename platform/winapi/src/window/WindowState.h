@@ -284,9 +284,9 @@ Wnd* TopLevelAt(POINT screen);
 void NcPaint(Wnd& w);
 LRESULT NcHitTest(Wnd& w, POINT screen);
 void TrackScrollBar(Wnd& w, int bar, POINT screen);
-/// Sizes a child window by the frame edge `hit` until the button is released; top-level
-/// windows are sized by the desktop.
-void TrackChildSize(Wnd& w, int hit, POINT screen);
+/// Moves (hit HTCAPTION) or sizes (a frame edge) the window with the mouse until the button is
+/// released: a child always, a top-level window where the desktop does not do it.
+void TrackMoveSize(Wnd& w, int hit, POINT screen);
 
 // Painting
 void InvalidateInternal(Wnd& w, const QRegion& client, bool erase, bool frame, bool children);
