@@ -1,6 +1,7 @@
 # Tests of the web room.
 list(APPEND NODARA_TEST_SOURCES
     web/FileKindsTest.cpp
+    web/GoldenSite.cpp
     web/HtmlExportPageContainerTest.cpp
     web/HtmlExportBrowserTest.cpp
     web/HtmlExportRunTest.cpp

@@ -4,6 +4,7 @@
 
 #include "Road.h"
 
+#include "../web/GoldenSite.h"
 #include "MapLook.h"
 #include "Person.h"
 #include "app/DialogIntroScreen.h"
@@ -52,6 +53,8 @@
 #include "timeline/StateEditNodesTimeLine.h"
 #include "timeline/TimeLineDocumentNode.h"
 #include "web/DialogImageExport.h"
+#include "web/HtmlExport.h"
+#include "web/HtmlQuickExportDlg.h"
 #include "web/ImageExport.h"
 #include "web/ObjectsPageDlg.h"
 
@@ -4507,6 +4510,151 @@ TEST_F(WebExportRoad, TheExportWizardWritesTheSiteOfThePickedTemplate)
     EXPECT_EQ(boxes.m_texts,
               std::vector<std::string>{
                   "The export is not complete. Do you really want to quit the Export Wizard?"});
+}
+
+// The wizard's whole export of the engine run's golden map, for each golden template: the
+// template put in a catalogue of its own and picked by its thumbnail, every page left as it
+// comes, the destination typed, Finish, the completion dialog closed. The site written is the
+// engine's golden copy, page for page, compared as the quick export's is; the browser shows its
+// start page without a script error.
+TEST_F(WebExportRoad, TheExportWizardWritesTheEngineRunsGoldenSites)
+{
+    // The catalogue: one category holding a template of each kind with its thumbnail.
+    const fs::path root = road::Home() / "golden templates";
+    const fs::path category = root / "Golden";
+    fs::create_directories(category);
+    std::ofstream(root / "translations.ini") << "[Golden]\r\n";
+    for (const std::string& kind : GoldenSite::Kinds()) {
+        GoldenSite::WriteTemplate(category / (kind + ".tdf"), kind == "tree-list");
+        ASSERT_TRUE(GoldenSite::WriteThumbnail(category / (kind + "_tn.jpg"), kind == "tree-list"));
+    }
+    CMindMapApp& app = road::App();
+    const CString installed = app.GetProfileString("Options", "TGRootPath");
+    app.WriteProfileString("Options", "TGRootPath", (root.string() + "/").c_str());
+    struct InstalledTemplatesBack
+    {
+        CString m_root;
+        ~InstalledTemplatesBack()
+        {
+            road::App().WriteProfileString("Options", "TGRootPath", m_root);
+        }
+    } back{installed};
+
+    // The golden map, as saved once from the map the copies were written from.
+    const fs::path file = road::Home() / "Documents" / "golden map.ndp";
+    fs::copy_file(GoldenSite::MapFile(), file, fs::copy_options::overwrite_existing);
+    {
+        FileDialogs dialogs(file.string());
+        m_person.KeyWith(VK_CONTROL, 'O');
+    }
+    CPerson::Settle();
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr) << "the golden map did not open";
+    LookAtMap();
+    ClickTopic(road::Topics(*pMap)[0].path);
+
+    const auto press = [this](HWND hWizard, int nID) {
+        HWND hButton = ::GetDlgItem(hWizard, nID);
+        ASSERT_NE(hButton, nullptr);
+        m_person.Click(hButton, Middle(hButton));
+        CPerson::Settle();
+    };
+    const auto pageShown = [](HWND hWizard, int nDialogControl) {
+        for (HWND hChild = ::GetWindow(hWizard, GW_CHILD); hChild;
+             hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+            if (::IsWindowVisible(hChild) && ::GetDlgItem(hChild, nDialogControl))
+                return hChild;
+        return static_cast<HWND>(nullptr);
+    };
+    for (const std::string& kind : GoldenSite::Kinds()) {
+        SCOPED_TRACE(kind);
+        const fs::path folder = road::Home() / "Documents" / ("golden " + kind);
+        fs::create_directories(folder);
+        MessageBoxes boxes;
+        bool bCompleted = false;
+        const bool bShown = m_person.WithDialog(
+            [this] {
+                Choose(OpenMenu("File"), "Export");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "HTML");
+                Choose(CBCGPPopupMenu::GetActiveMenu(), "Export Wizard...");
+            },
+            [&](HWND hWizard) {
+                HWND hTemplates = pageShown(hWizard, IDC_WIZ_THUMBNAIL_LIST);
+                ASSERT_NE(hTemplates, nullptr) << "the wizard did not start on its template page";
+                // The category, then the template's thumbnail.
+                HWND hTree = ::GetDlgItem(hTemplates, IDC_WIZ_CATEGORY_TREE);
+                HTREEITEM hGolden = nullptr;
+                for (HTREEITEM hItem = TreeView_GetRoot(hTree); hItem && !hGolden;
+                     hItem = TreeView_GetNextItem(hTree, hItem, TVGN_NEXTVISIBLE)) {
+                    char text[64] = {};
+                    TVITEMA item{};
+                    item.mask = TVIF_TEXT;
+                    item.hItem = hItem;
+                    item.pszText = text;
+                    item.cchTextMax = sizeof text;
+                    TreeView_GetItem(hTree, &item);
+                    if (std::string(text) == "Golden")
+                        hGolden = hItem;
+                }
+                ASSERT_NE(hGolden, nullptr) << "the catalogue's category is not listed";
+                RECT label{};
+                TreeView_GetItemRect(hTree, hGolden, &label, TRUE);
+                m_person.Click(hTree, Middle(label));
+                CPerson::Settle();
+                HWND hList = ::GetDlgItem(hTemplates, IDC_WIZ_THUMBNAIL_LIST);
+                LVFINDINFOA find{};
+                find.flags = LVFI_STRING;
+                find.psz = kind.c_str();
+                const int nItem =
+                    static_cast<int>(::SendMessage(hList, LVM_FINDITEMA, static_cast<WPARAM>(-1),
+                                                   reinterpret_cast<LPARAM>(&find)));
+                ASSERT_GE(nItem, 0) << "no thumbnail for " << kind;
+                RECT icon{};
+                icon.left = LVIR_ICON;
+                ::SendMessage(hList, LVM_GETITEMRECT, nItem, reinterpret_cast<LPARAM>(&icon));
+                m_person.Click(hList, Middle(icon));
+                CPerson::Settle();
+                EXPECT_EQ(ListView_GetNextItem(hList, -1, LVNI_SELECTED), nItem);
+                m_person.Picture("golden-" + kind + "-template", hWizard);
+                // The preview, objects and placement pages as they come.
+                for (const int nControl :
+                     {IDC_WIZ_PREVIEW, IDC_WEB_WIZ_TEXT_NOTES, IDC_WEB_WIZ_LEFT}) {
+                    press(hWizard, IDC_WIZ_NEXT);
+                    ASSERT_NE(pageShown(hWizard, nControl), nullptr) << "page " << nControl;
+                }
+                press(hWizard, IDC_WIZ_NEXT);
+                HWND hDestination = pageShown(hWizard, IDC_WEB_WIZ_PATH);
+                ASSERT_NE(hDestination, nullptr) << "no destination page";
+                HWND hPath = ::GetDlgItem(hDestination, IDC_WEB_WIZ_PATH);
+                m_person.Click(hPath, Middle(hPath));
+                ::SendMessage(hPath, EM_SETSEL, 0, -1);
+                m_person.Type(folder.string().c_str());
+                m_person.Picture("golden-" + kind + "-destination", hWizard);
+                s_pCompletion = [&](HWND hComplete) {
+                    bCompleted = true;
+                    HWND hClose = ::GetDlgItem(hComplete, IDCANCEL);
+                    m_person.Click(hClose, Middle(hClose));
+                };
+                const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, OnCompletionTimer);
+                press(hWizard, IDC_WIZ_NEXT);
+                ::KillTimer(nullptr, timer);
+                s_pCompletion = nullptr;
+            });
+        ASSERT_TRUE(bShown) << "File > Export > HTML > Export Wizard... showed no dialog";
+        EXPECT_TRUE(bCompleted) << "no completion dialog";
+        EXPECT_EQ(boxes.m_texts, std::vector<std::string>{});
+
+        const CHtmlExport* pExport = CHtmlQuickExportDlg::GetHtmlExport(pMap, "CHtmlExport");
+        ASSERT_NE(pExport, nullptr);
+        ASSERT_NE(pExport->GetRootNode(), nullptr);
+        const fs::path site = folder / "NDHtmlExport";
+        GoldenSite::ExpectCopies(site, kind, GoldenSite::PageIds(*pExport, pExport->GetRootNode()));
+        if (fs::exists("/usr/bin/chromium")) {
+            const fs::path png = m_person.Pictures() / ("golden-" + kind + "-site.png");
+            EXPECT_EQ(Browse(site / "index.htm", png), "");
+            EXPECT_TRUE(fs::exists(png));
+        }
+    }
 }
 
 // A template author's road: F9 held on a double click shows "Customize All" on the preview page;

@@ -3,6 +3,7 @@
 // the real message loop.
 
 #include "../states/MapViewFixture.h"
+#include "GoldenSite.h"
 #include "app/ExportStarter.h"
 #include "app/MindMapApp.h"
 #include "app/NdFileHandle.h"
@@ -12,7 +13,6 @@
 #include "web/HtmlExport.h"
 #include "web/HtmlQuickExportDlg.h"
 #include "web/HtmlTemplateConversion.h"
-#include "web/HtmlTreeList.h"
 
 #include <Facets/TemplateButton.h>
 #include <NdBase/BaseNode.h>
@@ -21,9 +21,6 @@
 #include <NdBase/ObjectRes.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextView.h>
-#include <Pagedefs/PageDefinitionClasses.h>
-#include <Vault/Factory.h>
-#include <Vault/FileHandler.h>
 #include <Vault/POM.h>
 #include <Vault/XMLStorageManager.h>
 
@@ -547,112 +544,6 @@ TEST_F(HtmlQuickExportTest, ButtonPicturesAreSharedAndTheWorkFolderIsEmptiedAfte
     EXPECT_EQ(workFiles(), 0);
 }
 
-/// The template of the engine run's golden sites, as a template file: a top bar with a title and
-/// links (Home, Site Map), a left bar with a level or a tree list, a content area.
-void QuickExportWriteGoldenTemplate(const fs::path& file, bool bTreeList,
-                                    const char* pszButtonStyle = nullptr)
-{
-    CFactory factory;
-    RegisterPageDefinitionClasses<CNdFileHandle>(factory);
-    CPOM table(&factory);
-    auto* pRoot = table.CreateTypedObject<CPageDefinitionGenerator>("CPageDefinitionGenerator");
-    pRoot->SetIncludeTVLogo(0);
-    CPageDef* pPage = pRoot->CreateNewPageDef();
-    pPage->SetShowHomeButton(1);
-    pPage->SetShowSiteMapButton(1);
-    CBarDef* pTop = pPage->CreateNewTopBarDef();
-    CRect rect(0, 0, 800, 60);
-    pTop->SetPositionRect(rect);
-    pTop->SetBarCanHaveHomeLink(1);
-    pTop->SetBarCanHaveSiteMapLink(1);
-    pTop->SetBackgroundColor(RGB(0xdd, 0xe6, 0xf0));
-    auto* pTitle = table.CreateTypedObject<CTextDef>("CTextDef");
-    rect = CRect(10, 5, 400, 30);
-    pTitle->SetPositionRect(rect);
-    pTop->AddChildItem(pTitle);
-    auto* pGroup = table.CreateTypedObject<CPageItemGroupDef>("CPageItemGroupDef");
-    rect = CRect(10, 32, 790, 56);
-    pGroup->SetPositionRect(rect);
-    pGroup->SetChildPosProperties(10, 2, 60, 150, 20, 20, ITEMALIGN_LEFT);
-    auto* pLink = table.CreateTypedObject<CLinkDef>("CLinkDef");
-    rect = CRect(0, 0, 100, 20);
-    pLink->SetPositionRect(rect);
-    pGroup->SetChildItemDefinitionObject(pLink);
-    pTop->AddChildItem(pGroup);
-    CBarDef* pLeft = pPage->CreateNewLeftBarDef();
-    rect = CRect(0, 0, 160, 400);
-    pLeft->SetPositionRect(rect);
-    pLeft->SetBackgroundColor(RGB(0xee, 0xf2, 0xe6));
-    rect = CRect(5, 10, 155, 390);
-    if (bTreeList) {
-        auto* pTree = table.CreateTypedObject<CTreeListDef>("CTreeListDef");
-        pTree->SetPositionRect(rect);
-        pTree->SetFontSize(12);
-        pLeft->AddChildItem(pTree);
-        pLeft->SetBarCanHaveRegularLinks(1);
-    } else {
-        auto* pList = table.CreateTypedObject<CLevelListDef>("CLevelListDef");
-        pList->SetPositionRect(rect);
-        pList->SetFontSize(12);
-        pLeft->AddChildItem(pList);
-    }
-    CContentAreaDef* pArea = pPage->CreateNewContentAreaDef();
-    if (pszButtonStyle)
-        pArea->SetBtnFile(pszButtonStyle);
-    CXMLStorageManager manager(&table);
-    ASSERT_TRUE(pRoot->Save(manager.CreateStorage(pRoot), true));
-    CFileHandler handler;
-    ASSERT_EQ(handler.SaveFile(file.string().c_str(), &manager), CFileHandler::SAVED);
-}
-
-/// A page as the golden copies hold it: the ids the map makes afresh written as the names of
-/// their nodes, style numbers as N, image-map areas in sorted order, random names numbered.
-std::string QuickExportGoldenForm(std::string page,
-                                  const std::vector<std::pair<std::string, std::string>>& ids)
-{
-    for (const auto& [id, name] : ids)
-        for (size_t at = page.find(id); at != std::string::npos; at = page.find(id, at))
-            page.replace(at, id.size(), name);
-    page = std::regex_replace(page,
-                              std::regex("(linkgroupstyle_|liststyle_|content_area_link_|"
-                                         "treestyle|buttongroupstyle_)[0-9]+"),
-                              "$1N");
-    // The site's cookie and the tree list's pictures have random names: each becomes the
-    // order of its first appearance, so the same name must still stand in the same places.
-    const std::regex random("nd_cookie_[0-9a-z]{6}|ndfiles/btn_[0-9a-z]{4}\\.gif");
-    std::vector<std::string> seen;
-    std::string named;
-    auto from = page.cbegin();
-    for (std::sregex_iterator it(page.begin(), page.end(), random), end; it != end; ++it) {
-        const std::string name = it->str();
-        auto found = std::find(seen.begin(), seen.end(), name);
-        if (found == seen.end())
-            found = seen.insert(seen.end(), name);
-        named.append(from, (*it)[0].first);
-        named += "{random " + std::to_string(found - seen.begin()) + "}";
-        from = (*it)[0].second;
-    }
-    named.append(from, page.cend());
-    page = named;
-    const size_t begin = page.find("<map name=\"my_map\">");
-    if (begin != std::string::npos) {
-        const size_t first = begin + 19;
-        const size_t end = page.find("</map>", first);
-        std::vector<std::string> areas;
-        for (size_t at = first; at < end;) {
-            const size_t next = std::min(page.find("<area", at + 1), end);
-            areas.push_back(page.substr(at, next - at));
-            at = next;
-        }
-        std::sort(areas.begin(), areas.end());
-        std::string sorted;
-        for (const std::string& area : areas)
-            sorted += area;
-        page.replace(first, end - first, sorted);
-    }
-    return page;
-}
-
 // The quick export, from its dialog through the progress and completion dialogs, writes the
 // same sites as the engine run does for the same map and template: every page of the golden
 // copies, byte for byte once normalised alike. Random names are drawn after other work here, so
@@ -674,12 +565,15 @@ TEST_F(HtmlQuickExportTest, TheSitesWrittenAreTheEngineRunsGoldenCopies)
     dynamic_cast<CNode*>(pFirst)->SetTextNote(pNote);
     m_pDocument->UpdateDirtyObjects();
 
-    const fs::path golden = fs::path(NODARA_TEST_DATA) / "web" / "golden";
-    for (const char* pszKind : {"level-list", "tree-list"}) {
-        SCOPED_TRACE(pszKind);
-        const std::string kind = pszKind;
+    // The road's wizard export opens the map saved from here.
+    if (std::getenv("NODARA_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(m_pDocument->OnSaveDocument(GoldenSite::MapFile().string().c_str()));
+    }
+
+    for (const std::string& kind : GoldenSite::Kinds()) {
+        SCOPED_TRACE(kind);
         const fs::path file = m_dir / (kind + ".tdf");
-        QuickExportWriteGoldenTemplate(file, kind == "tree-list");
+        GoldenSite::WriteTemplate(file, kind == "tree-list");
         m_app->WriteProfileString("Options", "DefTemplateGeneratorFile", file.string().c_str());
         const fs::path folder = m_dir / kind;
         fs::create_directories(folder);
@@ -690,28 +584,8 @@ TEST_F(HtmlQuickExportTest, TheSitesWrittenAreTheEngineRunsGoldenCopies)
         EXPECT_EQ(Run(script, nullptr, nullptr), IDOK);
         ASSERT_TRUE(script.Done()) << "answered: " << script.m_seen.size();
         EXPECT_EQ(m_messages, std::vector<std::string>{});
-
-        std::vector<std::pair<std::string, std::string>> ids;
-        std::vector<CBaseNode*> nodes = {Main()};
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            const auto found = Export()->GetPageNames().find(nodes[i]->GetObjectId());
-            const std::string name =
-                found == Export()->GetPageNames().end() ? "" : found->second.GetString();
-            ids.emplace_back(CHtmlTreeList::NodeId(nodes[i]->GetObjectId()).GetString(),
-                             "{" + name + "}");
-            for (CBaseNode* pNode : nodes[i]->GetSubNodes())
-                nodes.push_back(pNode);
-        }
-        const fs::path site = folder / "NDHtmlExport";
-        EXPECT_EQ(Pages(site), Pages(golden / kind));
-        for (const std::string& name : Pages(golden / kind)) {
-            std::ifstream written(site / name, std::ios::binary);
-            std::ifstream copy(golden / kind / name, std::ios::binary);
-            const std::string page(std::istreambuf_iterator<char>(written), {});
-            const std::string expected(std::istreambuf_iterator<char>(copy), {});
-            EXPECT_EQ(QuickExportGoldenForm(page, ids), QuickExportGoldenForm(expected, {}))
-                << name;
-        }
+        GoldenSite::ExpectCopies(folder / "NDHtmlExport", kind,
+                                 GoldenSite::PageIds(*Export(), Main()));
     }
 }
 
@@ -730,7 +604,7 @@ TEST_F(HtmlQuickExportTest, AButtonIsDrawnInTheStyleTheContentAreaNames)
     for (const char* pszStyle : {"Glass/glass.btn", "Plain/plain.btn"}) {
         SCOPED_TRACE(pszStyle);
         const fs::path file = m_dir / "buttons.tdf";
-        QuickExportWriteGoldenTemplate(file, false, pszStyle);
+        GoldenSite::WriteTemplate(file, false, pszStyle);
         m_app->WriteProfileString("Options", "DefTemplateGeneratorFile", file.string().c_str());
         const fs::path folder = m_dir / fs::path(pszStyle).stem();
         fs::create_directories(folder);
