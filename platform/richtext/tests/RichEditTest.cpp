@@ -1,6 +1,8 @@
 #include "RichEditTest.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <algorithm>
@@ -34,6 +36,47 @@ TEST_F(RichEditTest, TheLibraryRegistersTheClassAndLoadsByItsWindowsName)
     char name[32] = {};
     GetClassNameA(m_edit, name, sizeof name);
     EXPECT_STREQ(name, "RichEdit20A");
+}
+
+// Counts the events Qt still holds for delivery.
+class RichEditPendingEvents : public QObject
+{
+public:
+    static int Count()
+    {
+        RichEditPendingEvents counter;
+        qApp->installEventFilter(&counter);
+        QCoreApplication::sendPostedEvents();
+        qApp->removeEventFilter(&counter);
+        return counter.m_count;
+    }
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// An import turns each text into RTF through a hidden control of its own, with no loop running:
+// what the control's widgets and document posted goes with it.
+TEST_F(RichEditTest, HiddenControlsDestroyedWithoutALoopLeaveNoEventsPending)
+{
+    Pump();
+    for (int i = 0; i < 50; ++i) {
+        HWND h = CreateWindowExA(
+            0, RICHEDIT_CLASSA, "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0,
+            202, 40, GetDesktopWindow(), reinterpret_cast<HMENU>(INT_PTR{100}), nullptr, nullptr);
+        ASSERT_NE(h, nullptr);
+        StreamCookie in{"{\\rtf1\\ansi Notes, \\b bold\\b0  www.example.com\\par}"};
+        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&in), 0, ReadCookie};
+        SendMessageA(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+        SendMessageA(h, EM_SETSEL, 0, -1);
+        EXPECT_TRUE(DestroyWindow(h));
+    }
+    EXPECT_EQ(RichEditPendingEvents::Count(), 0);
 }
 
 // The window's own scroll bar is the only one: hidden while everything fits, driven by

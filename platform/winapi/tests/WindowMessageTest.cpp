@@ -3,6 +3,9 @@
 
 #include "WindowTestSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <platform/WidgetWindow.h>
 
 #include <atomic>
@@ -378,6 +381,65 @@ TEST_F(WindowMessageTest, WindowMayDestroyItselfWhileHandlingAMessage)
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(Find(child, WM_USER + 21));
     EXPECT_FALSE(PostMessageA(child, WM_USER, 0, 0));
+}
+
+// Counts the events Qt still holds for delivery.
+class WindowMessagePendingEvents : public QObject
+{
+public:
+    static int Count()
+    {
+        WindowMessagePendingEvents counter;
+        qApp->installEventFilter(&counter);
+        QCoreApplication::sendPostedEvents();
+        qApp->removeEventFilter(&counter);
+        return counter.m_count;
+    }
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// A long import or export makes and destroys hidden controls with no loop running: what their
+// widgets posted must not stay behind, or every new widget's layout request walks it all.
+TEST_F(WindowMessageTest, HiddenControlsDestroyedWithoutALoopLeaveNoEventsPending)
+{
+    HWND hidden = Top(0, 0, 300, 200, WS_POPUP);
+    const struct
+    {
+        const char* cls;
+        DWORD style;
+    } controls[] = {
+        {"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN},
+        {"EDIT", ES_AUTOHSCROLL},
+        {"LISTBOX", LBS_NOTIFY | WS_VSCROLL},
+        {"COMBOBOX", CBS_DROPDOWN},
+        {"BUTTON", BS_PUSHBUTTON},
+    };
+    for (HWND parent : {GetDesktopWindow(), hidden})
+        for (const auto& control : controls) {
+            SCOPED_TRACE(std::string(control.cls) + (parent == hidden ? " in a window" : ""));
+            platform::PumpMessages();
+            for (int i = 0; i < 20; ++i) {
+                HWND h = CreateWindowExA(0, control.cls, "text", WS_CHILD | control.style, 0, 0,
+                                         120, 60, parent, reinterpret_cast<HMENU>(INT_PTR{100}),
+                                         nullptr, nullptr);
+                ASSERT_TRUE(h);
+                SetWindowTextA(h, "other text");
+                EXPECT_TRUE(DestroyWindow(h));
+            }
+            EXPECT_EQ(WindowMessagePendingEvents::Count(), 0);
+        }
+    // A live control still gets what it posted.
+    HWND live = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE, 0, 0, 120, 60, hidden,
+                                nullptr, nullptr, nullptr);
+    ASSERT_TRUE(live);
+    EXPECT_GT(WindowMessagePendingEvents::Count(), 0);
 }
 
 TEST_F(WindowMessageTest, AnOwnedWindowMayDestroyAnotherOwnedWindowAsItGoes)

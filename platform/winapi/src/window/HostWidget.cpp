@@ -450,6 +450,13 @@ void DestroyHost(Wnd& w)
     auto* host = static_cast<HostWidget*>(w.m_host.data());
     host->hide();
     host->m_hwnd = nullptr;
+    // Nothing may reach a dead host's widgets, so their pending events (polish and layout
+    // requests that every new widget posts) go now. Code that makes and destroys controls without
+    // a message loop would otherwise pile them up, and Qt walks that queue to merge each new
+    // layout request.
+    QCoreApplication::removePostedEvents(host);
+    for (QObject* pObject : host->findChildren<QObject*>())
+        QCoreApplication::removePostedEvents(pObject);
     // Deleted later: a widget of it may be on the stack, handling the event that destroys it.
     g_deadHosts.push_back(host);
     w.m_host = nullptr;
