@@ -1,4 +1,4 @@
-// The presentation export of a large map and the import of what it wrote: 1,000 and 2,000
+// The presentation export of a large map and the import of what it wrote: 1,000, 2,000 and 4,000
 // topics below the central topic, in main topics of 50, each with a picture and a rich-text
 // note, one page each, written through the presentation library to a .px8 without a template
 // and read back into a new map. BM_FramePx8Export and BM_FramePx8Import in NodaraFrameBench
@@ -145,7 +145,7 @@ void BM_Px8Export(benchmark::State& state)
     state.counters["topics"] = nTopics;
     AfxSetResourceHandle(hResources);
 }
-BENCHMARK(BM_Px8Export)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Px8Export)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_Px8Import(benchmark::State& state)
 {
@@ -187,6 +187,6 @@ void BM_Px8Import(benchmark::State& state)
     state.counters["imported"] = nImported;
     AfxSetResourceHandle(hResources);
 }
-BENCHMARK(BM_Px8Import)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Px8Import)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 } // namespace px8exchangebench
