@@ -8,6 +8,7 @@
 #include "presentation/Px8IncludeDlg.h"
 #include "presentation/Px8ObjectExportContainer.h"
 #include "presentation/Px8PageExportContainer.h"
+#include "presentation/Px8QuickExportDlg.h"
 #include "res/PresentationRes.h"
 #include "web/ImageExport.h"
 
@@ -26,6 +27,8 @@
 #include <NdBase/PropertyIds.h>
 #include <NdBase/RelationLinkBezier.h>
 #include <NdBase/RelationLinkExternal.h>
+#include <NdBase/SoundObjectRes.h>
+#include <NdBase/TextDocObjectRes.h>
 #include <NdBase/TextNote.h>
 #include <NdBase/TextObjectRes.h>
 #include <NdBase/TextView.h>
@@ -462,6 +465,113 @@ TEST_F(Px8ExportRunTest, VideosAndFlashMoviesBecomePlayersOfTheirFiles)
     }
 }
 
+// A node's branch picture, sound, text document and branch connection, read back from the
+// file: the picture keeps the map's size in its tag and its pixel size on the page, the others
+// are buttons, or hyperlink texts when the settings say so, that play the sound, open the
+// document or show the connected node's page; their files are copied beside the presentation.
+// A kind that is switched off makes nothing, whatever its look.
+TEST_F(Px8ExportRunTest, BranchPicturesSoundsDocumentsAndConnectionsAreReadBack)
+{
+    const std::string sun = Picture("art/sun.png", 40, 30);
+    Branch(2)->UpdateProperty(PROP_PICTURE_PATH, sun.c_str());
+    Branch(2)->UpdateProperty(PROP_MAINTAIN_ASPECT_RATIO, "0");
+    Branch(2)->UpdateProperty(PROP_PICTURE_WIDTH, "120");
+    Branch(2)->UpdateProperty(PROP_PICTURE_HEIGHT, "80");
+    Branch(2)->UpdateProperty(PROP_PICTURE_NAME, "Sun");
+    const fs::path sound = m_folder / "media" / "chime.wav";
+    const fs::path document = m_folder / "docs" / "trip notes.txt";
+    for (const fs::path& path : {sound, document}) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << path.filename().string();
+    }
+    auto* pSound = m_pDocument->CreateTypedObject<CSoundObjectRes>("CSoundObjectRes");
+    pSound->SetPath(sound.c_str());
+    pSound->SetText("Chime");
+    Branch(2)->AddResourceObject(pSound);
+    auto* pDocument = m_pDocument->CreateTypedObject<CTextDocObjectRes>("CTextDocObjectRes");
+    pDocument->SetPath(document.c_str());
+    pDocument->SetText("Trip notes");
+    Branch(2)->AddResourceObject(pDocument);
+    CObjectRes* pConnection =
+        m_pRoot->InsertBranchRelation(Branch(2), Branch(1), "CBranchRelationObjectRes");
+    ASSERT_NE(pConnection, nullptr);
+    pConnection->SetText("To Alpha");
+    m_pExport->SetCopyReferencedFiles(true);
+
+    const std::vector<std::string> hyperlinkEvents = {
+        "enter: cursor 7; SetPropertyAction;", "leave: cursor 1; SetPropertyAction;",
+        "down: SetPropertyAction;", "up: SetPropertyAction;"};
+    const struct
+    {
+        const char* look;
+        bool bIncluded;
+        bool bAsHyperlink;
+    } looks[] = {{"buttons", true, false}, {"hyperlinks", true, true}, {"left out", false, true}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.look);
+        for (bool CPx8Export::*pFlag :
+             {&CPx8Export::m_bIncludeBranchPictures, &CPx8Export::m_bIncludeSounds,
+              &CPx8Export::m_bIncludeTextDocuments, &CPx8Export::m_bIncludeBranchRelations})
+            m_pExport->SetInclude(pFlag, look.bIncluded);
+        for (bool CPx8Export::*pFlag : {&CPx8Export::m_bIncludeSoundsAsHyperlink,
+                                        &CPx8Export::m_bIncludeTextDocumentsAsHyperlink,
+                                        &CPx8Export::m_bIncludeBranchRelationAsHyperlink})
+            m_pExport->SetInclude(pFlag, look.bAsHyperlink);
+        const fs::path folder = m_folder / look.look;
+        fs::create_directories(folder);
+        const std::string savePath = (folder / "show.px8").string();
+        ASSERT_EQ(Export(savePath), 0);
+        const Px8TestFile file = Px8TestRead(savePath);
+        const Px8TestPage* pPage = file.Find("Beta");
+        ASSERT_NE(pPage, nullptr);
+        if (!look.bIncluded) {
+            EXPECT_TRUE(pPage->objects.empty());
+            continue;
+        }
+        const std::string copies = (folder / "Px8").string() + "/";
+        const struct
+        {
+            const char* type;
+            const char* notes;
+            std::string text;
+            std::string click;
+        } expected[] = {
+            {"Picture", "#branch-120,80#Sun", "", ""},
+            {"Button", "#sound#", "Chime", "click: sound " + copies + "chime.wav;"},
+            {"Button", "#textlink#", "Trip notes",
+             "click: shell \"" + copies + "trip notes.txt\" open;"},
+            {"Button", "#branchconnection#", "To Alpha", "click: page Alpha 1000;"},
+        };
+        ASSERT_EQ(pPage->objects.size(), std::size(expected));
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const Px8TestObject& object = pPage->objects[i];
+            SCOPED_TRACE(expected[i].notes);
+            EXPECT_EQ(object.type, expected[i].type);
+            EXPECT_EQ(object.notes, expected[i].notes);
+            EXPECT_EQ(object.x, static_cast<LONG>(20 * i)) << "the cascade";
+            EXPECT_EQ(object.y, static_cast<LONG>(20 * i));
+            if (i == 0) {
+                EXPECT_EQ(object.path, copies + "sun.png");
+                EXPECT_EQ(Px8TestBytes(object.path), Px8TestBytes(sun));
+                EXPECT_EQ(object.width, 40) << "the picture's own pixels";
+                EXPECT_EQ(object.height, 30);
+                EXPECT_TRUE(object.events.empty());
+                continue;
+            }
+            EXPECT_EQ(object.text, expected[i].text);
+            const SIZE extent = CPx8Export::MeasureText(expected[i].text.c_str(), "Arial", 12);
+            EXPECT_EQ(object.width, extent.cx);
+            EXPECT_EQ(object.height, extent.cy);
+            std::vector<std::string> events =
+                look.bAsHyperlink ? hyperlinkEvents : std::vector<std::string>();
+            events.push_back(expected[i].click);
+            EXPECT_EQ(object.events, events);
+        }
+        EXPECT_EQ(Px8TestBytes(copies + "chime.wav"), Px8TestBytes(sound.string()));
+        EXPECT_EQ(Px8TestBytes(copies + "trip notes.txt"), Px8TestBytes(document.string()));
+    }
+}
+
 // An export into the presentation the map came from: pages recorded on nodes are found again,
 // moved and kept with their ids; unclaimed pages go; stale exported objects go while objects
 // made by hand stay; recorded objects are refreshed in place; the source is left as it was.
@@ -591,6 +701,142 @@ TEST_F(Px8ExportRunTest, FailedRunsReportAndLeaveTheFilesAlone)
     EXPECT_EQ(Px8TestBytes(source), sourceBytes);
     EXPECT_EQ(Px8TestBytes(target), targetBytes);
     EXPECT_FALSE(fs::exists(target + ".part"));
+}
+
+CString Px8ExportTestString(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+/// An export whose save cannot write: when the run says it is saving, the test blocks the
+/// file the save writes first (a folder in its place) or takes the whole folder away.
+class Px8ExportBlockedSave : public CPx8Export
+{
+public:
+    void SetProgressDescription(CString text) override
+    {
+        CPx8Export::SetProgressDescription(text);
+        m_said.push_back(text.GetString());
+        if (text == Px8ExportTestString(IDS_PX8_SAVING))
+            m_block();
+    }
+    std::function<void()> m_block;
+    std::vector<std::string> m_said;
+};
+
+// A save that fails ends the run with -1, which the person is told as a failure, and leaves
+// the presentation written before as it was and no file of the run behind.
+TEST_F(Px8ExportRunTest, AFailedSaveEndsTheRunAndKeepsTheEarlierPresentation)
+{
+    const struct
+    {
+        const char* name;
+        bool bVanish;
+    } cases[] = {{"blocked", false}, {"vanished", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_folder / c.name;
+        fs::create_directories(folder);
+        const std::string savePath = (folder / "show.px8").string();
+        ASSERT_EQ(Export(savePath), 0);
+        const std::string before = Px8TestBytes(savePath);
+
+        Px8ExportBlockedSave blocked;
+        blocked.m_block = [&] {
+            if (c.bVanish)
+                fs::remove_all(folder);
+            else
+                fs::create_directories(folder / "show.px8.tmp");
+        };
+        blocked.SetExportRoot(m_pMain);
+        blocked.SetSavePath(savePath.c_str());
+        const int nResult = blocked.Run();
+        EXPECT_EQ(nResult, -1);
+        ASSERT_FALSE(blocked.m_said.empty());
+        EXPECT_EQ(blocked.m_said.back(), Px8ExportTestString(IDS_PX8_SAVING).GetString())
+            << "the run ends at the save";
+        if (c.bVanish) {
+            EXPECT_FALSE(fs::exists(folder)) << "nothing is written elsewhere";
+        } else {
+            EXPECT_EQ(Px8TestBytes(savePath), before);
+            EXPECT_TRUE(Px8TestRead(savePath).bOpened);
+            EXPECT_FALSE(fs::exists(savePath + ".part"));
+        }
+        m_boxes.m_texts.clear();
+        CPx8QuickExportDlg::ReportResult(nullptr, nResult, savePath.c_str());
+        EXPECT_EQ(m_boxes.m_texts, std::vector<std::string>{"Export to Pravex failed."});
+    }
+}
+
+// The template stored with the map lives in the module's own table: exports, which clear
+// what they made, and the settings' save between them leave its objects alive and the same,
+// so the second export still lays its pages out from it and the map keeps it.
+TEST_F(Px8ExportRunTest, TheStoredTemplateOutlivesTheRunsAndTheSettingsSave)
+{
+    CPOM& table = *m_pExport->GetTemplateTable();
+    auto* pRoot = table.CreateTypedObject<CPageDefinitionGenerator>("CPageDefinitionGenerator");
+    ASSERT_NE(pRoot, nullptr);
+    CPageDef* pPage = pRoot->CreateNewPageDef();
+    ASSERT_NE(pPage, nullptr);
+    pPage->SetWidth(640);
+    pPage->SetHeight(480);
+    CBarDef* pTop = pPage->CreateNewTopBarDef();
+    ASSERT_NE(pTop, nullptr);
+    CRect rect(0, 0, 640, 40);
+    pTop->SetPositionRect(rect);
+    pPage->CreateNewContentAreaDef();
+    auto pStorage = std::make_unique<CXMLStorageManager>(&table);
+    auto* pRootObject = dynamic_cast<CPersistentObject*>(pRoot);
+    ASSERT_TRUE(pRootObject->Save(pStorage->CreateStorage(pRootObject), true));
+    m_pExport->SetTemplateStorage(pStorage.release());
+
+    CPersistentObjectList before;
+    table.GetAllObjects(before);
+    ASSERT_GE(before.size(), 3u);
+    const std::vector<CPersistentObject*> objects(before.begin(), before.end());
+    std::vector<GUID> ids;
+    for (CPersistentObject* pObject : objects)
+        ids.push_back(pObject->GetObjectId());
+
+    const fs::path map = m_folder / "map.ndm";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        // As the quick export's "last design" does before each run.
+        ASSERT_TRUE(m_pExport->LoadTemplateSettings(m_pExport->GetTemplateStorage()));
+        EXPECT_EQ(m_pExport->m_pageSize.cx, 640);
+        const std::string savePath = (m_folder / ("run" + std::to_string(run) + ".px8")).string();
+        ASSERT_EQ(Export(savePath), 0);
+        const Px8TestFile file = Px8TestRead(savePath);
+        ASSERT_TRUE(file.bOpened);
+        EXPECT_EQ(file.width, 640);
+        ASSERT_FALSE(file.pages.empty());
+        ASSERT_FALSE(file.pages[0].objects.empty());
+        EXPECT_EQ(file.pages[0].objects[0].notes, "#template#") << "the top bar";
+        EXPECT_EQ(file.pages[0].objects[0].width, 640);
+
+        CPersistentObjectList after;
+        table.GetAllObjects(after);
+        EXPECT_EQ(after, before) << "the same live objects";
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(table.GetObjectA(ids[i]), objects[i]);
+        if (run == 1) {
+            ASSERT_TRUE(m_pDocument->OnSaveDocument(map.string().c_str()));
+        }
+    }
+
+    // The document that saved the map holds its lock: a copy is read.
+    const fs::path copy = m_folder / "copy.ndm";
+    fs::copy_file(map, copy);
+    std::unique_ptr<CMindMapDoc> pReopened = NewDocument();
+    ASSERT_TRUE(pReopened->OnOpenDocument(copy.string().c_str()));
+    auto* pSettings = dynamic_cast<CPx8Export*>(pReopened->GetExportModule("CPx8Export", false));
+    ASSERT_NE(pSettings, nullptr);
+    ASSERT_TRUE(pSettings->HasTemplateData());
+    ASSERT_TRUE(pSettings->LoadTemplateSettings(pSettings->GetTemplateStorage()));
+    EXPECT_EQ(pSettings->m_pageSize.cx, 640);
+    EXPECT_EQ(pSettings->m_pageSize.cy, 480);
 }
 
 // The settings go with the map; every setter marks the module changed.

@@ -33,6 +33,7 @@
 #include <Px8ImpExp/ShellExecuteAction.h>
 #include <Px8ImpExp/Text.h>
 #include <Px8ImpExp/TextObject.h>
+#include <Px8ImpExp/WaveAction.h>
 #include <Vault/POM.h>
 
 #include <atlbase.h>
@@ -95,6 +96,10 @@ inline std::string Px8TestAction(CAction* pAction)
         p->get_File(&a);
         p->get_CommandLine(&b);
         return "exec " + Px8TestText(a) + " " + Px8TestText(b);
+    }
+    if (auto* p = dynamic_cast<CWaveAction*>(pAction)) {
+        p->get_SoundPath(&a);
+        return "sound " + Px8TestText(a);
     }
     if (auto* p = dynamic_cast<CSetCursorAction*>(pAction))
         return "cursor " + std::to_string(p->m_type);
