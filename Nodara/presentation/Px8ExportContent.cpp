@@ -397,6 +397,10 @@ CLayoutObject* CPx8Export::CreateButton(CPage* pPage, const CString& name, const
         const SIZE extent = MeasureText(name, m_hyperlinkFontFace, m_nHyperlinkFontSize);
         pButton->put_Width(extent.cx);
         pButton->put_Height(extent.cy);
+        // The caption is shown in the font it was measured in: the button's own, larger one
+        // would be cut off at both ends.
+        pButton->PutFaceName(m_hyperlinkFontFace);
+        pButton->put_FontSize(m_nHyperlinkFontSize);
     }
     PlaceExportedObject(pButton, bReused);
     return pButton;

@@ -472,7 +472,13 @@ TEST_F(Px8ExportRunTest, VideosAndFlashMoviesBecomePlayersOfTheirFiles)
 // A kind that is switched off makes nothing, whatever its look.
 TEST_F(Px8ExportRunTest, BranchPicturesSoundsDocumentsAndConnectionsAreReadBack)
 {
-    const std::string sun = Picture("art/sun.png", 40, 30);
+    const std::string sun = (m_folder / "art" / "sun.png").string();
+    {
+        fs::create_directories(m_folder / "art");
+        Gdiplus::Bitmap picture(40, 30, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics(&picture).Clear(Gdiplus::Color(255, 250, 200, 0));
+        ASSERT_TRUE(CImageExport::SaveImage(picture, sun.c_str(), u"image/png", 100));
+    }
     Branch(2)->UpdateProperty(PROP_PICTURE_PATH, sun.c_str());
     Branch(2)->UpdateProperty(PROP_MAINTAIN_ASPECT_RATIO, "0");
     Branch(2)->UpdateProperty(PROP_PICTURE_WIDTH, "120");
@@ -562,6 +568,7 @@ TEST_F(Px8ExportRunTest, BranchPicturesSoundsDocumentsAndConnectionsAreReadBack)
             const SIZE extent = CPx8Export::MeasureText(expected[i].text.c_str(), "Arial", 12);
             EXPECT_EQ(object.width, extent.cx);
             EXPECT_EQ(object.height, extent.cy);
+            EXPECT_EQ(object.font, "Arial 12") << "the font it was measured in";
             std::vector<std::string> events =
                 look.bAsHyperlink ? hyperlinkEvents : std::vector<std::string>();
             events.push_back(expected[i].click);
@@ -569,6 +576,10 @@ TEST_F(Px8ExportRunTest, BranchPicturesSoundsDocumentsAndConnectionsAreReadBack)
         }
         EXPECT_EQ(Px8TestBytes(copies + "chime.wav"), Px8TestBytes(sound.string()));
         EXPECT_EQ(Px8TestBytes(copies + "trip notes.txt"), Px8TestBytes(document.string()));
+        // The page as the presentation program shows it, for a person to look at.
+        Px8TestReader reader(savePath);
+        EXPECT_TRUE(Px8TestDrawPage(reader.Document(), pPage->id,
+                                    Px8TestShotPath(std::string("px8-node-kinds-") + look.look)));
     }
 }
 
@@ -760,7 +771,7 @@ TEST_F(Px8ExportRunTest, AFailedSaveEndsTheRunAndKeepsTheEarlierPresentation)
         if (c.bVanish) {
             EXPECT_FALSE(fs::exists(folder)) << "nothing is written elsewhere";
         } else {
-            EXPECT_EQ(Px8TestBytes(savePath), before);
+            EXPECT_TRUE(Px8TestBytes(savePath) == before) << "the earlier presentation is kept";
             EXPECT_TRUE(Px8TestRead(savePath).bOpened);
             EXPECT_FALSE(fs::exists(savePath + ".part"));
         }

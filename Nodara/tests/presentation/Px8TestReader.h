@@ -116,6 +116,7 @@ struct Px8TestObject
     LONG x = 0, y = 0, width = 0, height = 0;
     std::string path; // a picture's file
     std::string text; // a button's caption, a text box's text
+    std::string font; // a button's face and size
     /// "event: action, action" per event, in order.
     std::vector<std::string> events;
 };
@@ -225,8 +226,11 @@ private:
             pObject->get_Height(&object.height);
             if (auto* pPicture = dynamic_cast<CPictureObject*>(pObject))
                 object.path = pPicture->GetPath().c_str();
-            if (auto* pButton = dynamic_cast<CButtonObject*>(pObject))
+            if (auto* pButton = dynamic_cast<CButtonObject*>(pObject)) {
                 object.text = pButton->GetText().c_str();
+                object.font = std::string(pButton->GetFaceName().c_str()) + " "
+                              + std::to_string(pButton->GetFontSizeValue());
+            }
             if (auto* pText = dynamic_cast<CTextObject*>(pObject))
                 if (CText* pModel = pText->GetText())
                     object.text = pModel->GetText().c_str();
