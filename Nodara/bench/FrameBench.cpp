@@ -13,6 +13,7 @@
 //                                import is measured against
 //   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
 //                                BM_TimeLineLayOut
+//   BM_FrameViewMapAsTimelineAfter  BM_TimeLineLayOut: the switch after another view was shown
 //   BM_FrameTypedCharacter       BM_OneTypedCharacter
 //   BM_FrameFindNext             BM_FindNextFirstToLastMatch
 //   BM_FramePasteBranch          PasteBranch
@@ -449,6 +450,29 @@ void BM_FrameViewMapAs(benchmark::State& state)
     }
     for (auto _ : state) {
         Command(nView);
+        state.PauseTiming();
+        Command(ID_VIEW_AS_MINDMAP);
+        state.ResumeTiming();
+    }
+    CloseAll();
+}
+
+/// View Map as › Timeline on a plan that was shown in the view `state.range(1)` names first,
+/// and back: what a person waits for who looked at the plan another way before.
+void BM_FrameViewMapAsTimelineAfter(benchmark::State& state)
+{
+    const auto nFirst = static_cast<UINT>(state.range(1));
+    Open(BenchFile("plan", static_cast<int>(state.range(0))));
+    if (!FrameBenchActiveMap()) {
+        state.SkipWithError("the plan did not open");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Command(nFirst);
+        Command(ID_VIEW_AS_MINDMAP);
+        state.ResumeTiming();
+        Command(ID_VIEW_AS_TIMELINE);
         state.PauseTiming();
         Command(ID_VIEW_AS_MINDMAP);
         state.ResumeTiming();
@@ -1361,6 +1385,13 @@ void RegisterFrameBenchmarks()
                                          BM_FrameViewMapAs)
                 ->Args({n, static_cast<int64_t>(nID)})
                 ->Iterations(1);
+        for (const auto& [name, nID] : views)
+            if (nID != ID_VIEW_AS_TIMELINE)
+                benchmark::RegisterBenchmark(
+                    (std::string("BM_FrameViewMapAsTimelineAfter/") + name + size).c_str(),
+                    BM_FrameViewMapAsTimelineAfter)
+                    ->Args({n, static_cast<int64_t>(nID)})
+                    ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_FrameTypedCharacter" + size).c_str(),
                                      BM_FrameTypedCharacter)
             ->Arg(n)
