@@ -5,7 +5,9 @@
 #include "DocumentNode.h"
 #include "DrawObjectHolder.h"
 #include "Layout.h"
+#include "Node.h"
 #include "ObjectRes.h"
+#include "internal/DeferredBranchMoves.h"
 #include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
@@ -228,7 +230,8 @@ void CContainerNode::CalculateNewSize()
     const CGDIRect oldBounds = m_boundingRect;
     CGDIRect bounds = m_boundingRect;
     CGDIRect content;
-    if (CDocumentNode* pRoot = GetDocumentNode()) {
+    CDocumentNode* pRoot = GetDocumentNode();
+    if (pRoot) {
         pRoot->EvaluateContainerNode(this, nHeight, nWidth, bounds, content);
     } else {
         // Outside a map the node only wraps its content and gaps about its centre.
@@ -263,7 +266,11 @@ void CContainerNode::CalculateNewSize()
     for (CBaseNode* pSubNode : m_subNodes) {
         const int nDx =
             (pSubNode->GetLocation() & SIDE_LEFT_OR_RIGHT) == SIDE_RIGHT ? nHalfWidth : -nHalfWidth;
-        pSubNode->MoveRecursive(Gdiplus::Point(nDx, nHalfHeight), false);
+        const Gdiplus::Point offset(nDx, nHalfHeight);
+        // Only a topic carries its branch along; anything else keeps its own way of moving.
+        if (!dynamic_cast<CNode*>(pSubNode)
+            || !ndbase::internal::CDeferredBranchMoves::Defer(pRoot, pSubNode, offset))
+            pSubNode->MoveRecursive(offset, false);
     }
 }
 

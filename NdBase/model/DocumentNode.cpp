@@ -23,6 +23,7 @@
 #include "RelationLink.h"
 #include "StyleGroup.h"
 #include "TimeInfo.h"
+#include "internal/DeferredBranchMoves.h"
 #include "internal/IntClamp.h"
 #include "internal/StoredOwner.h"
 
@@ -1132,10 +1133,36 @@ void CDocumentNode::ChangeCollapsedViewToDefault(CNode* pNode, int, int nNewLeve
         pMarker->GetView()->Update(DIRTY_LATE_UPDATE);
 }
 
+namespace {
+
+// What moving a topic's branch does, done for the topic alone when the walk reaches it: those
+// below it wait for their own turn.
+void MoveBranchTopWhenReached(CBaseNode* pNode, Gdiplus::Point offset, bool bMoved)
+{
+    if (offset.X != 0 || offset.Y != 0) {
+        pNode->Move(offset, false);
+    } else if (auto* pContainer = dynamic_cast<CContainerNode*>(pNode); pContainer && bMoved) {
+        pContainer->CalculateNewSize(); // moved there and back: sized again all the same
+    }
+    const std::vector<CBaseNode*> subNodes(pNode->GetSubNodes().begin(),
+                                           pNode->GetSubNodes().end());
+    for (CBaseNode* pSub : subNodes) {
+        if (!dynamic_cast<CNode*>(pSub)
+            || !ndbase::internal::CDeferredBranchMoves::HandDown(pSub, offset))
+            pSub->MoveRecursive(offset, false);
+    }
+}
+
+} // namespace
+
 void CDocumentNode::EvaluateNode(CBaseNode* pBaseNode, int nLevel, int nOldLevel)
 {
     if (!pBaseNode)
         return;
+    // A node is reshaped before those below it, each of which may move the branches below it
+    // in turn: each node moves once, when its turn comes, by the sum.
+    ndbase::internal::CDeferredBranchMoves walk(this, MoveBranchTopWhenReached);
+    ndbase::internal::CDeferredBranchMoves::CatchUp(pBaseNode);
     if (auto* pNode = dynamic_cast<CNode*>(pBaseNode)) {
         ChangeTextToDefault(pNode, nOldLevel, nLevel, m_bForceUpdate);
         ChangeBranchToDefault(pNode, nOldLevel, nLevel, m_bForceUpdate);

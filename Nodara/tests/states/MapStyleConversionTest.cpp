@@ -11,6 +11,7 @@
 #include "res/resource.h"
 #include "states/StateConvertDocument.h"
 #include "stock/StockMaps.h"
+#include "timeline/TimeLineDocumentNode.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/BranchView.h>
@@ -18,12 +19,14 @@
 #include <NdBase/FloatingImageView.h>
 #include <NdBase/Layout.h>
 #include <NdBase/Node.h>
+#include <NdBase/TimeInfo.h>
 #include <NdBase/TimeType.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,96 @@ TEST_F(MapStyleConversionTest, TheTimelineIsOfferedOnceTheMapHasATimeType)
     Pump();
     EXPECT_EQ(RootClass(), "CTimeLineDocumentNode");
     EXPECT_EQ(Root()->GetSubNodes().size(), nMains);
+}
+
+// Each style reshapes every topic from the top down, and a topic that changes size moves the
+// branches below it: a topic three levels down is moved by each topic above it. Where the
+// switches put the topics of a deep map, dated or not, and the line's title and paper, is pinned
+// here: the places may not depend on how the moves are made.
+TEST_F(MapStyleConversionTest, EachStylePutsEveryTopicOfADeepMapWhereItAlwaysHas)
+{
+    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeDate");
+    ASSERT_NE(pType, nullptr);
+    m_pDocument->SetTimeType(pType);
+    int n = 0;
+    const std::vector<CBaseNode*> branches(Main()->GetSubNodes().begin(),
+                                           Main()->GetSubNodes().end());
+    for (CBaseNode* pBranch : branches) {
+        for (int i = 0; i < 2; ++i) {
+            ++n;
+            CBaseNode* pStep =
+                AddNode(pBranch, "Step " + std::to_string(n) + std::string(n % 4 * 5, 'w'));
+            CBaseNode* pLeaf = AddNode(pStep, "Leaf " + std::to_string(n));
+            // Every other step and every third leaf dated: the rest stay off the line.
+            for (CBaseNode* pDated : {n % 2 ? pStep : nullptr, n % 3 ? nullptr : pLeaf}) {
+                if (!pDated)
+                    continue;
+                CTimeInfo* pInfo = pType->CreateTimeInfo(pDated);
+                ASSERT_NE(pInfo, nullptr);
+                pInfo->SetStartFormatResolution(2);
+                pInfo->SetStartTime(pType->GetInitTime() + n * 5 * 86400.0, true);
+                pDated->SetTimeInfo(pInfo);
+            }
+        }
+    }
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Deep");
+    auto places = [this] {
+        std::ostringstream out;
+        auto put = [&out](const Gdiplus::Rect& r) {
+            out << r.X << ',' << r.Y << ' ' << r.Width << 'x' << r.Height << ';';
+        };
+        std::vector<CBaseNode*> pending{Root()};
+        while (!pending.empty()) {
+            CBaseNode* pNode = pending.back();
+            pending.pop_back();
+            if (pNode != Root())
+                put(pNode->GetBoundingRect().GetRect());
+            pending.insert(pending.end(), pNode->GetSubNodes().rbegin(),
+                           pNode->GetSubNodes().rend());
+        }
+        if (auto* pLine = dynamic_cast<CTimeLineDocumentNode*>(Root())) {
+            out << " line ";
+            put(pLine->GetBoundingRect().GetRect());
+            if (pLine->GetTitleNode())
+                put(pLine->GetTitleNode()->GetBoundingRect().GetRect());
+        }
+        const Gdiplus::Size paper = m_pDocument->GetDocSize();
+        out << " paper " << paper.Width << 'x' << paper.Height;
+        return out.str();
+    };
+    const struct
+    {
+        UINT nID;
+        const char* places;
+    } styles[] = {
+        {ID_VIEW_AS_TIMELINE,
+         "1006,699 100x34;1130,633 103x31;614,660 117x28;746,654 100x28;1248,657 161x28;"
+         "1424,651 100x28;1130,725 103x31;892,660 204x28;892,630 100x28;1248,749 100x28;"
+         "1349,743 100x28;879,725 103x31;1170,660 117x28;1055,654 100x28;703,749 161x28;"
+         "1309,660 100x28;1250,827 101x34;1178,977 100x34;1303,911 120x31; line 520,718 884x45;"
+         "912,520 100x60; paper 1929x1283"},
+        {ID_VIEW_AS_TOPDOWN,
+         "909,520 93x62;611,602 99x29;520,651 113x26;536,697 80x26;643,651 157x26;"
+         "681,697 80x26;906,602 99x29;810,651 200x26;870,697 80x26;1020,651 80x26;"
+         "1020,697 80x26;1201,602 99x29;1110,651 113x26;1126,697 80x26;1233,651 157x26;"
+         "1271,697 80x26;905,772 101x62;914,884 82x62;897,966 116x29; paper 1910x1515"},
+        {ID_VIEW_AS_LEFTRIGHT,
+         "1198,685 100x62;1338,590 100x27;1478,565 100x24;1618,550 100x24;1478,619 142x24;"
+         "1660,604 100x24;1338,698 100x27;1478,673 185x24;1702,658 100x24;1478,727 100x24;"
+         "1618,712 100x24;1338,806 100x27;1478,781 100x24;1618,766 100x24;1478,835 142x24;"
+         "1660,820 100x24;1450,912 101x62;1380,1026 100x62;1520,1024 101x27; paper 1910x1515"},
+        {ID_VIEW_AS_MINDMAP,
+         "875,584 93x62;992,546 84x27;1101,528 98x24;1224,520 54x24;1101,568 142x24;"
+         "1268,560 54x24;992,638 84x27;1101,620 185x24;1310,612 54x24;1101,660 55x24;"
+         "1180,652 54x24;766,638 84x27;643,620 98x24;564,612 54x24;599,660 142x24;"
+         "520,652 54x24;914,736 101x62;860,886 82x62;967,848 101x27; paper 1884x1468"},
+    };
+    for (const auto& style : styles) {
+        Command(style.nID);
+        Pump();
+        EXPECT_EQ(places(), style.places) << style.nID;
+    }
 }
 
 /// Where pictures for a person go: $NODARA_RENDER_DIR, else the temporary folder.
