@@ -23,8 +23,9 @@
 //   BM_FramePx8Export            BM_Px8Export
 //   BM_FramePx8Import            BM_Px8Import
 // and some have none: the wizard's template page (BM_FrameWizardTemplatePage), its full-size
-// preview (BM_FrameFullSizePreview) and Cancel in its progress while pages are written or the
-// site map's picture is drawn (BM_FrameExportWizardCancel).
+// preview (BM_FrameFullSizePreview), Cancel in its progress in each phase of the export
+// (BM_FrameExportWizardCancel) and the longest the export serves no message
+// (BM_FrameExportWizardStretches).
 // Sizes are topics (or tasks): a central topic with main topics of 99 topics each.
 
 #include "../tests/road/Person.h"
@@ -1127,14 +1128,45 @@ void BM_FrameFullSizePreview(benchmark::State& state)
     CloseAll();
 }
 
-/// What the cancel bench sees of the progress dialog, from a timer that the export's progress
-/// serves as it serves any message of the program.
+/// The export's phases, told apart from outside as a person would tell them: the progress
+/// dialog's text, the site map's picture and its unfinished file.
+enum FrameBenchExportPhase : int {
+    kFrameBenchNaming,       // the page names, and what comes before them
+    kFrameBenchPicture,      // the site map's picture drawn
+    kFrameBenchSaving,       // the picture saved
+    kFrameBenchSiteMapPages, // its image map and the site-map pages
+    kFrameBenchPages,        // the pages written
+    kFrameBenchFiles,        // files copied, pictures optimised
+    kFrameBenchEnd,          // the progress dialog gone, until the run is answered
+    kFrameBenchPhases
+};
+const char* const kFrameBenchPhaseNames[kFrameBenchPhases] = {
+    "naming", "picture", "saving", "sitemap_pages", "pages", "files", "end"};
+
+/// What the cancel bench sees of the export, from a timer that the export's progress serves as
+/// it serves any message of the program.
 struct FrameBenchCancelWatch
 {
     CHtmlExport* pExport = nullptr;
+    int nClickIn = -1;   // the phase Cancel is clicked in; -1 lets the export run to its end
+    fs::path picture;    // the site map's picture, there once saved
+    fs::path unfinished; // the picture while it is saved
     HWND hProgress = nullptr;
+    bool bDone = false; // the run was answered: nothing more is measured
     std::chrono::steady_clock::time_point last;
-    double longestGap = 0; // seconds the program served no message before the click
+    std::clock_t lastCpu = 0;
+    int nLastPhase = kFrameBenchNaming;
+    int nSeenInPhase = 0;
+    // The longest stretch without a served message before the click (or in the whole run), the
+    // processor time in it and the phases it started and ended in.
+    double longestGap = 0;
+    double longestGapCpu = 0;
+    int nLongestFrom = kFrameBenchNaming;
+    int nLongestTo = kFrameBenchNaming;
+    double phaseGap[kFrameBenchPhases] = {};  // the longest stretch that ended in each phase
+    double phaseTime[kFrameBenchPhases] = {}; // the time of the stretches that ended in each
+    std::chrono::steady_clock::time_point finishedAt;
+    std::clock_t finishedCpu = 0;
     bool bClicked = false;
     std::chrono::steady_clock::time_point clickedAt;
     std::clock_t clickedCpu = 0;
@@ -1142,37 +1174,73 @@ struct FrameBenchCancelWatch
     std::clock_t answeredCpu = 0;
     bool bProgressGone = false;
     std::vector<std::string> messages;
-    // Clicked while the site map's picture is drawn, not once pages are written.
-    bool bInPicture = false;
-    fs::path picture; // the picture's file, there once it is drawn
-    int nSeenDrawing = 0;
 };
 FrameBenchCancelWatch* g_pFrameBenchCancelWatch = nullptr;
+
+int FrameBenchPhaseNow(const FrameBenchCancelWatch& watch, bool bProgressActive)
+{
+    if (!bProgressActive)
+        return kFrameBenchEnd;
+    const auto is = [text = watch.pExport->GetProgressDescription()](UINT nId) {
+        CString phase;
+        phase.LoadString(nId);
+        return text == phase;
+    };
+    if (is(IDS_WEB_EXPORTING_PAGES))
+        return kFrameBenchPages;
+    if (is(IDS_WEB_EXPORTING_OBJECTS) || is(IDS_WEB_OPTIMIZING_IMAGES))
+        return kFrameBenchFiles;
+    // The picture's size is known once its drawing starts.
+    if (!is(IDS_WEB_INITIALIZING) || watch.pExport->GetSiteMapImageSize().cx == 0)
+        return kFrameBenchNaming;
+    if (fs::exists(watch.picture))
+        return kFrameBenchSiteMapPages;
+    return fs::exists(watch.unfinished) ? kFrameBenchSaving : kFrameBenchPicture;
+}
+
+/// A message served in `nPhase`: the stretch since the one before is measured.
+void FrameBenchServed(FrameBenchCancelWatch& watch, int nPhase)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
+    const double gap = std::chrono::duration<double>(now - watch.last).count();
+    watch.phaseTime[nPhase] += gap;
+    watch.phaseGap[nPhase] = std::max(watch.phaseGap[nPhase], gap);
+    if (gap > watch.longestGap) {
+        watch.longestGap = gap;
+        watch.longestGapCpu = static_cast<double>(cpu - watch.lastCpu) / CLOCKS_PER_SEC;
+        watch.nLongestFrom = watch.nLastPhase;
+        watch.nLongestTo = nPhase;
+    }
+    watch.nSeenInPhase = nPhase == watch.nLastPhase ? watch.nSeenInPhase + 1 : 1;
+    watch.nLastPhase = nPhase;
+    watch.last = now;
+    watch.lastCpu = cpu;
+}
 
 void CALLBACK FrameBenchOnCancelTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     FrameBenchCancelWatch* pWatch = g_pFrameBenchCancelWatch;
+    if (!pWatch || pWatch->bClicked || pWatch->bDone)
+        return;
     HWND hActive = ::GetActiveWindow();
-    if (!pWatch || pWatch->bClicked || !hActive || !::GetDlgItem(hActive, IDC_PROGRESS_BAR))
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (pWatch->hProgress)
-        pWatch->longestGap =
-            std::max(pWatch->longestGap, std::chrono::duration<double>(now - pWatch->last).count());
-    pWatch->hProgress = hActive;
-    pWatch->last = now;
-    CHtmlExport* pExport = pWatch->pExport;
-    if (pWatch->bInPicture) {
-        // The picture's size is known once its drawing starts; seen twice before its file is
-        // there, a part of it was drawn in between.
-        if (pExport->GetSiteMapImageSize().cx == 0 || fs::exists(pWatch->picture)
-            || ++pWatch->nSeenDrawing < 2)
-            return;
-    } else if (pExport->GetProgressDescription() != "Exporting pages..."
-               || pExport->GetCurrentProgressTic() < std::min(100, pExport->GetMaxProgressTic())) {
-        // A hundred pages written: the export is under way, past its preparations.
-        return;
+    const bool bProgress = hActive && ::GetDlgItem(hActive, IDC_PROGRESS_BAR);
+    if (!bProgress && !pWatch->hProgress)
+        return; // the export has not started
+    if (bProgress && !pWatch->hProgress) {
+        // From Finish to the progress dialog in front is part of the run.
+        pWatch->nLastPhase = kFrameBenchNaming;
     }
+    if (bProgress)
+        pWatch->hProgress = hActive;
+    const int nPhase = FrameBenchPhaseNow(*pWatch, bProgress);
+    FrameBenchServed(*pWatch, nPhase);
+    // Clicked once the phase is under way: seen twice, and for the pages a hundred written.
+    CHtmlExport* pExport = pWatch->pExport;
+    if (nPhase != pWatch->nClickIn || !bProgress || pWatch->nSeenInPhase < 2
+        || (nPhase == kFrameBenchPages
+            && pExport->GetCurrentProgressTic() < std::min(100, pExport->GetMaxProgressTic())))
+        return;
     HWND hCancel = ::GetDlgItem(hActive, IDCANCEL);
     RECT button{};
     ::GetWindowRect(hCancel, &button);
@@ -1184,15 +1252,18 @@ void CALLBACK FrameBenchOnCancelTimer(HWND, UINT, UINT_PTR, DWORD)
 }
 
 /// File > Export > HTML > Export Wizard on a map of `state.range(0)` topics, Finish on the
-/// destination page, and Cancel clicked in the progress dialog once a hundred pages are
-/// written, or with `state.range(1)` while the site map's picture is drawn (a map of its own
-/// for each run: the picture's size is known from the run before). The time is from the click to
-/// the message that the export did not complete, with the progress dialog gone; "longest_wait_ms"
-/// is the longest the program served no message before the click, which a click at any moment may
-/// have to wait.
+/// destination page, and Cancel clicked in the progress dialog in the phase `state.range(1)`
+/// once it is under way (the pages once a hundred are written). The time is from the click to
+/// the message that the export did not complete, with the progress dialog gone;
+/// "longest_wait_ms" is the longest the program served no message before the click, which a
+/// click at that moment would have had to wait, and "wait_<phase>_ms" the longest that ended in
+/// each phase. With `state.range(1)` -1 the export runs to its completion dialog: the time is the
+/// whole run's and the stretches are measured over all of it, "time_<phase>_ms" the time spent
+/// in each phase. The label names the phases the longest stretch started and ended in.
 void BM_FrameExportWizardCancel(benchmark::State& state)
 {
     const int nTopics = static_cast<int>(state.range(0));
+    const int nClickIn = static_cast<int>(state.range(1));
     Open(BenchFile("map", nTopics));
     CMindMapDoc* pDocument = FrameBenchActiveMap();
     auto* pExport =
@@ -1204,14 +1275,21 @@ void BM_FrameExportWizardCancel(benchmark::State& state)
     }
     const fs::path folder = g_home / ("cancelled-web-" + std::to_string(nTopics));
     fs::create_directories(folder);
+    platform::SetShellExecuteHook([](const platform::ShellExecuteRequest&) { return true; });
     CPerson person(g_home / "pictures");
-    double longest = 0, cpu = 0;
+    FrameBenchCancelWatch worst;
+    double cpu = 0, cpuBefore = 0;
     int nPages = 0;
     for (auto _ : state) {
         FrameBenchCancelWatch watch;
         watch.pExport = pExport;
-        watch.bInPicture = state.range(1) != 0;
+        watch.nClickIn = nClickIn;
         watch.picture = (CImageExport::TempFolder() + "sitemap.jpg").GetString();
+        watch.unfinished = watch.picture.string() + "." + std::to_string(::getpid()) + "-0.part";
+        std::error_code error;
+        fs::remove(watch.picture, error);
+        // The text of the run before is not taken for this run's phase.
+        pExport->SetProgressDescription(CString());
         g_pFrameBenchCancelWatch = &watch;
         platform::SetMessageBoxHook([&watch](HWND, const char* text, const char*, UINT) {
             if (watch.messages.empty()) {
@@ -1223,6 +1301,7 @@ void BM_FrameExportWizardCancel(benchmark::State& state)
             watch.messages.push_back(text ? text : "");
             return IDOK;
         });
+        bool bCompleted = false;
         std::string failure;
         const bool bShown = person.WithDialog(
             [] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_HTML_EXPORT_WIZARD); },
@@ -1239,48 +1318,91 @@ void BM_FrameExportWizardCancel(benchmark::State& state)
                 HWND hDestination = FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH);
                 if (!hDestination) {
                     failure = "no destination page";
-                } else {
-                    ::SetDlgItemTextA(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
-                    const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, FrameBenchOnCancelTimer);
-                    FrameBenchPress(hWizard, IDC_WIZ_NEXT);
-                    ::KillTimer(nullptr, timer);
-                    if (!FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH))
-                        failure = "the wizard left its destination page";
+                    ::EndDialog(hWizard, IDCANCEL);
+                    return;
                 }
-                ::EndDialog(hWizard, IDCANCEL);
+                ::SetDlgItemTextA(hDestination, IDC_WEB_WIZ_PATH, folder.string().c_str());
+                const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, FrameBenchOnCancelTimer);
+                watch.last = watch.finishedAt = std::chrono::steady_clock::now();
+                watch.lastCpu = watch.finishedCpu = std::clock();
+                FrameBenchPressAnswering(hWizard, IDC_WIZ_NEXT, "HTML Export", [&](HWND hComplete) {
+                    // The run ends where a person sees it end.
+                    if (!watch.bClicked) {
+                        FrameBenchServed(watch, kFrameBenchEnd);
+                        watch.answeredAt = watch.last;
+                        watch.answeredCpu = watch.lastCpu;
+                    }
+                    watch.bDone = true;
+                    bCompleted = true;
+                    ::PostMessage(hComplete, WM_COMMAND, IDCANCEL, 0);
+                });
+                ::KillTimer(nullptr, timer);
+                if (nClickIn >= 0 && !FrameBenchWizardPage(hWizard, IDC_WEB_WIZ_PATH))
+                    failure = "the wizard left its destination page";
+                if (!bCompleted)
+                    ::EndDialog(hWizard, IDCANCEL);
             });
         CPerson::Settle();
         g_pFrameBenchCancelWatch = nullptr;
         platform::SetMessageBoxHook(FrameBenchAnswerNo);
         nPages = 0;
-        std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder / "NDHtmlExport", error))
             nPages += entry.path().extension() == ".htm" ? 1 : 0;
         fs::remove_all(folder / "NDHtmlExport", error);
         if (!bShown)
             failure = "the command showed no wizard";
-        else if (failure.empty() && !watch.bClicked)
-            failure = "Cancel was never clicked";
-        else if (failure.empty()
+        else if (!failure.empty())
+            ;
+        else if (nClickIn < 0 && (!bCompleted || !watch.messages.empty()))
+            failure = "the export did not complete";
+        else if (nClickIn >= 0 && !watch.bClicked)
+            failure = std::string("Cancel was never clicked: no ") + kFrameBenchPhaseNames[nClickIn]
+                      + " seen";
+        else if (nClickIn >= 0
                  && watch.messages != std::vector<std::string>{"Export to HTML failed."})
             failure = "the cancelled export was not reported";
-        else if (failure.empty() && !watch.bProgressGone)
+        else if (nClickIn >= 0 && !watch.bProgressGone)
             failure = "the progress dialog stayed";
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
             break;
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(watch.answeredAt - watch.clickedAt).count());
-        longest = std::max(longest, watch.longestGap);
-        cpu = std::max(cpu,
-                       static_cast<double>(watch.answeredCpu - watch.clickedCpu) / CLOCKS_PER_SEC);
+        const auto from = nClickIn >= 0 ? watch.clickedAt : watch.finishedAt;
+        const std::clock_t fromCpu = nClickIn >= 0 ? watch.clickedCpu : watch.finishedCpu;
+        state.SetIterationTime(std::chrono::duration<double>(watch.answeredAt - from).count());
+        cpu = std::max(cpu, static_cast<double>(watch.answeredCpu - fromCpu) / CLOCKS_PER_SEC);
+        if (nClickIn >= 0)
+            cpuBefore =
+                std::max(cpuBefore, static_cast<double>(watch.clickedCpu - watch.finishedCpu)
+                                        / CLOCKS_PER_SEC);
+        if (watch.longestGap > worst.longestGap) {
+            worst.longestGap = watch.longestGap;
+            worst.longestGapCpu = watch.longestGapCpu;
+            worst.nLongestFrom = watch.nLongestFrom;
+            worst.nLongestTo = watch.nLongestTo;
+        }
+        for (int nPhase = 0; nPhase < kFrameBenchPhases; ++nPhase) {
+            worst.phaseGap[nPhase] = std::max(worst.phaseGap[nPhase], watch.phaseGap[nPhase]);
+            worst.phaseTime[nPhase] = std::max(worst.phaseTime[nPhase], watch.phaseTime[nPhase]);
+        }
     }
+    platform::SetShellExecuteHook({});
     state.counters["topics"] = nTopics;
     state.counters["pages_written"] = nPages;
-    state.counters["longest_wait_ms"] = longest * 1000;
-    state.counters["cancel_cpu_ms"] = cpu * 1000;
+    state.counters["longest_wait_ms"] = worst.longestGap * 1000;
+    state.counters["longest_wait_cpu_ms"] = worst.longestGapCpu * 1000;
+    state.counters[nClickIn >= 0 ? "cancel_cpu_ms" : "run_cpu_ms"] = cpu * 1000;
+    if (nClickIn >= 0)
+        state.counters["cpu_before_click_ms"] = cpuBefore * 1000;
+    for (int nPhase = 0; nPhase < kFrameBenchPhases; ++nPhase) {
+        const std::string phase = kFrameBenchPhaseNames[nPhase];
+        state.counters["wait_" + phase + "_ms"] = worst.phaseGap[nPhase] * 1000;
+        if (nClickIn < 0)
+            state.counters["time_" + phase + "_ms"] = worst.phaseTime[nPhase] * 1000;
+    }
     state.counters["picture_height"] = pExport->GetSiteMapImageSize().cy;
+    state.SetLabel(std::string("longest from ") + kFrameBenchPhaseNames[worst.nLongestFrom] + " to "
+                   + kFrameBenchPhaseNames[worst.nLongestTo]);
     CloseAll();
 }
 
@@ -1331,18 +1453,21 @@ void RegisterFrameBenchmarks()
         ->Arg(1)
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FrameExportWizardCancel/10000", BM_FrameExportWizardCancel)
-        ->Args({10000, 0})
-        ->Iterations(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FrameExportWizardCancel/10000/sitemap",
-                                 BM_FrameExportWizardCancel)
-        ->Args({10000, 1})
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    // The whole run's stretches, and Cancel in each phase long enough to be clicked in.
+    const std::pair<const char*, int> cancelPhases[] = {
+        {"BM_FrameExportWizardStretches/10000", -1},
+        {"BM_FrameExportWizardCancel/10000/naming", kFrameBenchNaming},
+        {"BM_FrameExportWizardCancel/10000/sitemap", kFrameBenchPicture},
+        {"BM_FrameExportWizardCancel/10000/saving", kFrameBenchSaving},
+        {"BM_FrameExportWizardCancel/10000/sitemap_pages", kFrameBenchSiteMapPages},
+        {"BM_FrameExportWizardCancel/10000", kFrameBenchPages},
+    };
+    for (const auto& [name, nPhase] : cancelPhases)
+        benchmark::RegisterBenchmark(name, BM_FrameExportWizardCancel)
+            ->Args({10000, nPhase})
+            ->Iterations(nPhase < 0 ? 1 : 3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     for (const int n : {1000, 10000}) {
         const std::string size = "/" + std::to_string(n);
         benchmark::RegisterBenchmark(("BM_FrameOpen" + size).c_str(), BM_FrameOpen)
