@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <platform/ImageBands.h>
+#include <sys/mman.h>
 #include <winapi/internal/Gdi.h>
 
 #include <algorithm>
@@ -666,19 +667,44 @@ void ReadRow(const BYTE* row, QImage& target, int y, PixelFormat format, int wid
 
 /// A picture of zero bytes in memory the system gives zeroed: a large picture's pages are
 /// touched only where it is drawn, so one drawn a band at a time never waits for all of it.
+/// A large one is mapped directly: the program's malloc may clear (and so touch) every byte of
+/// what calloc returns.
 QImage ZeroedImage(int width, int height, QImage::Format format)
 {
     const qsizetype stride =
         (static_cast<qsizetype>(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32
         * 4;
-    void* pixels = std::calloc(static_cast<size_t>(height), static_cast<size_t>(stride));
-    if (!pixels)
+    const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(stride);
+    constexpr size_t kMappedFrom = size_t{1} << 20;
+    if (width <= 0 || height <= 0 || bytes < kMappedFrom) {
+        void* pixels = std::calloc(static_cast<size_t>(height), static_cast<size_t>(stride));
+        if (!pixels)
+            return {};
+        QImage image(
+            static_cast<uchar*>(pixels), width, height, stride, format,
+            [](void* memory) { std::free(memory); }, pixels);
+        if (image.isNull())
+            std::free(pixels);
+        return image;
+    }
+    struct Mapping
+    {
+        void* pixels;
+        size_t bytes;
+    };
+    void* pixels =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED)
         return {};
-    QImage image(
-        static_cast<uchar*>(pixels), width, height, stride, format,
-        [](void* memory) { std::free(memory); }, pixels);
+    auto* mapping = new Mapping{pixels, bytes};
+    const auto unmap = [](void* info) {
+        auto* m = static_cast<Mapping*>(info);
+        ::munmap(m->pixels, m->bytes);
+        delete m;
+    };
+    QImage image(static_cast<uchar*>(pixels), width, height, stride, format, unmap, mapping);
     if (image.isNull())
-        std::free(pixels);
+        unmap(mapping);
     return image;
 }
 

@@ -319,6 +319,34 @@ TEST_F(ImageTest, NewBitmapsStartZeroedAndCopiesKeepTheirOwnPixels)
     }
 }
 
+// A large new picture costs no memory until it is drawn on, whatever malloc the program
+// links: the site map's picture of a large map is drawn a band at a time and must not wait
+// for all of its memory to be cleared first.
+TEST_F(ImageTest, ALargeNewBitmapIsTouchedOnlyWhereDrawn)
+{
+    const auto residentMiB = [] {
+        std::ifstream statm("/proc/self/statm");
+        long nPages = 0, nResident = 0;
+        statm >> nPages >> nResident;
+        return nResident * ::sysconf(_SC_PAGESIZE) / (1 << 20);
+    };
+    const long before = residentMiB();
+    {
+        Bitmap bitmap(8192, 8192, PixelFormat32bppARGB); // 256 MiB
+        ASSERT_EQ(Ok, bitmap.GetLastStatus());
+        EXPECT_LT(residentMiB() - before, 64);
+        {
+            Graphics g(&bitmap);
+            g.SetClip(Rect(0, 8000, 8192, 16));
+            g.Clear(Color(255, 10, 200, 30));
+        }
+        EXPECT_EQ(PixelAt(bitmap, 8191, 7999), 0x00000000u);
+        EXPECT_TRUE(Near(PixelAt(bitmap, 8191, 8000), 0xFF0AC81E, 1));
+        EXPECT_EQ(PixelAt(bitmap, 8191, 8016), 0x00000000u);
+        EXPECT_LT(residentMiB() - before, 64);
+    }
+}
+
 // The bands of a picture saved a few rows at a time make the file one save makes, for every
 // band height, quality and kind of pixels.
 TEST_F(ImageTest, JpegSavedInBandsIsTheJpegOfOneSave)
