@@ -27,10 +27,12 @@ void CHtmlButton::MakeStyleSheet(const CString& styleName)
 
 CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport)
 {
-    return RenderStateImage(nState, htmlExport, GetFittedText());
+    bool bDrawn = false;
+    return RenderStateImage(nState, htmlExport, GetFittedText(), bDrawn);
 }
 
-CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted)
+CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted,
+                                      bool& bDrawn)
 {
     const CString source = ResolveImagePath(nState == 0   ? GetDefaultImagePath()
                                             : nState == 1 ? GetHoveredImagePath()
@@ -118,6 +120,7 @@ CString CHtmlButton::RenderStateImage(int nState, CHtmlExport& htmlExport, const
     std::error_code ignored;
     std::filesystem::create_directories(folder.GetString(), ignored);
     CHtmlExport::SavePngFile(file, target);
+    bDrawn = true;
     return htmlExport.AddExportFile(CHtmlExport::kFileFolder, file, false, -1, -1, true, false,
                                     false);
 }
@@ -130,14 +133,19 @@ CString CHtmlButton::GetHtml(CHtmlExport* pExport)
     const CRect rc = GetGlobalPositionRect();
     // Measuring the text makes a font: once for the three pictures and the tip.
     const CString fitted = GetFittedText();
+    bool bDrawn = false;
     const auto rendered = [&](int nState) {
-        CString path = RenderStateImage(nState, *pExport, fitted);
+        CString path = RenderStateImage(nState, *pExport, fitted, bDrawn);
         path.Replace('\\', '/');
         return path;
     };
     const CString N = rendered(0);
     const CString O = rendered(1);
     const CString P = rendered(2);
+    // A page whose buttons are all drawn anew (the first page of a large map, its site map)
+    // takes long: Cancel is seen after each button drawn.
+    if (bDrawn)
+        pExport->Tic(0);
 
     const CString u = pExport->GetPageHref(GetLinkId());
     const CString text = GetText();

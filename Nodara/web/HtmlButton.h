@@ -30,8 +30,10 @@ public:
     bool RemoveChild(CChild* pChild) override { return CButtonDef::RemoveChild(pChild); }
 
 private:
-    /// As above, with the button's text as fitted to it.
-    CString RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted);
+    /// As above, with the button's text as fitted to it; `bDrawn` set when the picture was
+    /// drawn rather than shared.
+    CString RenderStateImage(int nState, CHtmlExport& htmlExport, const CString& fitted,
+                             bool& bDrawn);
 
     int m_nRightMargin = 0;
     int m_nTopMargin = 0;

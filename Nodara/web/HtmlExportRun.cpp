@@ -44,6 +44,13 @@ CString HtmlExportLinkLabel(CNode* pNode)
     return name;
 }
 
+/// Runs `f` when it goes out of scope, on a return or an exception alike.
+template <class F> struct HtmlExportRunOnExit
+{
+    F f;
+    ~HtmlExportRunOnExit() { f(); }
+};
+
 CString HtmlExportString(UINT nId)
 {
     CString text;
@@ -200,6 +207,13 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
     auto* pContainer =
         dynamic_cast<CHtmlExportPageContainer*>(pNode->GetContainer("CHtmlExportPageContainer"));
     SetPageContainer(pContainer);
+    // A Cancel seen while the page is made (its buttons drawn) leaves the page model as a
+    // finished page does.
+    const auto clear = [this, pHtmlPage] {
+        pHtmlPage->ClearGeneratedItems();
+        SetPageContainer(nullptr);
+    };
+    const HtmlExportRunOnExit<decltype(clear)> onExit{clear};
     if (pContainer) {
         pContainer->AutoPlaceObjects(this, m_nDefaultPlacement);
         pContainer->SetNodeId(pNode->GetObjectId());
@@ -208,10 +222,7 @@ CString CHtmlExport::BuildPageHtml(CBaseNode* pNode, bool bSiteMap)
     pHtmlPage->SetSiteMap(bSiteMap, m_siteMapSize.cx, m_siteMapSize.cy);
     pHtmlPage->SetTitle(bSiteMap ? HtmlExportString(IDS_WEB_SITE_MAP_TITLE)
                                  : GetOneLineNodeName(pNode));
-    const CString html = pHtmlPage->GetHtml(this);
-    pHtmlPage->ClearGeneratedItems();
-    SetPageContainer(nullptr);
-    return html;
+    return pHtmlPage->GetHtml(this);
 }
 
 int CHtmlExport::DoExport(CString folder, CBaseNode* pRoot, bool bPreview)

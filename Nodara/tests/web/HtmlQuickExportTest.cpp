@@ -401,9 +401,16 @@ TEST_F(HtmlQuickExportTest, CancelInTheProgressDialogEndsTheExport)
 // its unfinished file lies beside it.
 struct QuickExportPictureWatch
 {
+    enum Moment {
+        kDrawn,      // while the site map's picture is drawn
+        kSaved,      // while it is saved
+        kButtonsMade // while the site-map page's buttons are drawn, the picture saved
+    };
     CHtmlExport* pExport = nullptr;
     fs::path picture;
-    bool bWhileSaved = false; // Cancel while the picture is saved, not while it is drawn
+    fs::path site;
+    fs::path work; // where the buttons are drawn
+    Moment moment = kDrawn;
     int nSeen = 0;
     bool bCancelled = false;
     static inline QuickExportPictureWatch* s_pCurrent = nullptr;
@@ -420,19 +427,35 @@ struct QuickExportPictureWatch
         return false;
     }
 
+    bool ButtonDrawn() const
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(work, ignored))
+            if (entry.path().extension() == ".png")
+                return true;
+        return false;
+    }
+
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
     {
         QuickExportPictureWatch* pSelf = s_pCurrent;
         HWND hActive = ::GetActiveWindow();
         if (!pSelf || pSelf->bCancelled || !hActive || !::GetDlgItem(hActive, IDC_PROGRESS_BAR))
             return;
-        if (pSelf->pExport->GetSiteMapImageSize().cx == 0 || fs::exists(pSelf->picture))
-            return;
-        if (pSelf->bWhileSaved && !pSelf->Unfinished())
-            return;
-        // Seen twice: a band of the picture was drawn or saved between the two looks.
-        if (++pSelf->nSeen < 2)
-            return;
+        if (pSelf->moment == kButtonsMade) {
+            // The site-map page is the first made: its buttons are drawn before any page is
+            // written.
+            if (!fs::exists(pSelf->site / "_sitemap.htm") || !pSelf->ButtonDrawn())
+                return;
+        } else {
+            if (pSelf->pExport->GetSiteMapImageSize().cx == 0 || fs::exists(pSelf->picture))
+                return;
+            if (pSelf->moment == kSaved && !pSelf->Unfinished())
+                return;
+            // Seen twice: a band of the picture was drawn or saved between the two looks.
+            if (++pSelf->nSeen < 2)
+                return;
+        }
         pSelf->bCancelled = true;
         QuickExportPress(hActive, IDCANCEL);
     }
@@ -440,22 +463,33 @@ struct QuickExportPictureWatch
 
 // Cancel while the site map's picture is drawn, or while it is saved: the drawing or the saving
 // stops at its next band, and the run ends with neither the picture, nor its unfinished file,
-// nor any page written.
+// nor any page written. Cancel while the site-map page's buttons are drawn is seen after the
+// button drawn: the run ends before that page is written.
 TEST_F(HtmlQuickExportTest, CancelWhileTheSiteMapIsDrawnOrSavedEndsTheExport)
 {
-    // Tall enough for several bands of rows.
+    // Tall enough for several bands of rows; main topics enough that the site-map page's
+    // buttons take many looks at Cancel, so the timer is due during one of them.
     for (int i = 0; i < 300; ++i)
         AddNode(Child(Main(), 1), "Topic " + std::to_string(i));
+    for (int i = 0; i < 60; ++i)
+        AddNode(Main(), "Main " + std::to_string(i));
     m_pDocument->UpdateDirtyObjects();
-    for (const bool bWhileSaved : {false, true}) {
-        SCOPED_TRACE(bWhileSaved ? "while saved" : "while drawn");
+    const std::pair<QuickExportPictureWatch::Moment, const char*> moments[] = {
+        {QuickExportPictureWatch::kDrawn, "cancelled-drawing"},
+        {QuickExportPictureWatch::kSaved, "cancelled-saving"},
+        {QuickExportPictureWatch::kButtonsMade, "cancelled-buttons"},
+    };
+    for (const auto& [moment, name] : moments) {
+        SCOPED_TRACE(name);
         m_messages.clear();
-        const fs::path folder = m_dir / (bWhileSaved ? "cancelled-saving" : "cancelled-drawing");
+        const fs::path folder = m_dir / name;
         fs::create_directories(folder);
         QuickExportPictureWatch watch;
         watch.pExport = Export();
         watch.picture = m_dir / "temp" / "sitemap.jpg";
-        watch.bWhileSaved = bWhileSaved;
+        watch.site = folder / "NDHtmlExport";
+        watch.work = m_dir / "temp" / "~NodaraHtmlExport";
+        watch.moment = moment;
         ASSERT_FALSE(fs::exists(watch.picture));
         QuickExportPictureWatch::s_pCurrent = &watch;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 1, QuickExportPictureWatch::OnTimer);
@@ -468,12 +502,16 @@ TEST_F(HtmlQuickExportTest, CancelWhileTheSiteMapIsDrawnOrSavedEndsTheExport)
         ASSERT_TRUE(watch.bCancelled) << "Cancel was never pressed at that moment";
         EXPECT_EQ(m_messages, std::vector<std::string>{"Export to HTML failed."});
         EXPECT_TRUE(m_opened.empty());
-        EXPECT_FALSE(fs::exists(watch.picture));
         EXPECT_FALSE(watch.Unfinished());
-        const fs::path site = folder / "NDHtmlExport";
-        EXPECT_FALSE(fs::exists(site / "_sitemap.htm"));
-        EXPECT_FALSE(fs::exists(site / "ndfiles" / "sitemap.jpg"));
-        EXPECT_TRUE(Pages(site).empty());
+        EXPECT_FALSE(watch.ButtonDrawn());
+        const fs::path site = watch.site;
+        if (moment == QuickExportPictureWatch::kButtonsMade) {
+            EXPECT_EQ(Pages(site), std::set<std::string>{"_sitemap.htm"});
+        } else {
+            EXPECT_FALSE(fs::exists(watch.picture));
+            EXPECT_FALSE(fs::exists(site / "ndfiles" / "sitemap.jpg"));
+            EXPECT_TRUE(Pages(site).empty());
+        }
     }
 }
 
