@@ -185,6 +185,16 @@ bool CFileHandle::Save(CStorage* pStorage, bool bDeep)
     return CChild::Save(pStorage, bDeep) && bOk;
 }
 
+bool CFileHandle::SaveWithFileInside(CStorage* pStorage)
+{
+    SetSaveFileInternal();
+    const bool bOk = Save(pStorage, false);
+    // The record holds the bytes now; the next file's read reuses this block instead of
+    // taking fresh memory.
+    ReleaseFileData();
+    return bOk;
+}
+
 bool CFileHandle::Load(CStorage* pStorage)
 {
     pStorage->Load("FilePath", m_strFilePath);

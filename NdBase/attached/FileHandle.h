@@ -45,6 +45,10 @@ public:
 
     bool Save(CStorage* pStorage, bool bDeep) override;
     bool Load(CStorage* pStorage) override;
+    /// Saves the handle with the file's bytes put into `pStorage`, as Save after
+    /// SetSaveFileInternal does, but keeps no copy of them: for a copy of a map that is saved
+    /// once and then dropped, so that each file's bytes are held once, in their record.
+    bool SaveWithFileInside(CStorage* pStorage);
 
     /// The bytes carried in the map; null when there are none.
     const BYTE* GetFileData() const { return m_pFileData.get(); }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -238,6 +240,35 @@ TEST_F(FileStreamTest, AFileThatCannotBeReadIsEmbeddedAtTheNextSave)
     pCopy = RoundTrip(m_pom, pHandle, second);
     ASSERT_NE(pCopy, nullptr);
     EXPECT_EQ(pCopy->GetFileDataSize(), m_strContent.size());
+}
+
+TEST_F(FileStreamTest, SavingWithTheFileInsideWritesWhatAnEmbeddingSaveWritesAndKeepsNoCopy)
+{
+    WriteFile(m_strFile, m_strContent);
+    CFileHandle* pHandle = NewHandle(m_pom);
+    pHandle->SetFilePath(m_strFile.c_str());
+    const auto streamOf = [](CBinStorageManager& manager) {
+        void* pData = nullptr;
+        LONG nLength = 0;
+        EXPECT_TRUE(manager.Save(pData, nLength));
+        std::string bytes(static_cast<const char*>(pData), pData ? nLength : 0);
+        std::free(pData);
+        return bytes;
+    };
+
+    CBinStorageManager once(&m_pom);
+    ASSERT_TRUE(pHandle->SaveWithFileInside(once.CreateStorage(pHandle)));
+    EXPECT_EQ(pHandle->GetFileDataSize(), 0u);
+    EXPECT_EQ(pHandle->GetFileData(), nullptr);
+
+    CBinStorageManager embedding(&m_pom);
+    pHandle->SetSaveFileInternal();
+    ASSERT_TRUE(pHandle->Save(embedding.CreateStorage(pHandle), false));
+    ASSERT_EQ(pHandle->GetFileDataSize(), m_strContent.size());
+
+    const std::string saved = streamOf(once);
+    EXPECT_NE(saved.find(m_strContent), std::string::npos);
+    EXPECT_EQ(saved, streamOf(embedding));
 }
 
 TEST(FolderHandleTest, TheFolderNameIsTheLastComponent)

@@ -618,10 +618,10 @@ void CPackNGoDlg::IntegrateFiles(CStorageManager& manager)
 {
     const std::vector<std::pair<GUID, CFileHandle*>> handles = PackNGoFileHandles(manager);
     SetMaxProgressTic(static_cast<int>(handles.size()));
+    // The copy read back is dropped after its save: the bytes need not stay in the handles.
     for (const auto& [id, pHandle] : handles) {
-        pHandle->SetSaveFileInternal();
         if (CStorage* pStorage = manager.GetStorage(id))
-            pHandle->Save(pStorage, false);
+            pHandle->SaveWithFileInside(pStorage);
         Tic(1);
     }
     if (CStorage* pStorage = manager.GetStorage(m_pDocument->GetObjectId()))

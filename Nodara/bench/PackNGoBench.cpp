@@ -35,6 +35,17 @@ fs::path PackNGoBenchFolder()
 
 void PackNGoBenchEnsureApplication()
 {
+    // Registered whether or not another benchmark of the program made the application first.
+    static const bool s_bRemovedAtExit = [] {
+        // The folder's name is made first, so that it outlives the clean-up.
+        (void)PackNGoBenchFolder();
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(PackNGoBenchFolder(), error);
+        });
+        return true;
+    }();
+    (void)s_bRemovedAtExit;
     if (AfxGetApp())
         return;
     const fs::path config = PackNGoBenchFolder() / "config";
@@ -42,10 +53,6 @@ void PackNGoBenchEnsureApplication()
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     static CWinApp app("NodaraBench");
     app.SetRegistryKey("Tarnvale");
-    std::atexit([] {
-        std::error_code error;
-        fs::remove_all(PackNGoBenchFolder(), error);
-    });
 }
 
 /// A map made from the stock template whose central topic links `nFiles` files.
@@ -114,6 +121,11 @@ void PackNGoBenchRun(benchmark::State& state, int nMode)
     state.SetItemsProcessed(state.iterations() * nFiles);
     state.SetBytesProcessed(state.iterations() * nFiles * kPackNGoBenchFileBytes);
     pDocument->DeleteContents();
+    // Each run takes away what it wrote: a run of all sizes writes about 90 MB.
+    std::error_code error;
+    fs::remove_all(out, error);
+    fs::remove_all(temp, error);
+    fs::remove_all(PackNGoBenchFolder() / ("files-" + std::to_string(nFiles)), error);
 }
 
 void BM_PackNGoFolder(benchmark::State& state)
