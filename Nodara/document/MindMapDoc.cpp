@@ -61,6 +61,19 @@ bool DocIsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+// Whether some path goes `nLevels` topics below the node. The detail-level buttons ask at
+// every idle update, after each typed character: this stops at the first path that deep,
+// where the whole depth walks every topic of the map four times.
+bool DocReachesDepth(CBaseNode* pNode, int nLevels)
+{
+    if (nLevels <= 0)
+        return true;
+    for (CBaseNode* pSubNode : pNode->GetSubNodes())
+        if (DocReachesDepth(pSubNode, nLevels - 1))
+            return true;
+    return false;
+}
+
 } // namespace
 
 CMindMapDoc::CMindMapDoc()
@@ -831,7 +844,7 @@ void CMindMapDoc::OnUpdateDetailLevel(CCmdUI* pCmdUI)
     bool bEnable = pRoot && !(IsTimeLine(pRoot) && GetMapView());
     if (bEnable && pCmdUI->m_nID != ID_DOC_ALL_LEVELS) {
         const int n = static_cast<int>(pCmdUI->m_nID - ID_DOC_DETAIL_LEVEL_1 + 1);
-        bEnable = pRoot->GetNodeDepth() >= n + 1;
+        bEnable = DocReachesDepth(pRoot, n + 1);
     }
     pCmdUI->Enable(bEnable);
 }

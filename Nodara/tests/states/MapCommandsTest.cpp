@@ -48,6 +48,12 @@ TEST_F(MapCommandsTest, DetailLevelsAreOfferedAsDeepAsTheMapGoes)
     const bool expected[] = {true, true, false, false, true};
     for (UINT nID = ID_DOC_DETAIL_LEVEL_1; nID <= ID_DOC_ALL_LEVELS; ++nID)
         EXPECT_EQ(Update(nID).m_bEnabled, expected[nID - ID_DOC_DETAIL_LEVEL_1]) << nID;
+
+    // A deeper path under the last branch counts as one under the first.
+    AddNode(AddNode(Child(Main(), 2), "Leaf c"), "Below c");
+    const bool deeper[] = {true, true, true, false, true};
+    for (UINT nID = ID_DOC_DETAIL_LEVEL_1; nID <= ID_DOC_ALL_LEVELS; ++nID)
+        EXPECT_EQ(Update(nID).m_bEnabled, deeper[nID - ID_DOC_DETAIL_LEVEL_1]) << nID;
 }
 
 TEST_F(MapCommandsTest, ADetailLevelCollapsesBelowItAndAllLevelsOpensEverything)
