@@ -515,15 +515,16 @@ bool CBinStorageManager::Load(const void* pData, LONG nLength, bool bRemapIds)
 
 void CBinStorageManager::HoldStorage(CBinStorage* pStorage, const GUID& id)
 {
+    // One look-up per record: the map's buckets are random places of a large array. The
+    // index is left alone; the load indexes every storage once it holds them all.
+    const auto [it, bAdded] = m_storages.try_emplace(id, pStorage);
     // A stream naming one id twice keeps the later record; the earlier storage goes.
-    auto it = m_storages.find(id);
-    if (it != m_storages.end() && it->second != pStorage) {
-        m_index.clear();
+    if (bAdded) {
+        RecordAdded();
+    } else if (it->second != pStorage) {
         DeleteStorage(it->second);
         it->second = pStorage;
-        return;
     }
-    AddStorage(pStorage, id);
 }
 
 CBinStorage* CBinStorageManager::NewLoadedStorage()
@@ -615,6 +616,9 @@ bool CBinStorageManager::ParseInputAndCreateObjects()
     bool bKept = loaded.capacity() >= records.size() && m_storages.empty();
     bool bSorted = true;
     m_storages.reserve(m_storages.size() + records.size());
+    // Kept up record by record, the index would grow by doubling only to be built again once
+    // the load has every storage; until then look-ups search the map.
+    m_index.clear();
     if (m_bRemapIds)
         m_remapTable.reserve(records.size());
     for (std::size_t n = 0; n < records.size(); ++n) {

@@ -128,6 +128,11 @@ GUID CStorageManager::GetRemappedId(const GUID& id)
 void CStorageManager::AddStorage(CStorage* pStorage, const GUID& id)
 {
     m_storages.insert_or_assign(id, pStorage);
+    RecordAdded();
+}
+
+void CStorageManager::RecordAdded()
+{
     if (!m_loaded.empty())
         m_loaded.clear();
     if (!m_ownerChainsEnded.empty())

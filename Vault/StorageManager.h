@@ -76,6 +76,8 @@ public:
     void DeleteStorageIfNotCreated(bool bDelete) { m_bDeleteStorageIfNotCreated = bDelete; }
 
 protected:
+    /// What holding a new record makes stale: the loaded list, the owner memo, the owner table.
+    void RecordAdded();
     /// Keeps the first reason of a failing Load or Save and returns false.
     bool Fail(const CString& strReason);
     /// Destroys a storage the manager held; a derived manager may keep its storages in memory
