@@ -14,6 +14,11 @@
 #define STARTF_USESHOWWINDOW 0x00000001
 #define STARTF_USESTDHANDLES 0x00000100
 
+#define PROCESS_TERMINATE 0x0001
+#define PROCESS_VM_READ 0x0010
+#define PROCESS_QUERY_INFORMATION 0x0400
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
+
 #define STD_INPUT_HANDLE (static_cast<DWORD>(-10))
 #define STD_OUTPUT_HANDLE (static_cast<DWORD>(-11))
 #define STD_ERROR_HANDLE (static_cast<DWORD>(-12))
@@ -64,7 +69,12 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
 /// signal, or the code TerminateProcess gave).
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode);
+/// The process's id for a handle of CreateProcess or OpenProcess, 0 for any other handle.
 DWORD GetProcessId(HANDLE Process);
+/// A handle on a running process (this one or another) for the process-status functions and
+/// waiting; the access rights are not checked. Null with ERROR_INVALID_PARAMETER when no such
+/// process runs. CloseHandle when done.
+HANDLE OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId);
 /// Two file handles on the ends of a pipe; ReadFile on the read end returns at the end of the
 /// data once every write end is closed.
 BOOL CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBUTES lpPipeAttributes,

@@ -30,6 +30,8 @@ struct KnownLibrary
 // Windows system libraries that our modules load by name.
 const KnownLibrary kKnownLibraries[] = {
     {"kernel32", Target::Layer, nullptr},
+    // The process-status functions, which older systems keep apart from kernel32.
+    {"psapi", Target::Layer, nullptr},
     {"user32", Target::Windowing, nullptr},
     {"gdi32", Target::Windowing, nullptr},
     {"advapi32", Target::Layer, nullptr},

@@ -108,6 +108,32 @@ struct ProcessObject : platform::KernelObject
     std::shared_ptr<ProcessState> state;
 };
 
+// A process this one did not start: it is watched, never reaped.
+struct OpenedProcessObject : platform::KernelObject
+{
+    explicit OpenedProcessObject(pid_t p)
+        : pid(p)
+        , pidfd(static_cast<int>(::syscall(SYS_pidfd_open, p, 0)))
+    {}
+    ~OpenedProcessObject() override
+    {
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+
+    DWORD Wait(DWORD ms) override
+    {
+        if (pidfd < 0)
+            return WAIT_FAILED;
+        pollfd p{pidfd, POLLIN, 0};
+        const int r = ::poll(&p, 1, ms == INFINITE ? -1 : static_cast<int>(ms));
+        return r > 0 ? WAIT_OBJECT_0 : r == 0 ? WAIT_TIMEOUT : WAIT_FAILED;
+    }
+
+    pid_t pid;
+    int pidfd;
+};
+
 int DescriptorOr(HANDLE h, int fallback)
 {
     if (!h || h == INVALID_HANDLE_VALUE)
@@ -230,8 +256,20 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode)
 
 DWORD GetProcessId(HANDLE Process)
 {
+    if (auto* opened = dynamic_cast<OpenedProcessObject*>(platform::FromHandle(Process)))
+        return static_cast<DWORD>(opened->pid);
     auto* process = platform::FromHandleAs<ProcessObject>(Process);
     return process ? static_cast<DWORD>(process->state->pid) : 0;
+}
+
+HANDLE OpenProcess(DWORD, BOOL, DWORD dwProcessId)
+{
+    const auto pid = static_cast<pid_t>(dwProcessId);
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return platform::MakeHandle(new OpenedProcessObject(pid));
 }
 
 BOOL CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBUTES, DWORD)

@@ -1,5 +1,7 @@
 #include <fileapi.h>
 #include <libloaderapi.h>
+#include <processenv.h>
+#include <processthreadsapi.h>
 #include <signal.h>
 #include <tlhelp32.h>
 #include <unistd.h>
@@ -103,4 +105,60 @@ TEST(Toolhelp, TheSnapshotListsItsProcessAndThreads)
     for (const char* name : {"CreateToolhelp32Snapshot", "Module32First", "Module32Next",
                              "Process32First", "Process32Next", "Thread32First", "Thread32Next"})
         EXPECT_NE(GetProcAddress(kernel, name), nullptr) << name;
+}
+
+TEST(ProcessStatus, ListsTheToolhelpModulesWithTheSameNamesPathsAndHandles)
+{
+    HMODULE library = LoadLibraryA("PSAPI.DLL");
+    ASSERT_NE(library, nullptr);
+    using Enumerate = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, LPDWORD);
+    using Text = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+    auto enumerate = reinterpret_cast<Enumerate>(
+        reinterpret_cast<void*>(GetProcAddress(library, "EnumProcessModules")));
+    auto baseName = reinterpret_cast<Text>(
+        reinterpret_cast<void*>(GetProcAddress(library, "GetModuleBaseNameA")));
+    auto fileName = reinterpret_cast<Text>(
+        reinterpret_cast<void*>(GetProcAddress(library, "GetModuleFileNameExA")));
+    ASSERT_TRUE(enumerate && baseName && fileName);
+
+    HANDLE process =
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId());
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(GetProcessId(process), GetCurrentProcessId());
+    const std::vector<Module> expected = ModulesOf(0);
+    ASSERT_GT(expected.size(), 2u);
+    for (HANDLE handle : {process, GetCurrentProcess()}) {
+        // Too small a buffer is filled as far as it goes and the whole size is reported.
+        HMODULE first = nullptr;
+        DWORD needed = 0;
+        ASSERT_TRUE(enumerate(handle, &first, sizeof first, &needed));
+        EXPECT_EQ(needed, expected.size() * sizeof(HMODULE));
+        EXPECT_EQ(first, expected[0].handle);
+        std::vector<HMODULE> handles(needed / sizeof(HMODULE));
+        ASSERT_TRUE(enumerate(handle, handles.data(), needed, &needed));
+        ASSERT_EQ(handles.size(), expected.size());
+        for (size_t i = 0; i < handles.size(); ++i) {
+            SCOPED_TRACE(expected[i].path);
+            EXPECT_EQ(handles[i], expected[i].handle);
+            char text[MAX_PATH] = {};
+            EXPECT_EQ(baseName(handle, handles[i], text, sizeof text), expected[i].name.size());
+            EXPECT_EQ(text, expected[i].name);
+            EXPECT_EQ(fileName(handle, handles[i], text, sizeof text), expected[i].path.size());
+            EXPECT_EQ(text, expected[i].path);
+        }
+    }
+    // No module: the program's; a short buffer: the name cut with its terminator.
+    char text[MAX_PATH] = {};
+    EXPECT_GT(fileName(process, nullptr, text, sizeof text), 0u);
+    EXPECT_EQ(text, expected[0].path);
+    char shortName[4] = {};
+    EXPECT_EQ(baseName(process, nullptr, shortName, sizeof shortName), 3u);
+    EXPECT_EQ(std::string(shortName), expected[0].name.substr(0, 3));
+    // A handle that names no module, and no process, fail.
+    int notAModule = 0;
+    EXPECT_EQ(baseName(process, reinterpret_cast<HMODULE>(&notAModule), text, sizeof text), 0u);
+    DWORD needed = 0;
+    EXPECT_FALSE(enumerate(nullptr, nullptr, 0, &needed));
+    CloseHandle(process);
+    EXPECT_EQ(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, 0), nullptr);
 }
