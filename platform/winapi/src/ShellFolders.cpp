@@ -1,3 +1,4 @@
+#include "FileOperationSeam.h"
 #include "internal/FileUtil.h"
 
 #include <fcntl.h>
@@ -295,7 +296,7 @@ int SHCreateDirectoryExA(HWND, LPCSTR pszPath, const SECURITY_ATTRIBUTES*)
     return ERROR_SUCCESS;
 }
 
-int SHFileOperationA(LPSHFILEOPSTRUCTA op)
+int platform::internal::RunShellFileOperation(LPSHFILEOPSTRUCTA op, const FileOperationStep& step)
 {
     namespace fs = std::filesystem;
     if (!op || !op->pFrom)
@@ -313,6 +314,8 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
     const bool multi = (op->fFlags & FOF_MULTIDESTFILES) && targets.size() == sources.size();
     for (size_t i = 0; i < sources.size(); ++i) {
         const std::string& source = sources[i];
+        if (step)
+            step(source, i, sources.size());
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(source, ec)))
             return ERROR_FILE_NOT_FOUND;
@@ -363,6 +366,8 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA op)
         if (ec)
             return static_cast<int>(ErrorOf(ec));
     }
+    if (step)
+        step({}, sources.size(), sources.size());
     return 0;
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <platform/Paths.h>
+#include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -398,6 +400,115 @@ TEST_F(PathFilesTest, DeletingWithUndoMovesToTheDesktopsTrashWithItsInfo)
     ASSERT_EQ(SHFileOperation(&op), 0);
     EXPECT_FALSE(std::filesystem::exists(m_dir + "/Pläne/gone.ndp"));
     EXPECT_FALSE(std::filesystem::exists(trash + "/files/gone.ndp"));
+}
+
+// What a person sees of a file operation: each window made outside any other, as it was made
+// and as it was when it went.
+struct PathApiProgressSeen
+{
+    HWND hwnd = nullptr;
+    std::string title;
+    HWND owner = nullptr;
+    bool madeBeforeTheWork = false; // the first item was still in its place
+    bool shown = false;
+    bool goneAfterTheWork = false;  // the last item had been dealt with
+    std::vector<std::string> texts; // of its children
+};
+std::vector<PathApiProgressSeen> g_pathApiProgress;
+std::string g_pathApiFirst, g_pathApiLast;
+int g_pathApiProgressShots = 0;
+
+LRESULT CALLBACK PathApiProgressHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (!(cs->style & WS_CHILD))
+            g_pathApiProgress.push_back({hwnd, cs->lpszName ? cs->lpszName : "", cs->hwndParent,
+                                         std::filesystem::exists(g_pathApiFirst)});
+    } else if (code == HCBT_DESTROYWND) {
+        for (PathApiProgressSeen& seen : g_pathApiProgress) {
+            if (seen.hwnd != hwnd)
+                continue;
+            seen.shown = IsWindowVisible(hwnd) != FALSE;
+            platform::SaveWindowImage(hwnd, (::testing::TempDir() + "file-progress-"
+                                             + std::to_string(g_pathApiProgressShots++) + ".png")
+                                                .c_str());
+            seen.goneAfterTheWork = !std::filesystem::exists(g_pathApiLast);
+            EXPECT_EQ(GetWindow(hwnd, GW_OWNER), seen.owner);
+            for (HWND child = GetWindow(hwnd, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                char text[MAX_PATH] = {};
+                GetWindowTextA(child, text, sizeof text);
+                seen.texts.emplace_back(text);
+            }
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PathFilesTest, AFileOperationShowsItsProgressUnlessSilent)
+{
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, PathApiProgressHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const struct
+    {
+        UINT function;
+        FILEOP_FLAGS flags;
+        const char* title; // what the caller asks for
+        const char* shown; // the window's title; null: no window
+    } cases[] = {
+        {FO_DELETE, FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS, "Deleting temporary files...",
+         "Deleting temporary files..."},
+        {FO_DELETE, FOF_NOCONFIRMATION, "Deleting temporary files...", "Deleting..."},
+        {FO_DELETE, FOF_NOCONFIRMATION | FOF_SILENT | FOF_SIMPLEPROGRESS, "Not shown", nullptr},
+        {FO_COPY, FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS, nullptr, "Copying..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const std::string folder = m_dir + "/work";
+        std::filesystem::create_directories(folder + "/sub");
+        std::ofstream(folder + "/one.htm") << "1";
+        std::ofstream(folder + "/sub/two.png") << "2";
+        const std::string from = folder + "/one.htm" + '\0' + folder + "/sub" + '\0' + '\0';
+        const std::string to = m_dir + "/copy" + '\0' + '\0';
+        g_pathApiFirst = folder + "/one.htm";
+        g_pathApiLast = c.function == FO_DELETE ? folder + "/sub" : m_dir + "/nothing";
+        g_pathApiProgress.clear();
+        SHFILEOPSTRUCT op{};
+        op.hwnd = owner;
+        op.wFunc = c.function;
+        op.pFrom = from.c_str();
+        op.pTo = to.c_str();
+        op.fFlags = c.flags;
+        op.lpszProgressTitle = c.title;
+        op.fAnyOperationsAborted = TRUE;
+        ASSERT_EQ(SHFileOperation(&op), 0);
+        EXPECT_FALSE(op.fAnyOperationsAborted);
+        if (!c.shown) {
+            EXPECT_TRUE(g_pathApiProgress.empty());
+        } else {
+            ASSERT_EQ(g_pathApiProgress.size(), 1u);
+            const PathApiProgressSeen& seen = g_pathApiProgress[0];
+            EXPECT_FALSE(IsWindow(seen.hwnd)) << "destroyed after the work";
+            EXPECT_EQ(seen.title, c.shown);
+            EXPECT_EQ(seen.owner, owner);
+            EXPECT_TRUE(seen.madeBeforeTheWork);
+            EXPECT_TRUE(seen.shown);
+            EXPECT_TRUE(seen.goneAfterTheWork);
+            // Simple progress names no files; the full one names the item it works on.
+            const bool named = std::find(seen.texts.begin(), seen.texts.end(), folder + "/sub")
+                               != seen.texts.end();
+            EXPECT_EQ(named, !(c.flags & FOF_SIMPLEPROGRESS));
+        }
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(m_dir + "/copy");
+    }
+    UnhookWindowsHookEx(hook);
+    DestroyWindow(owner);
 }
 
 TEST_F(PathFilesTest, ATrashThatCannotBeMadeKeepsTheFile)
