@@ -236,6 +236,69 @@ TEST_F(DrawTextTest, EllipsesShortenToTheRectangle)
     EXPECT_LE(rect.right, 80);
 }
 
+TEST_F(DrawTextTest, WordEllipsisCutsAtAWordBoundaryWhereItCan)
+{
+    // Each rectangle is measured from the text that should stay, so the cut is where the
+    // measured widths put it.
+    const struct
+    {
+        const char* text;
+        UINT ellipsis;
+        const char* measured; // the rectangle is this wide, plus one pixel
+        const char* shown;
+    } cases[] = {
+        {"Harbour opening hours", DT_WORD_ELLIPSIS, "Harbour open...", "Harbour..."},
+        {"Harbour opening hours", DT_WORD_ELLIPSIS, "Harbour opening...", "Harbour opening..."},
+        {"Harbour opening hours", DT_END_ELLIPSIS, "Harbour open...", "Harbour open..."},
+        {"alpha    beta gamma", DT_WORD_ELLIPSIS, "alpha    be...", "alpha..."},
+        {"Supercalifragilistic", DT_WORD_ELLIPSIS, "Supercali...", "Supercali..."},
+        {"  Supercalifragilistic", DT_WORD_ELLIPSIS, "  Supercali...", "  Supercali..."},
+        {"Gr\xc3\xbc\xc3\x9f"
+         "e aus M\xc3\xbcnchen",
+         DT_WORD_ELLIPSIS,
+         "Gr\xc3\xbc\xc3\x9f"
+         "e aus M\xc3\xbc...",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e aus..."},
+        {"Fits whole", DT_WORD_ELLIPSIS, "Fits whole", "Fits whole"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.measured);
+        const int width = Extent(c.measured) + 1;
+        char text[64] = {};
+        std::strcpy(text, c.text);
+        RECT rect{10, 10, 10 + width, 40};
+        const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.ellipsis;
+        DrawTextEx(m_dc, text, -1, &rect, format | DT_MODIFYSTRING | DT_CALCRECT, nullptr);
+        EXPECT_STREQ(text, c.shown);
+        EXPECT_EQ(rect.right - rect.left, Extent(c.shown));
+        EXPECT_LE(Extent(c.shown), width);
+
+        // What is drawn is the shortened text, inside the rectangle.
+        Clear();
+        rect = {10, 10, 10 + width, 40};
+        DrawText(m_dc, c.text, -1, &rect, format);
+        const RECT ink = Ink();
+        Clear();
+        DrawText(m_dc, c.shown, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        const RECT expected = Ink();
+        EXPECT_EQ(ink.left, expected.left);
+        EXPECT_EQ(ink.right, expected.right);
+        EXPECT_EQ(ink.top, expected.top);
+        EXPECT_EQ(ink.bottom, expected.bottom);
+        EXPECT_LE(ink.right, 10 + width);
+        Clear();
+    }
+
+    // Wrapped lines: a word longer than its line is cut on that line alone.
+    RECT rect{0, 0, Extent("Supercali...") + 1, 0};
+    EXPECT_EQ(DrawText(m_dc, "a Supercalifragilistic b", -1, &rect,
+                       DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_CALCRECT),
+              3 * m_lineHeight);
+    EXPECT_EQ(rect.right, Extent("Supercali..."));
+}
+
 TEST_F(DrawTextTest, MarginsAndParameters)
 {
     DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 5, 7, 0};

@@ -146,9 +146,11 @@ public:
     {
         if (line.m_width <= m_width)
             return;
-        const std::string dots = "...";
-        const int dotsWidth = Advance(dots);
-        Char ellipsis{dots, line.m_chars.empty() ? 0 : line.m_chars.back().m_source, dotsWidth};
+        // Three characters, so each dot is drawn at its own advance.
+        const int dotWidth = Advance(".");
+        const int dotsWidth = 3 * dotWidth;
+        const std::vector<Char> ellipsis(
+            3, Char{".", line.m_chars.empty() ? 0 : line.m_chars.back().m_source, dotWidth});
         std::vector<Char>& c = line.m_chars;
         if (m_format & DT_PATH_ELLIPSIS) {
             // Keep the last path component; shorten what comes before it.
@@ -164,14 +166,14 @@ public:
                 size_t keep = slash;
                 while (keep > 0) {
                     std::vector<Char> candidate(c.begin(), c.begin() + static_cast<long>(keep));
-                    candidate.push_back(ellipsis);
+                    candidate.insert(candidate.end(), ellipsis.begin(), ellipsis.end());
                     candidate.insert(candidate.end(), tail.begin(), tail.end());
                     if (Width(candidate, 0, candidate.size()) <= m_width)
                         break;
                     --keep;
                 }
                 std::vector<Char> result(c.begin(), c.begin() + static_cast<long>(keep));
-                result.push_back(ellipsis);
+                result.insert(result.end(), ellipsis.begin(), ellipsis.end());
                 result.insert(result.end(), tail.begin(), tail.end());
                 c = std::move(result);
                 line.m_width = Width(c, 0, c.size());
@@ -189,13 +191,17 @@ public:
             size_t word = keep;
             while (word > 0 && !c[word - 1].IsSpace() && !c[word].IsSpace())
                 --word;
-            if (word > 0)
+            size_t before = word;
+            while (before > 0 && c[before - 1].IsSpace())
+                --before;
+            // A first word, even after spaces, is cut inside rather than dropped whole.
+            if (before > 0)
                 keep = word;
         }
         while (keep > 0 && c[keep - 1].IsSpace())
             --keep;
         c.resize(keep);
-        c.push_back(ellipsis);
+        c.insert(c.end(), ellipsis.begin(), ellipsis.end());
         line.m_width = Width(c, 0, c.size());
         line.m_changed = true;
     }
