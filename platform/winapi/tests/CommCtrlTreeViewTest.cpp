@@ -902,3 +902,159 @@ TEST_F(TreeTipTest, WithoutInfoTipsOnlyACutOffLabelShowsWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Paints the tree into a memory bitmap of its client size through the control's own procedure,
+// as a tree that renders itself to a picture does; the window itself shows nothing.
+struct TreeDump
+{
+    WNDPROC m_original = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    DWORD* m_bits = nullptr;
+    SIZE m_size{};
+    int m_paints = 0;
+};
+TreeDump g_treeDump;
+
+LRESULT CALLBACK TreeDumpProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_PAINT)
+        return CallWindowProcA(g_treeDump.m_original, hWnd, msg, wParam, lParam);
+    PAINTSTRUCT ps{};
+    HDC paint = BeginPaint(hWnd, &ps);
+    if (g_treeDump.m_bitmap) {
+        DeleteDC(g_treeDump.m_memory);
+        DeleteObject(g_treeDump.m_bitmap);
+    }
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    g_treeDump.m_size = {client.right, client.bottom};
+    BITMAPINFO info{};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    g_treeDump.m_memory = CreateCompatibleDC(paint);
+    g_treeDump.m_bitmap =
+        CreateDIBSection(g_treeDump.m_memory, &info, DIB_RGB_COLORS,
+                         reinterpret_cast<void**>(&g_treeDump.m_bits), nullptr, 0);
+    HGDIOBJ old = SelectObject(g_treeDump.m_memory, g_treeDump.m_bitmap);
+    CallWindowProcA(g_treeDump.m_original, hWnd, WM_PAINT,
+                    reinterpret_cast<WPARAM>(g_treeDump.m_memory), 0);
+    SelectObject(g_treeDump.m_memory, old);
+    ++g_treeDump.m_paints;
+    EndPaint(hWnd, &ps);
+    return 0;
+}
+
+} // namespace
+
+// A tree rendered off screen into a memory context (painted there through its procedure, or
+// printed) is pixel for pixel the tree the control shows.
+TEST_F(TreeViewTest, PaintedOrPrintedIntoAMemoryContextItIsWhatItShows)
+{
+    HFONT font =
+        CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD* bits = nullptr;
+        HBITMAP icon = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS,
+                                        reinterpret_cast<void**>(&bits), nullptr, 0);
+        for (int i = 0; i < 16 * 16; ++i)
+            bits[i] = (i / 16 + i % 16) % 2 ? 0xFF2060C0u : 0xFFF0C020u;
+        ImageList_Add(images, icon, nullptr);
+        DeleteObject(icon);
+    }
+    auto fill = [&](HWND tree) {
+        SendMessage(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        TreeView_SetImageList(tree, images, TVSIL_NORMAL);
+        SendMessage(tree, TVM_SETBKCOLOR, 0, RGB(230, 240, 200));
+        SendMessage(tree, TVM_SETTEXTCOLOR, 0, RGB(120, 0, 40));
+        SendMessage(tree, TVM_SETLINECOLOR, 0, RGB(0, 90, 160));
+        m_tree = tree;
+        for (const char* top : {"Home", "Products", "About us"}) {
+            HTREEITEM item = Add(top);
+            for (const char* sub : {"Overview", "Details"})
+                Add(sub, item);
+            TreeView_Expand(tree, item, TVE_EXPAND);
+        }
+    };
+    const DWORD style = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_DISABLEDRAGDROP;
+    HWND shown = MakeTree(style);
+    fill(shown);
+    UpdateWindow(shown);
+    Pump();
+
+    // As the picture-making tree does it: a child of the desktop far off screen, filled while
+    // hidden, then shown and told to paint.
+    HWND dump = CreateWindowExA(
+        0, WC_TREEVIEW, "", style | WS_CHILD | WS_VISIBLE, -10000, -10000, 500, 500,
+        GetDesktopWindow(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(4101)), nullptr, nullptr);
+    ASSERT_NE(dump, nullptr);
+    g_treeDump = {};
+    g_treeDump.m_original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dump, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeDumpProc)));
+    ShowWindow(dump, SW_HIDE);
+    fill(dump);
+    RECT size{};
+    GetWindowRect(shown, &size);
+    SetWindowPos(dump, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(dump, SW_SHOW);
+    UpdateWindow(dump);
+    ASSERT_GT(g_treeDump.m_paints, 0);
+    RECT client{};
+    GetClientRect(shown, &client);
+    ASSERT_EQ(g_treeDump.m_size.cx, client.right);
+    ASSERT_EQ(g_treeDump.m_size.cy, client.bottom);
+
+    // The shown tree printed into a memory context, by WM_PRINTCLIENT and by WM_PRINT.
+    auto printed = [&](UINT msg, LPARAM flags) {
+        BITMAPINFO info{};
+        info.bmiHeader = {
+            sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        DWORD* bits = nullptr;
+        HDC memory = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS,
+                                          reinterpret_cast<void**>(&bits), nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        SendMessage(shown, msg, reinterpret_cast<WPARAM>(memory), flags);
+        std::vector<DWORD> copy(bits, bits + client.right * client.bottom);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        return copy;
+    };
+    const std::vector<DWORD> printClient = printed(WM_PRINTCLIENT, PRF_CLIENT);
+    const std::vector<DWORD> print = printed(WM_PRINT, PRF_CLIENT | PRF_ERASEBKGND);
+
+    int differing = 0;
+    int background = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF screen = platform::GetBackBufferPixel(shown, x, y);
+            const size_t i = static_cast<size_t>(y * client.right + x);
+            for (DWORD pixel : {g_treeDump.m_bits[i], printClient[i], print[i]}) {
+                const COLORREF memory =
+                    RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+                differing += memory != screen;
+            }
+            background += screen == RGB(230, 240, 200);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    // The picture is the tree, not an empty surface: mostly background, with the rest drawn.
+    EXPECT_GT(background, client.right * client.bottom / 2);
+    EXPECT_LT(background, client.right * client.bottom - 500);
+    platform::SaveWindowImage(shown, (::testing::TempDir() + "tree-shown.png").c_str());
+
+    DestroyWindow(dump);
+    DeleteDC(g_treeDump.m_memory);
+    DeleteObject(g_treeDump.m_bitmap);
+    g_treeDump = {};
+    ImageList_Destroy(images);
+    DestroyWindow(shown);
+    DeleteObject(font);
+}

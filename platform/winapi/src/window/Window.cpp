@@ -593,8 +593,9 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
             SetLastError(hWndParent ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
             return nullptr;
         }
+        // A child of the desktop is a top-level window without the caption of an overlapped one.
         if (parent == GetWnd(GetDesktopWindow()))
-            parent = nullptr, dwStyle &= ~WS_CHILD;
+            parent = nullptr, dwStyle = (dwStyle & ~WS_CHILD) | WS_POPUP;
     } else if (hWndParent) {
         if (!GetWnd(hWndParent))
             return nullptr;
