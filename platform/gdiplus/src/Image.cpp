@@ -1,3 +1,4 @@
+#include "BicubicScaling.h"
 #include "EmfPlusPlayer.h"
 #include "GifWriter.h"
 #include "JpegWriter.h"
@@ -1050,6 +1051,37 @@ void DrawWindowsMetafile(QPainter& painter, const GpMetafile& metafile,
         pixels);
 }
 
+// Draws source of pixels resampled for the device, where the painter only scales and moves:
+// false leaves the drawing to the painter.
+bool ImageDrawBicubic(QPainter& painter, const QImage& pixels, const QRectF& source,
+                      InterpolationMode mode)
+{
+    const QTransform t = painter.combinedTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || !painter.device()
+        || painter.viewTransformEnabled())
+        return false;
+    const QRectF dest = t.mapRect(source);
+    // The device pixels whose centres the picture covers.
+    const QPoint first(static_cast<int>(std::ceil(dest.left() - 0.5)),
+                       static_cast<int>(std::ceil(dest.top() - 0.5)));
+    const QPoint last(static_cast<int>(std::ceil(dest.right() - 0.5)) - 1,
+                      static_cast<int>(std::ceil(dest.bottom() - 0.5)) - 1);
+    QRect window =
+        QRect(first, last)
+            .intersected(QRect(0, 0, painter.device()->width(), painter.device()->height()));
+    if (painter.hasClipping())
+        window &= t.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    if (window.isEmpty())
+        return true;
+    const QImage resampled = platform::gdiplus::ResampleBicubic(
+        pixels, source, dest, window, mode == InterpolationModeHighQualityBicubic ? 1.0 : 2.0);
+    if (resampled.isNull())
+        return false;
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(window.topLeft(), resampled);
+    return true;
+}
+
 } // namespace
 
 void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3], QRectF source,
@@ -1083,7 +1115,10 @@ void DrawImageOn(QPainter& painter, const GpImage& image, const QPointF dest[3],
             QImage pixels =
                 attributes ? attributes->Apply(bitmap->m_image)
                            : bitmap->m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            painter.drawImage(source, pixels, source);
+            const bool bicubic =
+                mode == InterpolationModeBicubic || mode == InterpolationModeHighQualityBicubic;
+            if (!bicubic || !ImageDrawBicubic(painter, pixels, source, mode))
+                painter.drawImage(source, pixels, source);
         }
     } else if (const auto* metafile = dynamic_cast<const GpMetafile*>(&image)) {
         painter.setClipRect(source, Qt::IntersectClip);

@@ -6,11 +6,14 @@
 #include <platform/ImageBands.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -657,6 +660,162 @@ TEST_F(ImageTest, EncodersAreListedWithTheirStrings)
     CLSID png;
     ASSERT_TRUE(EncoderFor(u"image/png", &png));
     EXPECT_EQ(0x557cf406u, png.Data1);
+}
+
+// The cubic convolution kernel, written out here so the scaling is checked against it.
+double ImageTestKernel(double x)
+{
+    x = std::abs(x);
+    if (x < 1)
+        return 1.5 * x * x * x - 2.5 * x * x + 1;
+    if (x < 2)
+        return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
+    return 0;
+}
+
+// Weights of the source pixels (clamped to 0..size - 1) for device pixel d of count, the kernel
+// widened by widen.
+std::vector<std::pair<int, double>> ImageTestTaps(int d, int size, int count, double widen)
+{
+    const double centre = (d + 0.5) * size / count - 0.5;
+    std::vector<std::pair<int, double>> taps;
+    double sum = 0;
+    for (int p = static_cast<int>(std::floor(centre - 2 * widen));
+         p <= static_cast<int>(std::ceil(centre + 2 * widen)); ++p) {
+        const double w = ImageTestKernel((p - centre) / widen);
+        taps.emplace_back(std::clamp(p, 0, size - 1), w);
+        sum += w;
+    }
+    for (auto& tap : taps)
+        tap.second /= sum;
+    return taps;
+}
+
+// A grey picture scaled with a bicubic mode, read back as its grey levels.
+std::vector<int> ImageTestScaled(const std::vector<int>& grey, int w, int h, int tw, int th,
+                                 InterpolationMode mode)
+{
+    Bitmap source(w, h, PixelFormat32bppARGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const BYTE v = static_cast<BYTE>(grey[static_cast<size_t>(y * w + x)]);
+            source.SetPixel(x, y, Color(255, v, v, v));
+        }
+    Bitmap target(tw, th, PixelFormat32bppARGB);
+    {
+        Graphics g(&target);
+        g.SetInterpolationMode(mode);
+        g.DrawImage(&source, Rect(0, 0, tw, th), 0, 0, w, h, UnitPixel);
+    }
+    std::vector<int> out;
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x)
+            out.push_back(gdiplus_test::Green(PixelAt(target, x, y)));
+    return out;
+}
+
+TEST_F(ImageTest, BicubicScalingFollowsTheCubicKernelWithClampedEdges)
+{
+    const int w = 5, h = 4;
+    std::vector<int> grey;
+    for (int i = 0; i < w * h; ++i)
+        grey.push_back((i * 97 + 13) % 256);
+    const struct
+    {
+        int tw, th;
+        InterpolationMode mode;
+        double widenX, widenY; // the kernel's widening the mode asks for at this scale
+    } cases[] = {
+        {13, 11, InterpolationModeHighQualityBicubic, 1, 1},     // enlarged
+        {13, 11, InterpolationModeBicubic, 1, 1},                // enlarged
+        {3, 2, InterpolationModeBicubic, 1, 1},                  // shrunk by 2 at most: plain
+        {3, 2, InterpolationModeHighQualityBicubic, 5.0 / 3, 2}, // widened by the shrink
+        {2, 1, InterpolationModeBicubic, 1.25, 2},               // widened past 2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tw) + " x " + std::to_string(c.th) + " mode "
+                     + std::to_string(c.mode));
+        const std::vector<int> scaled = ImageTestScaled(grey, w, h, c.tw, c.th, c.mode);
+        for (int y = 0; y < c.th; ++y) {
+            for (int x = 0; x < c.tw; ++x) {
+                double expected = 0;
+                for (const auto& [py, wy] : ImageTestTaps(y, h, c.th, c.widenY))
+                    for (const auto& [px, wx] : ImageTestTaps(x, w, c.tw, c.widenX))
+                        expected += wy * wx * grey[static_cast<size_t>(py * w + px)];
+                expected = std::clamp(expected, 0.0, 255.0);
+                EXPECT_NEAR(scaled[static_cast<size_t>(y * c.tw + x)], expected, 1.0)
+                    << "at " << x << ", " << y;
+            }
+        }
+    }
+    // A plain picture stays plain to its edges: nothing outside it is mixed in.
+    const std::vector<int> flat =
+        ImageTestScaled(std::vector<int>(9, 128), 3, 3, 7, 7, InterpolationModeHighQualityBicubic);
+    EXPECT_EQ(*std::min_element(flat.begin(), flat.end()), 128);
+    EXPECT_EQ(*std::max_element(flat.begin(), flat.end()), 128);
+}
+
+TEST_F(ImageTest, BicubicScalingMixesPremultipliedColours)
+{
+    // Opaque blue beside transparent red: the red that cannot be seen must not tint the edge.
+    Bitmap source(4, 1, PixelFormat32bppARGB);
+    for (int x = 0; x < 4; ++x)
+        source.SetPixel(x, 0, x < 2 ? Color(255, 0, 0, 255) : Color(0, 255, 0, 0));
+    Bitmap target(12, 1, PixelFormat32bppARGB);
+    {
+        Graphics g(&target);
+        g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+        g.DrawImage(&source, Rect(0, 0, 12, 1), 0, 0, 4, 1, UnitPixel);
+    }
+    int seen = 0;
+    for (int x = 0; x < 12; ++x) {
+        const ARGB pixel = PixelAt(target, x, 0);
+        if (gdiplus_test::Alpha(pixel) < 8)
+            continue;
+        ++seen;
+        EXPECT_EQ(gdiplus_test::Red(pixel), 0) << x;
+        EXPECT_GE(gdiplus_test::Blue(pixel), 250) << x;
+    }
+    EXPECT_GT(seen, 6);
+    EXPECT_EQ(gdiplus_test::Alpha(PixelAt(target, 11, 0)), 0);
+}
+
+TEST_F(ImageTest, AThumbnailOfFineDetailIsEvenGreyWithoutMoire)
+{
+    // A one-pixel checkerboard the size of a drawn page, shrunk to a thumbnail by a factor that
+    // is no whole number: sampled, it shows bands; averaged, an even grey.
+    const int w = 1000, h = 750, tw = 296, th = 222;
+    Bitmap source(w, h, PixelFormat32bppARGB);
+    BitmapData data{};
+    Rect all(0, 0, w, h);
+    ASSERT_EQ(source.LockBits(&all, ImageLockModeWrite, PixelFormat32bppARGB, &data), Ok);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride);
+        for (int x = 0; x < w; ++x)
+            row[x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+    source.UnlockBits(&data);
+    for (InterpolationMode mode : {InterpolationModeHighQualityBicubic, InterpolationModeBicubic}) {
+        SCOPED_TRACE(mode);
+        Bitmap thumbnail(tw, th, PixelFormat32bppARGB);
+        {
+            Graphics g(&thumbnail);
+            g.SetInterpolationMode(mode);
+            g.DrawImage(&source, Rect(0, 0, tw, th), 0, 0, w, h, UnitPixel);
+        }
+        double sum = 0, squares = 0;
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const double v = gdiplus_test::Green(PixelAt(thumbnail, x, y));
+                sum += v;
+                squares += v * v;
+            }
+        const double n = tw * th;
+        const double mean = sum / n;
+        const double spread = std::sqrt(squares / n - mean * mean);
+        EXPECT_NEAR(mean, 127.5, 2);
+        EXPECT_LT(spread, 3);
+    }
 }
 
 } // namespace
