@@ -1061,6 +1061,10 @@ bool ImageDrawBicubic(QPainter& painter, const QImage& pixels, const QRectF& sou
         || painter.viewTransformEnabled())
         return false;
     const QRectF dest = t.mapRect(source);
+    // Unscaled on whole pixels the painter copies the pixels as they are, and faster.
+    if (dest.size() == source.size() && dest.topLeft() == dest.topLeft().toPoint()
+        && source.topLeft() == source.topLeft().toPoint())
+        return false;
     // The device pixels whose centres the picture covers.
     const QPoint first(static_cast<int>(std::ceil(dest.left() - 0.5)),
                        static_cast<int>(std::ceil(dest.top() - 0.5)));
