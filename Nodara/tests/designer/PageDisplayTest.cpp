@@ -6,6 +6,7 @@
 #include "app/MindMapApp.h"
 #include "app/NdFileHandle.h"
 #include "designer/PageDisplayGenerator.h"
+#include "designer/TextDisp.h"
 #include "designer/WizPage4.h"
 #include "document/MindMapDoc.h"
 #include "stock/StockMaps.h"
@@ -224,6 +225,61 @@ TEST_F(PageDisplayTest, BarsReachTheSurfacesEdgesBesideThem)
     EXPECT_EQ(PageDisplayPixel(*pDrawn, 10, 290), RGB(0, 160, 0));
     EXPECT_EQ(PageDisplayPixel(*pDrawn, 390, 40), RGB(255, 255, 255));
     EXPECT_EQ(PageDisplayPixel(*pDrawn, 60, 290), RGB(255, 255, 255));
+}
+
+// A text too long for its item shows its words that fit, then "..." (no word cut in half).
+TEST_F(PageDisplayTest, ATextTooLongForItsItemEndsAfterItsLastWholeWord)
+{
+    CFactory factory;
+    CPageDisplayGenerator::RegisterDisplayClasses(factory);
+    CPOM table(&factory);
+    auto* pText = table.CreateTypedObject<CTextDisp>("CTextDef");
+    ASSERT_NE(pText, nullptr);
+    pText->SetText("Harbour opening hours", FALSE);
+    pText->SetFontFace("Arial");
+    pText->SetFontSize(14);
+    pText->SetFontWeight(FW_NORMAL);
+    pText->SetTextColor(RGB(0, 0, 0));
+    pText->SetHorizontalTextMargin(4);
+    pText->SetTextAlignment(TEXTALIGN_LEFT);
+
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    CDC drawn, expected;
+    drawn.CreateCompatibleDC(&screen);
+    expected.CreateCompatibleDC(&screen);
+    CBitmap drawnBitmap, expectedBitmap;
+    drawnBitmap.CreateCompatibleBitmap(&screen, 200, 50);
+    expectedBitmap.CreateCompatibleBitmap(&screen, 200, 50);
+    ::ReleaseDC(nullptr, screen.Detach());
+    CBitmap* pOldDrawn = drawn.SelectObject(&drawnBitmap);
+    CBitmap* pOldExpected = expected.SelectObject(&expectedBitmap);
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CFont* pOldFont = expected.SelectObject(&font);
+    // Room for "Harbour open..." but not for "Harbour opening...".
+    CRect area(10, 10, 10 + 8 + expected.GetTextExtent("Harbour open...").cx + 1, 40);
+    pText->SetPositionRect(area);
+
+    drawn.FillSolidRect(0, 0, 200, 50, RGB(255, 255, 255));
+    EXPECT_TRUE(pText->Draw(&drawn));
+    expected.FillSolidRect(0, 0, 200, 50, RGB(255, 255, 255));
+    expected.SetBkMode(TRANSPARENT);
+    CRect inner = area;
+    inner.DeflateRect(4, 0);
+    expected.DrawText("Harbour...", &inner, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x) {
+            differing += drawn.GetPixel(x, y) != expected.GetPixel(x, y);
+            ink += expected.GetPixel(x, y) != RGB(255, 255, 255);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, 50);
+    expected.SelectObject(pOldFont);
+    drawn.SelectObject(pOldDrawn);
+    expected.SelectObject(pOldExpected);
 }
 
 TEST_F(PageDisplayTest, TheModeDecidesTheSiteMapLinkAndExcludedTopicsGetNone)

@@ -29,9 +29,11 @@
 #include <NdBase/FolderHandle.h>
 #include <NdBase/Node.h>
 #include <NdBase/ObjectRes.h>
+#include <Pagedefs/PageDefinitionClasses.h>
 #include <Vault/BinStorage.h>
 #include <Vault/BinStorageManager.h>
 #include <Vault/POM.h>
+#include <Vault/XMLStorageManager.h>
 
 #include <commctrl.h>
 #include <windows.h>
@@ -42,11 +44,13 @@
 #include <platform/ShellExecuteTest.h>
 #include <platform/WindowTest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -647,6 +651,76 @@ TEST_F(WebExportDialogsTest, TheDestinationPageProposesItsFolderAndMakesOneOnlyW
     EXPECT_FALSE(page.Apply());
     ASSERT_EQ(m_messages.size(), 3u);
     EXPECT_EQ(m_messages[2], overwrite.GetString());
+    page.DestroyWindow();
+}
+
+// Top-level windows made while the destination page exports: title and the window they were
+// made for.
+struct WebDialogMadeWindow
+{
+    std::string title;
+    HWND parent;
+};
+std::vector<WebDialogMadeWindow> g_webDialogMadeWindows;
+
+LRESULT CALLBACK WebDialogCreationHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CREATESTRUCTA* cs = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (!(cs->style & WS_CHILD))
+            g_webDialogMadeWindows.push_back({cs->lpszName ? cs->lpszName : "", cs->hwndParent});
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// After the export the page empties the temporary folder under a simple progress window with
+// string 573 as its title, asking nothing.
+TEST_F(WebExportDialogsTest, TheExportsCleanUpShowsItsTitleAndAsksNothing)
+{
+    BuildMap(1);
+    CHtmlExport* pExport = Export();
+    ASSERT_NE(pExport, nullptr);
+    CPOM& templates = pExport->GetDisplayTable();
+    auto* pRoot = templates.CreateTypedObject<CPageDefinitionGenerator>("CPageDefinitionGenerator",
+                                                                        ID_NULL_OBJECT);
+    ASSERT_NE(pRoot, nullptr);
+    pRoot->CreateNewPageDef()->SetWidth(600);
+    CXMLStorageManager storage(&templates);
+    ASSERT_TRUE(pRoot->Save(storage.CreateStorage(pRoot), true));
+    const fs::path temporary = m_dir / "temp" / "~NodaraHtmlExport";
+    fs::create_directories(temporary / "old");
+    std::ofstream(temporary / "old" / "page.htm") << "left from before";
+    fs::create_directories(m_dir / "site");
+
+    CExportDesitantionWizPage page;
+    ASSERT_TRUE(page.Create(IDD_WEB_WIZ_DESTINATION, &m_parent));
+    page.SetMode(0);
+    page.SetDocument(m_pDocument);
+    page.SetStorageManager(&storage);
+    ::SetDlgItemTextA(page.GetSafeHwnd(), IDC_WEB_WIZ_PATH, (m_dir / "site").string().c_str());
+    CString title;
+    title.LoadString(IDS_WEB_WIZ_DELETING_TEMP);
+    ASSERT_STREQ(title.GetString(), "Deleting temporary files...");
+    CString complete;
+    complete.LoadString(IDS_WEB_HTML_EXPORT);
+    WebDialogStep close(complete.GetString(),
+                        [](HWND hDialog) { ::PostMessageA(hDialog, WM_COMMAND, IDCANCEL, 0); });
+    g_webDialogMadeWindows.clear();
+    HHOOK hook =
+        ::SetWindowsHookExA(WH_CBT, WebDialogCreationHook, nullptr, ::GetCurrentThreadId());
+    const bool bApplied = page.Apply();
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(bApplied);
+    EXPECT_TRUE(close.Ran());
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    const auto progress = std::find_if(
+        g_webDialogMadeWindows.begin(), g_webDialogMadeWindows.end(),
+        [&](const WebDialogMadeWindow& made) { return made.title == title.GetString(); });
+    ASSERT_NE(progress, g_webDialogMadeWindows.end());
+    // Owned by the page, that is by the window the page sits in.
+    EXPECT_EQ(progress->parent, ::GetAncestor(page.GetSafeHwnd(), GA_ROOT));
+    EXPECT_TRUE(fs::is_directory(temporary));
+    EXPECT_FALSE(fs::exists(temporary / "old"));
     page.DestroyWindow();
 }
 
