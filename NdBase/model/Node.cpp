@@ -522,7 +522,9 @@ void CNode::AddToDrawList(CDrawObjectHolder* pHolder, bool bRecursive)
     if (m_pBranchView && m_pGraphicEngine
         && (m_pGraphicEngine->GetDrawNode() != this || (pHolder->GetFlags() & DRAW_WHOLE_MAP)))
         m_pBranchView->GetView()->AddToDrawList(pHolder, bRecursive);
-    if (m_pCollapsedView)
+    // A topic without sub topics shows no expand box, and the layout leaves the box wherever it
+    // was: listed, it stretched the topic's drawn area there, and a culled list walked it always.
+    if (m_pCollapsedView && !m_subNodes.empty())
         m_pCollapsedView->GetView()->AddToDrawList(pHolder, bRecursive);
     if (m_pBaseView)
         m_pBaseView->GetView()->AddToDrawList(pHolder, bRecursive);

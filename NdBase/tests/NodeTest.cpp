@@ -3,6 +3,7 @@
 #include <NdBase/BranchView.h>
 #include <NdBase/CollapsedView.h>
 #include <NdBase/ContainerItem.h>
+#include <NdBase/DrawObjectHolder.h>
 #include <NdBase/FileHandle.h>
 #include <NdBase/ImageView.h>
 #include <NdBase/InfoView.h>
@@ -15,6 +16,8 @@
 #include <Vault/Storage.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,6 +169,47 @@ TEST_F(NodeTest, CollapsingHidesTheSubtreeAndExpandingStopsAtCollapsedNodes)
     EXPECT_TRUE(pSub->IsVisible());
     EXPECT_TRUE(pLeaf->IsVisible());
     EXPECT_FALSE(pDeep->IsVisible());
+}
+
+TEST_F(NodeTest, AnExpandBoxIsListedOnlyWhileItsTopicHasSubTopics)
+{
+    // A leaf's box is never laid out: this one was left inside the drawn part, far from its
+    // topic. Listed, it made the far leaf reach the drawn part, so no culled list skipped it.
+    CBaseNode* pRoot = Root();
+    CNode* pMain = Topic(pRoot, Gdiplus::Rect(0, 0, 40, 20));
+    CNode* pLeaf = Topic(pMain, Gdiplus::Rect(1000, 1000, 40, 20));
+    pLeaf->GetBranchView()->SetBoundingRect(Gdiplus::Rect(990, 1000, 10, 20));
+    std::list<CNodeView::ViewInfo*> infos;
+    auto* pMainBox = Make<CCollapsedView>();
+    pMainBox->Create(Gdiplus::Point(45, 10), infos, pMain);
+    pMain->SetColapsedView(pMainBox);
+    auto* pLeafBox = Make<CCollapsedView>();
+    pLeafBox->Create(Gdiplus::Point(20, 40), infos, pLeaf);
+    pLeaf->SetColapsedView(pLeafBox);
+
+    CDrawObjectHolder holder;
+    const auto listed = [&holder](CDisplayableObject* pObject) {
+        for (const auto& [nLayer, objects] : holder.GetLayers())
+            if (std::find(objects.begin(), objects.end(), pObject) != objects.end())
+                return true;
+        return false;
+    };
+    holder.UpdateList(pRoot, true);
+    EXPECT_TRUE(listed(pMainBox));
+    EXPECT_FALSE(listed(pLeafBox));
+    EXPECT_TRUE(listed(pLeaf));
+    // The first culled list learns the leaf's area, the second skips the leaf whole.
+    for (int nList = 0; nList < 2; ++nList) {
+        SCOPED_TRACE(nList);
+        holder.SetCullBounds(Gdiplus::RectF(0, 0, 100, 100));
+        holder.UpdateList(pRoot, true);
+        EXPECT_TRUE(listed(pMainBox));
+        EXPECT_FALSE(listed(pLeaf));
+    }
+    // With a sub topic of its own the leaf shows its box again.
+    Topic(pLeaf, Gdiplus::Rect(1100, 1000, 40, 20));
+    holder.UpdateList(pRoot, true);
+    EXPECT_TRUE(listed(pLeafBox));
 }
 
 TEST_F(NodeTest, TopicsComeBackFromTheBinaryStreamWithTheirViews)
