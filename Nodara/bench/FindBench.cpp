@@ -140,6 +140,7 @@ void BM_FindNextFirstToLastMatch(benchmark::State& state)
     state.SetComplexityN(nTopics);
 }
 BENCHMARK(BM_FindNextFirstToLastMatch)
+    ->Arg(1000)
     ->Arg(2500)
     ->Arg(5000)
     ->Arg(10000)

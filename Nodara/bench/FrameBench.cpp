@@ -11,8 +11,8 @@
 //                                opened from its own file
 //   BM_FrameOpenImported*        the map each import made, saved and opened again: what the
 //                                import is measured against
-//   BM_FrameViewMapAs            BM_ConvertToTopDownAndBack, BM_OutlineOpen, BM_GanttFirstScreen,
-//                                BM_TimeLineLayOut
+//   BM_FrameViewMapAs            BM_ConvertMapTo (top-down, left-right, time line),
+//                                BM_OutlineOpen, BM_GanttFirstScreen
 //   BM_FrameViewMapAsTimelineAfter  BM_TimeLineLayOut: the switch after another view was shown
 //   BM_FrameTypedCharacter       BM_OneTypedCharacter
 //   BM_FrameFindNext             BM_FindNextFirstToLastMatch

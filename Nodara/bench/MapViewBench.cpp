@@ -1,5 +1,6 @@
 // A mind map of 10,000 topics in its view: open the file, lay it out and draw the first screen;
-// then one character typed into a topic, through the layout and the repaint of its region. The
+// then one character typed into a topic, through the layout and the repaint of its region (also
+// on a map of 1,000 topics, beside the frame's typing at both sizes). The
 // first screen is also measured on a map typed as a person makes one; a first screen whose map
 // is not laid out readably fails its benchmark.
 
@@ -20,13 +21,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int kBranches = 100;
-constexpr int kTopicsPerBranch = 99; // with the branches and the main topic: 10,000 topics
+constexpr int kTopicsPerBranch = 99; // with its branch: 100 topics a branch
 
 void SetText(CBaseNode* pNode, const CString& text)
 {
@@ -36,12 +37,16 @@ void SetText(CBaseNode* pNode, const CString& text)
         pText->SetText(text);
 }
 
-/// The map file, written once per run.
-const std::string& MapFile()
+/// The map file of a main topic and `nTopics / 100` branches, written once per run.
+const std::string& MapFile(int nTopics = 10000)
 {
-    static const std::string path = [] {
-        const std::string file =
-            (std::filesystem::temp_directory_path() / "nodara-bench-10000.ndm").string();
+    static std::map<int, std::string> s_files;
+    if (auto found = s_files.find(nTopics); found != s_files.end())
+        return found->second;
+    return s_files[nTopics] = [nTopics] {
+        const std::string file = (std::filesystem::temp_directory_path()
+                                  / ("nodara-bench-" + std::to_string(nTopics) + ".ndm"))
+                                     .string();
         CMindMapView::EnsureDrawingBuffers(1024, 768);
         CMindMapDoc document;
         document.m_bAutoDelete = FALSE;
@@ -49,8 +54,8 @@ const std::string& MapFile()
         document.SetDocumentNode(pRoot);
         CBaseNode* pMain = pRoot->CreateNode(pRoot);
         pRoot->InsertBack(pMain);
-        SetText(pMain, "Ten thousand topics");
-        for (int b = 0; b < kBranches; ++b) {
+        SetText(pMain, CString(std::to_string(nTopics).c_str()) + " topics");
+        for (int b = 0; b < nTopics / (kTopicsPerBranch + 1); ++b) {
             CBaseNode* pBranch = pRoot->CreateNode(pMain);
             pMain->InsertBack(pBranch);
             SetText(pBranch, CString("Branch ") + std::to_string(b + 1).c_str());
@@ -66,7 +71,6 @@ const std::string& MapFile()
         document.OnSaveDocument(file.c_str());
         return file;
     }();
-    return path;
 }
 
 /// The program starts its spell checker, loading the dictionary, as it starts and before any
@@ -207,7 +211,7 @@ BENCHMARK(BM_OpenLayOutAndDrawFirstScreenOfATypedMap)->Unit(benchmark::kMillisec
 void BM_OneTypedCharacter(benchmark::State& state)
 {
     StartSpelling();
-    COpenMap map;
+    COpenMap map(MapFile(static_cast<int>(state.range(0))));
     auto* pRoot = dynamic_cast<CBaseNode*>(map.m_pDocument->GetDocumentNode());
     CBaseNode* pMain = pRoot->GetSubNodes().front();
     CBaseNode* pBranch = pMain->GetSubNodes().front();
@@ -241,6 +245,6 @@ void BM_OneTypedCharacter(benchmark::State& state)
     state.counters["layout_ms"] = benchmark::Counter(layout, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paint, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OneTypedCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneTypedCharacter)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
