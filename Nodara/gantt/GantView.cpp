@@ -197,6 +197,7 @@ void CGantView::SetDragInfo(const CString& text, int x, int y)
 
 CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
 {
+    PlaceAllRows();
     if (IsEqualGUID(id, ID_NULL_OBJECT))
         return nullptr;
     for (CNode* pNode : m_rows) {
@@ -209,6 +210,7 @@ CTaskTimeInfo* CGantView::FindTask(const GUID& id) const
 
 CNode* CGantView::FindTaskNode(const GUID& taskId) const
 {
+    PlaceAllRows();
     if (IsEqualGUID(taskId, ID_NULL_OBJECT))
         return nullptr;
     for (CNode* pNode : m_rows) {
@@ -221,6 +223,7 @@ CNode* CGantView::FindTaskNode(const GUID& taskId) const
 
 CTaskRelation* CGantView::GetHoveredRelation() const
 {
+    PlaceAllRows();
     if (IsEqualGUID(m_hoveredId, ID_NULL_OBJECT))
         return nullptr;
     for (CNode* pNode : m_rows) {
@@ -243,6 +246,7 @@ int CGantView::MouseMove(UINT, CPoint& point)
 {
     if (!m_pMapDocument || !m_pMapDocument->GetProject())
         return 0;
+    PlaceAllRows(); // links and bars of rows off screen are hit as well
     const Gdiplus::Point at(point.x, point.y + GetRowScrollOffset());
     const GUID previous = m_hoveredId;
     m_hoveredId = ID_NULL_OBJECT;
@@ -311,45 +315,72 @@ void CGantView::LayoutTasks()
         return;
     CNDBaseHelper::GetFlatVisibleStructure(pDraw, m_rows,
                                            pDraw != m_pMapDocument->GetDocumentNode(), true);
-    CProjectBase* pCalendar = m_pMapDocument->GetProject();
-    const bool bWholeDays = GetUnitSeconds(GetBottomUnit(), false) >= kGantViewDay;
-    int y = m_nHeaderHeight - 1;
-    for (CNode* pNode : m_rows) {
-        CTaskTimeInfo* pTask = GantViewTask(pNode);
-        if (!pTask)
-            continue;
-        CTimeTask start(pTask->GetStartTime());
-        CTimeTask end(pTask->GetEndTime());
-        if (bWholeDays && pCalendar) {
-            // Bars cover whole days: work starting at the opening of a day starts the day, work
-            // ending at its close ends it.
-            if (start.GetTime() - GantViewStartOfDay(start)
-                == GantViewWorkTime(*pCalendar, start, false)) {
-                if (end.GetTime() == start.GetTime())
-                    SnapTimeToUnitStep(end, "1D");
-                SnapTimeToUnitStep(start, "1D");
-            }
-            if (end.GetTime() - GantViewStartOfDay(end) == GantViewWorkTime(*pCalendar, end, true))
-                end = GantViewNextDay(end);
-        }
-        const int x1 = m_TimeScale.TimeToX(start);
-        const int x2 = m_TimeScale.TimeToX(end);
-        pTask->SetGanttRect(Gdiplus::Rect(x1 + 1, y + 1, std::max(x2 - x1 - 1, 1), 17));
-        CTimeTask deadline = pTask->GetDeadline();
-        if (deadline.GetTime() != 0) {
-            if (bWholeDays && pCalendar) {
-                const bool bWorking = pCalendar->IsWorkingDay(deadline);
-                if (!bWorking
-                    || deadline.GetTime() - GantViewStartOfDay(deadline)
-                           == GantViewWorkTime(*pCalendar, deadline, true))
-                    deadline = GantViewNextDay(deadline);
-            }
-            pTask->SetDeadLineRect(Gdiplus::Rect(m_TimeScale.TimeToX(deadline) - 5, y + 4, 11, 12));
-        }
-        y += kRowHeight;
-    }
+    m_taskRows.clear();
+    for (CNode* pNode : m_rows)
+        if (CTaskTimeInfo* pTask = GantViewTask(pNode))
+            m_taskRows.push_back(pTask);
+    m_rowPlacedAt.assign(m_taskRows.size(), 0);
+    ++m_nPlacement;
+    for (int row = 0; row < static_cast<int>(m_taskRows.size()); ++row)
+        PlaceRow(row);
+    m_nUnplacedRows = 0;
     m_pMapDocument->UpdateDirtyObjects();
     IndexRows();
+}
+
+void CGantView::PlaceRow(int row) const
+{
+    if (m_rowPlacedAt[row] == m_nPlacement)
+        return;
+    m_rowPlacedAt[row] = m_nPlacement;
+    --m_nUnplacedRows;
+    CTaskTimeInfo* pTask = m_taskRows[row];
+    CProjectBase* pCalendar = m_pMapDocument->GetProject();
+    const bool bWholeDays = GetUnitSeconds(GetBottomUnit(), false) >= kGantViewDay;
+    const int y = m_nHeaderHeight - 1 + row * kRowHeight;
+    CTimeTask start(pTask->GetStartTime());
+    CTimeTask end(pTask->GetEndTime());
+    if (bWholeDays && pCalendar) {
+        // Bars cover whole days: work starting at the opening of a day starts the day, work
+        // ending at its close ends it.
+        if (start.GetTime() - GantViewStartOfDay(start)
+            == GantViewWorkTime(*pCalendar, start, false)) {
+            if (end.GetTime() == start.GetTime())
+                SnapTimeToUnitStep(end, "1D");
+            SnapTimeToUnitStep(start, "1D");
+        }
+        if (end.GetTime() - GantViewStartOfDay(end) == GantViewWorkTime(*pCalendar, end, true))
+            end = GantViewNextDay(end);
+    }
+    const int x1 = m_TimeScale.TimeToX(start);
+    const int x2 = m_TimeScale.TimeToX(end);
+    pTask->SetGanttRect(Gdiplus::Rect(x1 + 1, y + 1, std::max(x2 - x1 - 1, 1), 17));
+    CTimeTask deadline = pTask->GetDeadline();
+    if (deadline.GetTime() != 0) {
+        if (bWholeDays && pCalendar) {
+            const bool bWorking = pCalendar->IsWorkingDay(deadline);
+            if (!bWorking
+                || deadline.GetTime() - GantViewStartOfDay(deadline)
+                       == GantViewWorkTime(*pCalendar, deadline, true))
+                deadline = GantViewNextDay(deadline);
+        }
+        pTask->SetDeadLineRect(Gdiplus::Rect(m_TimeScale.TimeToX(deadline) - 5, y + 4, 11, 12));
+    }
+}
+
+void CGantView::MoveRowsAlong()
+{
+    ++m_nPlacement;
+    m_nUnplacedRows = static_cast<int>(m_taskRows.size());
+}
+
+void CGantView::PlaceAllRows() const
+{
+    if (m_nUnplacedRows <= 0 || !m_pMapDocument)
+        return;
+    for (int row = 0; row < static_cast<int>(m_taskRows.size()); ++row)
+        PlaceRow(row);
+    m_pMapDocument->UpdateDirtyObjects();
 }
 
 void CGantView::IndexRows()
@@ -833,6 +864,20 @@ void CGantView::OnDraw(CDC* pDC)
         info.nFlags = 0;
         info.bSelection = true;
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        // A row off screen may link across the screen.
+        std::vector<int> across(m_strayLinkRows);
+        AddRowsCrossing(first, across);
+        AddRowsCrossing(last + 1, across);
+        std::sort(across.begin(), across.end());
+        across.erase(std::unique(across.begin(), across.end()), across.end());
+        // A link drawn here has both ends on screen or one among the rows across it.
+        if (m_nUnplacedRows > 0) {
+            for (int row = first; row <= last; ++row)
+                PlaceRow(row);
+            for (int row : across)
+                PlaceRow(row);
+            m_pMapDocument->UpdateDirtyObjects();
+        }
         // Bars and their labels stay inside their rows; those wholly off screen are left out.
         info.nLayer = 3;
         for (int row = first; row <= last; ++row) {
@@ -841,13 +886,8 @@ void CGantView::OnDraw(CDC* pDC)
                 continue;
             pTask->DrawTask(info);
         }
-        // Deadline markers and links, in row order: a row off screen may link across it.
+        // Deadline markers and links, in row order.
         info.nLayer = 4;
-        std::vector<int> across(m_strayLinkRows);
-        AddRowsCrossing(first, across);
-        AddRowsCrossing(last + 1, across);
-        std::sort(across.begin(), across.end());
-        across.erase(std::unique(across.begin(), across.end()), across.end());
         auto next = across.begin();
         for (; next != across.end() && *next < first; ++next)
             DrawLinksInto(*next, first, last, info);
@@ -1024,7 +1064,7 @@ void CGantView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     }
     const double span = AddUnitSteps(m_ViewStart, unit).GetTime() - m_ViewStart.GetTime();
     m_ViewStart = CTimeTask(m_ViewStart.GetTime() + n * span);
-    LayoutTasks();
+    MoveRowsAlong();
     UpdateScrollPos();
     Invalidate();
 }

@@ -14,6 +14,7 @@
 #include <afxwin.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,11 @@ public:
 
     /// Rows and every task's bar and deadline rectangles; nothing without a draw node.
     void LayoutTasks();
+    /// After the view start moved: the rows keep their places, their bars are placed again
+    /// only when a paint shows them or someone asks for the tasks.
+    void MoveRowsAlong();
+    /// Rows whose bars still stand where they were before the view start last moved.
+    int GetUnplacedRowCount() const { return std::max(m_nUnplacedRows, 0); }
     /// Start and end over the visible tasks; with none, start stays after end.
     void UpdateProjectRange();
     /// The given time (the project start when null), snapped, then one bottom-tier step back.
@@ -155,6 +161,11 @@ protected:
     int GetPageCount();
     /// Non-working shading, vertical grid lines and the today line of the visible steps.
     void DrawBackground(Gdiplus::Graphics& graphics, int bodyHeight);
+    /// The bar and deadline rectangles of the task row at the view start; the caller updates
+    /// the document's dirty objects.
+    void PlaceRow(int row) const;
+    /// Every row not yet placed since the view start moved, with the links updated.
+    void PlaceAllRows() const;
     /// The task rows and link crossings that a paint looks up, from the laid-out rows.
     void IndexRows();
     /// The rows off screen whose links cross line b, added to rows.
@@ -188,6 +199,11 @@ protected:
     std::vector<int> m_crossingStart;
     std::vector<int> m_crossingRows;
     std::vector<int> m_strayLinkRows; // rows with a link to a task that has no row
+    // A horizontal step moves every bar; only those shown are placed at once, the others
+    // when something asks for them: the placement each row was last placed for.
+    int m_nPlacement = 0;
+    mutable std::vector<int> m_rowPlacedAt;
+    mutable int m_nUnplacedRows = 0;
     CGanttTimeScale m_TimeScale;
     CTimeTask m_ViewStart{0.0};
     CTimeTask m_ProjectStart{0.0};

@@ -162,6 +162,35 @@ TEST_F(GanttScrollTest, AScrolledChartShowsWhatTheWholeChartShowsThere)
     }
 }
 
+// A step along the time scale places only the bars it shows; what it draws, links from rows
+// far off screen among it, and the bars others ask for after it are those of a whole layout.
+TEST_F(GanttScrollTest, AStepAlongTimeDrawsAndPlacesAsAWholeLayoutDoes)
+{
+    MakePlan(36);
+    CGanttWindow window(m_pDocument.get(), 900, 300);
+    CGantView& chart = window.Chart();
+    CRect client;
+    chart.GetClientRect(&client);
+    const int bottom = client.Height() - GetSystemMetrics(SM_CYHSCROLL);
+    window.Frame().ScrollPanesTo(12 * CGantView::kRowHeight);
+    for (UINT code : {SB_LINERIGHT, SB_PAGERIGHT, SB_LINELEFT}) {
+        SCOPED_TRACE(code);
+        chart.SendMessage(WM_HSCROLL, code, 0);
+        const std::vector<COLORREF> stepped = window.Pixels(client.Width(), bottom);
+        EXPECT_GT(chart.GetUnplacedRowCount(), 0) << "the rows off screen wait";
+        CTaskTimeInfo* pFar = m_tasks[m_tasks.size() - 2];
+        EXPECT_EQ(chart.FindTask(pFar->GetObjectId()), pFar);
+        EXPECT_EQ(chart.GetUnplacedRowCount(), 0);
+        std::vector<Gdiplus::Rect> placed;
+        for (CTaskTimeInfo* pTask : m_tasks)
+            placed.push_back(pTask->GetGanttRect());
+        chart.LayoutTasks();
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+            EXPECT_TRUE(placed[i].Equals(m_tasks[i]->GetGanttRect())) << "row " << i;
+        EXPECT_EQ(stepped, window.Pixels(client.Width(), bottom));
+    }
+}
+
 TEST_F(GanttScrollTest, DraggingTheThumbShowsTheDateAboveTheBarUntilItIsLetGo)
 {
     MakePlan(60);
