@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "states/MindMapView.h"
 #include "tasks/MSProject.h"
+#include "tasks/MSProjectImportJob.h"
 #include "tasks/Outlook.h"
 #include "web/HtmlExportWizard.h"
 
@@ -194,27 +195,29 @@ void CMainFrame::OnMSProjectImport()
     dialog.m_ofn.nFilterIndex = CMSProject::kProjectXmlFilter;
     if (dialog.DoModal() != IDOK)
         return;
-    BeginWaitCursor();
     pApp->SetNewDocumentTemplate(pApp->GetProfileString("Options", "TemplatePath", "")
                                  + "Clean Mindmap.ndt");
     pApp->m_pDocManager->OnFileNew();
     CMindMapDoc* pDocument = GetActiveMindMapDoc();
-    int result = 0;
-    bool bFailed = false;
-    if (pDocument) {
-        pDocument->EnableUndo(false);
-        try {
-            result = CMapCommands::ImportMSProject(*pDocument, dialog.GetPathName());
-        } catch (const _com_error&) {
-            bFailed = true;
-        }
-    }
-    EndWaitCursor();
     if (!pDocument)
         return;
+    pDocument->EnableUndo(false);
+    bool bImported = false;
+    bool bFailed = false;
+    {
+        // The views draw the map once it is whole, when the job is gone.
+        CMSProjectImportJob job(pDocument, dialog.GetPathName());
+        CString description;
+        description.LoadString(IDS_MSPROJECT_IMPORTING);
+        job.SetProgressDescription(description);
+        CProgressDialog progress(&job);
+        progress.DoModal();
+        bImported = progress.GetResult() == 0;
+        bFailed = job.HasFailed();
+    }
     if (bFailed)
         AfxMessageBox(IDS_MSPROJECT_IMPORT_FAILED, MB_ICONERROR);
-    if (bFailed || !result) {
+    if (!bImported) {
         pDocument->OnCloseDocument();
         return;
     }
@@ -247,6 +250,8 @@ void CMainFrame::OnOutlookImport()
             pDocument->CreateTypedObject<CTimeType>("CTimeTypeTaskManagement", ID_NULL_OBJECT))
         pDocument->SetTimeType(pType);
     if (!CMapCommands::ImportOutlook(*pDocument)) {
+        // What a cancelled or refused import left of the new map is nobody's to save.
+        pDocument->SetModifiedFlag(FALSE);
         pDocument->OnCloseDocument();
         return;
     }

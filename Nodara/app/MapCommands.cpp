@@ -2,6 +2,7 @@
 
 #include "app/DocPropertiesDlg.h"
 #include "app/HtmlProjectReports.h"
+#include "app/ProgressDialog.h"
 #include "app/SetPasswordDlg.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
@@ -17,6 +18,7 @@
 #include "tasks/OutlookExportContainer.h"
 #include "tasks/OutlookExportDlg.h"
 #include "tasks/OutlookImport.h"
+#include "tasks/OutlookImportJob.h"
 #include "tasks/OutlookSyncDlg.h"
 #include "tasks/OutlookSynchronize.h"
 
@@ -277,21 +279,18 @@ bool CMapCommands::ImportOutlook(CMindMapDoc& document)
     CComPtr<Outlook::MAPIFolder> pFolder = importer.PickTaskFolder();
     if (!pFolder)
         return false;
-    document.BeginWaitCursor();
-    document.EnableUndo(false);
-    document.RemoveMainTopics();
-    if (COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(&document)) {
-        pContainer->m_exportFolder = COutlook::GetFolderPath(pFolder);
-        pContainer->SetDirty();
+    bool bImported = false;
+    {
+        // The views draw the map once it is whole, when the job is gone.
+        COutlookImportJob job(&document, importer, pFolder);
+        job.SetProgressDescription(document.LoadResourceString(IDS_OUTLOOK_IMPORTING));
+        CProgressDialog progress(&job);
+        progress.DoModal();
+        bImported = progress.GetResult() == 0;
     }
-    document.SaveState(document.GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
-    const bool bImported = importer.ImportFolder(pFolder);
-    document.UpdateDirtyObjects();
-    document.UpdateDocumentSize(false);
     document.EnableUndo(GetDocumentApp().GetProfileInt("Options", "UndoEnabled", 1) != 0);
     if (CView* pView = document.GetMapView())
         pView->PostMessage(WM_COMMAND, ID_ZOOM_FIT, 0);
-    document.EndWaitCursor();
     MapCommandsActivateMain();
     if (bImported) {
         document.SetModifiedFlag(TRUE);

@@ -9,6 +9,9 @@
 //                                opened from its own file
 //   BM_FrameImportProjectXml     BM_ProjectXmlImport, and BM_FrameOpenPlan: the same plan
 //                                opened from its own file
+//   BM_FrameImportMSProject      BM_MSProjectImport, BM_ProjectXmlImport
+//   BM_FrameImportOutlook        BM_OutlookImport
+//   BM_FrameImportPowerPoint     BM_PowerPointImport
 //   BM_FrameOpenImported*        the map each import made, saved and opened again: what the
 //                                import is measured against
 //   BM_FrameViewMapAs            BM_ConvertMapTo (top-down, left-right, time line),
@@ -36,10 +39,13 @@
 #include "designer/PageDisplayGenerator.h"
 #include "document/IDocumentApp.h"
 #include "document/MindMapDoc.h"
+#include "exchange/PowerPointExport.h"
 #include "exchange/XMLExport.h"
 #include "presentation/Px8Export.h"
+#include "res/PowerPointRes.h"
 #include "res/PresentationRes.h"
 #include "res/ShellRes.h"
+#include "res/TasksRes.h"
 #include "res/WebRes.h"
 #include "res/WizardRes.h"
 #include "res/WordRes.h"
@@ -77,6 +83,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -379,35 +386,42 @@ void BM_FrameImportProjectXml(benchmark::State& state)
     FrameImport(state, "project", "Project XML");
 }
 
-/// The map File > Import of `kind` makes, saved once as a map file of its own: what the import
-/// is measured against when that map is opened again.
-std::string ImportedMapFile(const char* kind, const char* filter, int nTopics)
+/// The map `import` makes (false when it did not complete), saved once per `kind` and size as a
+/// map file of its own: what the import is measured against when that map is opened again.
+std::string SavedImport(const std::string& kind, int nTopics, const std::function<bool()>& import)
 {
     static std::map<std::pair<std::string, int>, std::string> s_files;
-    const auto key = std::make_pair(std::string(kind), nTopics);
+    const auto key = std::make_pair(kind, nTopics);
     if (auto found = s_files.find(key); found != s_files.end())
         return found->second;
-    const std::string source = BenchFile(kind, nTopics);
     const std::string path =
-        (g_home / "Documents" / ("imported-" + key.first + "-" + std::to_string(nTopics) + ".ndp"))
+        (g_home / "Documents" / ("imported-" + kind + "-" + std::to_string(nTopics) + ".ndp"))
             .string();
     bool bSaved = false;
-    if (!source.empty()) {
-        {
-            CFrameBenchFileDialogs dialogs(source, filter);
-            Command(ID_XML_IMPORT);
-        }
+    if (import()) {
         CMindMapDoc* pDocument = FrameBenchActiveMap();
         bSaved = pDocument && pDocument->OnSaveDocument(path.c_str()) != FALSE;
-        CloseAll();
     }
+    CloseAll();
     return s_files[key] = bSaved ? path : std::string();
 }
 
-/// File > Open of the map an import of `kind` made.
-void FrameOpenImported(benchmark::State& state, const char* kind, const char* filter)
+/// The map File > Import of `kind` through the XML import makes, saved as a map file.
+std::string ImportedMapFile(const char* kind, const char* filter, int nTopics)
 {
-    const std::string path = ImportedMapFile(kind, filter, static_cast<int>(state.range(0)));
+    return SavedImport(kind, nTopics, [&] {
+        const std::string source = BenchFile(kind, nTopics);
+        if (source.empty())
+            return false;
+        CFrameBenchFileDialogs dialogs(source, filter);
+        Command(ID_XML_IMPORT);
+        return true;
+    });
+}
+
+/// File > Open of the map file `path`, which an import made.
+void FrameOpenImportedFile(benchmark::State& state, const std::string& path)
+{
     if (path.empty()) {
         state.SkipWithError("the imported map could not be saved");
         return;
@@ -420,6 +434,12 @@ void FrameOpenImported(benchmark::State& state, const char* kind, const char* fi
         CloseAll();
         state.ResumeTiming();
     }
+}
+
+/// File > Open of the map an import of `kind` made.
+void FrameOpenImported(benchmark::State& state, const char* kind, const char* filter)
+{
+    FrameOpenImportedFile(state, ImportedMapFile(kind, filter, static_cast<int>(state.range(0))));
 }
 
 void BM_FrameOpenImportedXml(benchmark::State& state)
@@ -435,6 +455,235 @@ void BM_FrameOpenImportedNotedXml(benchmark::State& state)
 void BM_FrameOpenImportedProjectXml(benchmark::State& state)
 {
     FrameOpenImported(state, "project", "Project XML");
+}
+
+/// The message boxes of an import answered OK and kept, as the person reads them.
+class CFrameBenchMessages
+{
+public:
+    CFrameBenchMessages()
+    {
+        platform::SetMessageBoxHook([this](HWND, const char* text, const char*, UINT) {
+            m_texts.emplace_back(text ? text : "");
+            return IDOK;
+        });
+    }
+    ~CFrameBenchMessages() { platform::SetMessageBoxHook(FrameBenchAnswerNo); }
+    CFrameBenchMessages(const CFrameBenchMessages&) = delete;
+    CFrameBenchMessages& operator=(const CFrameBenchMessages&) = delete;
+
+    std::vector<std::string> m_texts;
+};
+
+/// One of the office programs of the layer, installed while it lives.
+class CFrameBenchOfficeProgram
+{
+public:
+    explicit CFrameBenchOfficeProgram(std::string name)
+        : m_key(std::move(name) + ".Application")
+    {
+        const std::string version = m_key + ".12";
+        RegSetValueA(HKEY_CLASSES_ROOT, (m_key + "\\CurVer").c_str(), REG_SZ, version.c_str(),
+                     static_cast<DWORD>(version.size()));
+    }
+    ~CFrameBenchOfficeProgram()
+    {
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, (m_key + "\\CurVer").c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, m_key.c_str());
+    }
+    CFrameBenchOfficeProgram(const CFrameBenchOfficeProgram&) = delete;
+    CFrameBenchOfficeProgram& operator=(const CFrameBenchOfficeProgram&) = delete;
+
+private:
+    std::string m_key;
+};
+
+/// The topics of the active map, all its trees together.
+int ImportedTopics()
+{
+    CMindMapDoc* pDocument = FrameBenchActiveMap();
+    auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
+    return pRoot ? TopicCount(pRoot) - 1 : 0;
+}
+
+/// An import of `nTopics` through the frame: `prepare` unmeasured before each run, `import` to
+/// idle, which must end with the single message `done` and a map of at least `nTopics` topics.
+void FrameOfficeImport(benchmark::State& state, const char* done,
+                       const std::function<void()>& prepare, const std::function<void()>& import)
+{
+    const int nTopics = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        CFrameBenchMessages messages;
+        state.ResumeTiming();
+        import();
+        state.PauseTiming();
+        const int nImported = ImportedTopics();
+        state.counters["topics"] = nImported;
+        CloseAll();
+        if (messages.m_texts != std::vector<std::string>{done} || nImported < nTopics) {
+            const std::string said = messages.m_texts.empty() ? "" : messages.m_texts.front();
+            state.SkipWithError(
+                ("imported " + std::to_string(nImported) + " topics; said " + said).c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+/// File > Import > Microsoft Project of the plan of `nTasks` as Project XML, to idle: the
+/// message at its end and the Gantt chart it switches to.
+void ImportMSProject(int nTasks)
+{
+    CFrameBenchFileDialogs dialogs(BenchFile("project", nTasks));
+    Command(ID_MSPROJECT_IMPORT);
+}
+
+void BM_FrameImportMSProject(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("MSProject");
+    const int nTasks = static_cast<int>(state.range(0));
+    if (BenchFile("project", nTasks).empty()) {
+        state.SkipWithError("the plan could not be made");
+        return;
+    }
+    FrameOfficeImport(
+        state, "Import from Microsoft Project complete.", [] {},
+        [nTasks] { ImportMSProject(nTasks); });
+}
+
+/// The default task list of the layer's task program written again with `nTasks` tasks: the
+/// import marks every task with its branch, and a list of marked tasks asks first.
+void WriteTaskList(int nTasks)
+{
+    const char* pszData = std::getenv("XDG_DATA_HOME");
+    const fs::path folder = (pszData ? fs::path(pszData) : g_home / "data") / "tasks";
+    fs::create_directories(folder);
+    projectplan::WriteTaskList((folder / "Tasks.ics").string(), nTasks);
+}
+
+/// File > Import > Microsoft Outlook with the default task list picked, to idle.
+void ImportOutlook()
+{
+    CPerson person(g_home / "pictures");
+    person.WithDialog([] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_OUTLOOK_IMPORT); },
+                      [](HWND hPicker) { ::SendMessage(hPicker, WM_COMMAND, IDOK, 0); });
+    CPerson::Settle();
+}
+
+void BM_FrameImportOutlook(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("Outlook");
+    const int nTasks = static_cast<int>(state.range(0));
+    FrameOfficeImport(
+        state, "Import from Microsoft Outlook complete.", [nTasks] { WriteTaskList(nTasks); },
+        ImportOutlook);
+}
+
+/// The presentation of a map of `nTopics` (main topics of 99, every tenth topic with a note),
+/// written once per size through the library's export, in a folder of its own where the import
+/// puts its map; the same presentation BM_PowerPointImport reads. Empty when it failed.
+std::string PowerPointSlides(int nTopics)
+{
+    static std::map<int, std::string> s_files;
+    if (auto found = s_files.find(nTopics); found != s_files.end())
+        return found->second;
+    std::unique_ptr<CMindMapDoc> pMap = projectplan::Document();
+    CNode* pCentral = projectplan::NotedTopics(*pMap, nTopics - 1, 99);
+    std::vector<std::string> written;
+    platform::SetShellExecuteHook([&written](const platform::ShellExecuteRequest& request) {
+        written.push_back(request.file);
+        return true;
+    });
+    bool bDone = false;
+    if (pCentral) {
+        CPowerPointExport exporter;
+        exporter.SetOwner(pMap.get());
+        exporter.SetExportNode(pCentral);
+        bDone = exporter.Execute() == 0 && written.size() == 1;
+    }
+    platform::SetShellExecuteHook({});
+    const fs::path folder = g_home / ("slides-" + std::to_string(nTopics));
+    const fs::path slides = folder / "slides.pptx";
+    if (bDone) {
+        fs::create_directories(folder);
+        fs::rename(written.front(), slides);
+    }
+    return s_files[nTopics] = bDone ? slides.string() : std::string();
+}
+
+/// Leaves the presentation's folder as before its first import: no extracted files, no map.
+void ForgetPowerPointImport(const std::string& slides)
+{
+    const fs::path folder = fs::path(slides).parent_path();
+    fs::remove_all(folder / "NDPPImport");
+    fs::remove(folder / "slides.ndp");
+}
+
+/// File > Import > Microsoft PowerPoint of `slides` into its own folder, to idle.
+void ImportPowerPoint(const std::string& slides)
+{
+    CPerson person(g_home / "pictures");
+    person.WithDialog([] { AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_POWERPOINT_IMPORT); },
+                      [&slides](HWND hDialog) {
+                          const std::string folder = fs::path(slides).parent_path().string();
+                          ::SetDlgItemTextA(hDialog, IDC_PPT_SOURCE, slides.c_str());
+                          ::SetDlgItemTextA(hDialog, IDC_PPT_DESTINATION, folder.c_str());
+                          ::SendMessage(hDialog, WM_COMMAND, IDOK, 0);
+                      });
+    CPerson::Settle();
+}
+
+void BM_FrameImportPowerPoint(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("PowerPoint");
+    const std::string slides = PowerPointSlides(static_cast<int>(state.range(0)));
+    if (slides.empty()) {
+        state.SkipWithError("the presentation could not be made");
+        return;
+    }
+    FrameOfficeImport(
+        state, "Import from Microsoft PowerPoint complete.",
+        [&slides] { ForgetPowerPointImport(slides); }, [&slides] { ImportPowerPoint(slides); });
+    ForgetPowerPointImport(slides);
+}
+
+void BM_FrameOpenImportedMSProject(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("MSProject");
+    const int nTasks = static_cast<int>(state.range(0));
+    FrameOpenImportedFile(state, SavedImport("msproject", nTasks, [nTasks] {
+                              CFrameBenchMessages messages;
+                              ImportMSProject(nTasks);
+                              return messages.m_texts.size() == 1;
+                          }));
+}
+
+void BM_FrameOpenImportedOutlook(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("Outlook");
+    const int nTasks = static_cast<int>(state.range(0));
+    FrameOpenImportedFile(state, SavedImport("outlook", nTasks, [nTasks] {
+                              WriteTaskList(nTasks);
+                              CFrameBenchMessages messages;
+                              ImportOutlook();
+                              return messages.m_texts.size() == 1;
+                          }));
+}
+
+void BM_FrameOpenImportedPowerPoint(benchmark::State& state)
+{
+    CFrameBenchOfficeProgram program("PowerPoint");
+    const std::string slides = PowerPointSlides(static_cast<int>(state.range(0)));
+    FrameOpenImportedFile(state, SavedImport("powerpoint", static_cast<int>(state.range(0)), [&] {
+                              if (slides.empty())
+                                  return false;
+                              ForgetPowerPointImport(slides);
+                              CFrameBenchMessages messages;
+                              ImportPowerPoint(slides);
+                              return messages.m_texts.size() == 1;
+                          }));
 }
 
 /// View Map as the view `state.range(1)` names, from the mind map; back again unmeasured.
@@ -1500,6 +1749,19 @@ void RegisterFrameBenchmarks()
         };
         for (const auto& [name, run] : opens)
             benchmark::RegisterBenchmark((name + size).c_str(), run)->Arg(n)->Iterations(3);
+        const std::pair<const char*, void (*)(benchmark::State&)> officeImports[] = {
+            {"BM_FrameImportMSProject", BM_FrameImportMSProject},
+            {"BM_FrameOpenImportedMSProject", BM_FrameOpenImportedMSProject},
+            {"BM_FrameImportOutlook", BM_FrameImportOutlook},
+            {"BM_FrameOpenImportedOutlook", BM_FrameOpenImportedOutlook},
+            {"BM_FrameImportPowerPoint", BM_FrameImportPowerPoint},
+            {"BM_FrameOpenImportedPowerPoint", BM_FrameOpenImportedPowerPoint},
+        };
+        for (const auto& [name, run] : officeImports)
+            benchmark::RegisterBenchmark((name + size).c_str(), run)
+                ->Arg(n)
+                ->Iterations(n > 1000 ? 1 : 3)
+                ->Unit(benchmark::kMillisecond);
         const std::pair<const char*, UINT> views[] = {
             {"TopDown", ID_VIEW_AS_TOPDOWN}, {"LeftRight", ID_VIEW_AS_LEFTRIGHT},
             {"Outline", ID_VIEW_AS_OUTLINE}, {"Timeline", ID_VIEW_AS_TIMELINE},

@@ -1,12 +1,15 @@
-// The exchange with the task-list application: a project map exported to a task list, and
-// the map synchronised with that list when neither side changed. Both should grow linearly
-// with the tasks.
+// The exchange with the task-list application: a project map exported to a task list, the
+// map synchronised with that list when neither side changed, and a list of 1,000 and 10,000
+// tasks read into a new map (BM_FrameImportOutlook in NodaraFrameBench is that import from the
+// frame's command). All should grow linearly with the tasks.
 
 #include "ProjectPlan.h"
 #include "document/MindMapDoc.h"
 #include "tasks/OutlookExport.h"
 #include "tasks/OutlookExportContainer.h"
+#include "tasks/OutlookImport.h"
 #include "tasks/OutlookSynchronize.h"
+#include "tasks/TimeTypeTaskManagement.h"
 
 #include <unistd.h>
 
@@ -102,5 +105,42 @@ BENCHMARK(BM_OutlookSynchronizeUnchanged)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+/// The import of the menu command after its folder was picked: the default list read into a new
+/// task map, laid out and sized as the command leaves it.
+void BM_OutlookImport(benchmark::State& state)
+{
+    const int nTasks = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The import marks every task with its branch; a list of marked tasks would ask first.
+        const fs::path data = OutlookBenchEmptyList();
+        projectplan::WriteTaskList((data / "tasks" / "Tasks.ics").string(), nTasks);
+        std::unique_ptr<CMindMapDoc> pMap = projectplan::Document();
+        pMap->SetTimeType(
+            pMap->CreateTypedObject<CTimeTypeTaskManagement>("CTimeTypeTaskManagement"));
+        state.ResumeTiming();
+        COutlookImport importer(pMap.get());
+        CComPtr<Outlook::MAPIFolder> pFolder =
+            importer.Connect() ? importer.FindFolderByPath("Personal Folders\\Tasks") : nullptr;
+        if (!pFolder) {
+            state.SkipWithError("the task list is not there");
+            break;
+        }
+        pMap->EnableUndo(false);
+        pMap->RemoveMainTopics();
+        if (COutlookExportContainer* pContainer = COutlookExport::GetExportContainer(pMap.get()))
+            pContainer->m_exportFolder = COutlook::GetFolderPath(pFolder);
+        if (!importer.ImportFolder(pFolder))
+            state.SkipWithError("the import failed");
+        pMap->UpdateDirtyObjects();
+        pMap->UpdateDocumentSize(false);
+        state.PauseTiming();
+        pMap.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(nTasks);
+}
+BENCHMARK(BM_OutlookImport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace outlookbench

@@ -16,6 +16,8 @@
 #include <msword.h>
 #include <objbase.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace projectplan {
@@ -173,6 +175,25 @@ bool WriteWordDocument(const std::string& path, int nHeadings)
         pDocuments->Release();
     pApplication->Release();
     return ok;
+}
+
+bool WriteTaskList(const std::string& path, int nTasks)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//Tasks//EN\r\n";
+    for (int i = 0; i < nTasks; ++i) {
+        const int nDay = 2 + i % 26;
+        char dates[96];
+        std::snprintf(dates, sizeof dates,
+                      "DTSTART;VALUE=DATE:202603%02d\r\nDUE;VALUE=DATE:202603%02d\r\n", nDay,
+                      nDay + 1);
+        out << "BEGIN:VTODO\r\nUID:task-" << i << "@bench\r\nDTSTAMP:20261201T000000Z\r\n"
+            << "SUMMARY:Task " << i + 1 << "\r\n"
+            << dates << (i % 3 == 0 ? "DESCRIPTION:What to do first\\nand then\r\n" : "")
+            << (i % 5 == 0 ? "PRIORITY:1\r\n" : "") << "END:VTODO\r\n";
+    }
+    out << "END:VCALENDAR\r\n";
+    return static_cast<bool>(out);
 }
 
 } // namespace projectplan

@@ -27,4 +27,8 @@ std::unique_ptr<CMindMapDoc> Plan(int nTasks);
 /// Heading 1, four body paragraphs of about sixty words under each (about a page a heading).
 bool WriteWordDocument(const std::string& path, int nHeadings);
 
+/// Writes the task list of the layer's task application: `nTasks` tasks, each dated over two
+/// days from March 2026 on, every third with a description and every fifth of high importance.
+bool WriteTaskList(const std::string& path, int nTasks);
+
 } // namespace projectplan

@@ -3,6 +3,7 @@
 #include "app/FileHelpers.h"
 #include "app/ProgressDialog.h"
 #include "document/MindMapDoc.h"
+#include "exchange/HeldMapViews.h"
 #include "exchange/PPObjectExportContainer.h"
 #include "exchange/PPWarningDlg.h"
 #include "exchange/PowerPointExport.h"
@@ -206,7 +207,18 @@ bool CPowerPointImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszPat
     importer.m_bBulletsAsBranches = bBullets;
     pDocument->EnableUndo(false);
     CProgressDialog progress(&importer);
-    progress.DoModal();
+    {
+        // The slides' topics lay the map out once, when the job is done, not at each slide
+        // again; the views keep the empty page until then.
+        CHeldMapViews held;
+        held.Hold(*pDocument);
+        importer.SetProgress(&importer);
+        progress.DoModal();
+        importer.SetProgress(nullptr);
+        pDocument->UpdateDirtyObjects();
+        if (pDocument->UpdateDocumentSize(false))
+            pDocument->UpdateDirtyObjects();
+    }
     if (CWnd* pView = pDocument->GetFirstEnabledView())
         pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     // The whole imported tree in sight, never enlarged past its natural size.

@@ -30,4 +30,6 @@ list(APPEND NODARA_SOURCES
     exchange/XMLImport.cpp
     exchange/XMLMapImport.cpp
     exchange/XMLImportJob.cpp
+    exchange/MapImportJob.cpp
+    exchange/HeldMapViews.cpp
 )

@@ -6,6 +6,8 @@
 #include "exchange/XMLMapImport.h"
 #include "res/TasksRes.h"
 
+#include <Tools/ProgressHandler.h>
+
 #include <afxwin.h>
 #include <comdef.h>
 #include <comutil.h>
@@ -239,7 +241,7 @@ CString CMSProject::CheckImportFile(const CString& path)
     return CXMLImport::CheckXmlFile(path, "Project", "Project XML");
 }
 
-int CMSProject::Import(CMindMapDoc& document, const CString& path)
+int CMSProject::Import(CMindMapDoc& document, const CString& path, CProgressHandler* pProgress)
 {
     const CString xmlPath = ImportXmlPath(path);
     // Without the application every later call would go through a missing interface: stop
@@ -288,7 +290,13 @@ int CMSProject::Import(CMindMapDoc& document, const CString& path)
         Call(pClose, platform::kProjectIdFileClose, DISPATCH_METHOD, {MSProjectInt(0), Omitted()});
     }
     Disconnect();
-    const int nResult = CXMLMapImport::Import(document, xmlPath, "*");
+    int nResult = 0;
+    try {
+        nResult = CXMLMapImport::Import(document, xmlPath, "*", pProgress);
+    } catch (const CProgressHandler::XCancel&) {
+        DeleteFile(xmlPath);
+        throw;
+    }
     DeleteFile(xmlPath);
     MSProjectActivateMainWindow();
     return nResult;

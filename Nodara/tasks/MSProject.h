@@ -7,6 +7,7 @@
 #include <vector>
 
 class CMindMapDoc;
+class CProgressHandler;
 
 /// The connection to the project-planning application through its automation object, and the
 /// exchange of a map with it as a Project XML file. Calls that fail throw _com_error.
@@ -37,8 +38,9 @@ public:
     bool IsProjectOpen(const CString& path);
 
     /// Has the application open the project file and save it as Project XML, then reads that
-    /// into the document. 1 on success, 0 on failure (the user told why, where that is known).
-    int Import(CMindMapDoc& document, const CString& path);
+    /// into the document, reporting to `pProgress` when given (a cancel leaves by its XCancel).
+    /// 1 on success, 0 on failure (the user told why, where that is known).
+    int Import(CMindMapDoc& document, const CString& path, CProgressHandler* pProgress = nullptr);
     /// Writes the document as Project XML through the sheet to xmlPath, has the application
     /// open it and save it under path. The application stays open with it. False when the XML
     /// could not be written or there was no application (Connect may have said so).

@@ -10,12 +10,18 @@
 #include <NdBase/TimeInfo.h>
 #include <NdBase/TimeTask.h>
 #include <NdBase/TimeType.h>
+#include <Tools/ProgressHandler.h>
 #include <winext/EDialog.h>
 
 #include <afxwin.h>
 #include <comutil.h>
 
+#include <algorithm>
+
 namespace {
+
+/// The progress display is repainted at each tic.
+constexpr long kOutlookImportTics = 100;
 
 /// The civil day of a date; false when it is no date.
 bool OutlookImportDay(DATE date, int& year, int& month, int& day)
@@ -217,7 +223,19 @@ bool COutlookImport::ImportFolder(Outlook::MAPIFolder* pFolder)
     CNode* pTasks = AddNode(name, nullptr);
     CComPtr<Outlook::_Items> pItems;
     if (pTasks && SUCCEEDED(pFolder->get_Items(&pItems.p)) && pItems) {
+        // A hundred tics at most: each one repaints the progress display.
+        CProgressHandler* pProgress = GetProgress();
+        long nItems = 0;
+        if (pProgress && FAILED(pItems->get_Count(&nItems)))
+            nItems = 0;
+        const long nPerTic = std::max(1L, nItems / kOutlookImportTics);
+        if (pProgress) {
+            pProgress->SetMaxProgressTic(static_cast<int>(std::max(1L, nItems / nPerTic)));
+            pProgress->SetCurrentProgressTic(0);
+            pProgress->Tic(0); // a Cancel before the first task leaves the list as it was
+        }
         CComPtr<IDispatch> pItem;
+        long nDone = 0;
         for (pItems->GetLast(&pItem.p); pItem;) {
             CComPtr<Outlook::_TaskItem> pTask;
             pItem.QueryInterface(&pTask.p);
@@ -225,6 +243,8 @@ bool COutlookImport::ImportFolder(Outlook::MAPIFolder* pFolder)
             if (pTask)
                 ImportTaskItem(pTask, pTasks, nullptr);
             pItem.Release();
+            if (pProgress && ++nDone % nPerTic == 0)
+                pProgress->Tic(1);
             pItems->GetPrevious(&pItem.p);
         }
     }

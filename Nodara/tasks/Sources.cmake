@@ -20,12 +20,14 @@ list(APPEND NODARA_SOURCES
     tasks/GridCellPredecessorTypes.cpp
     tasks/InPlaceListEx.cpp
     tasks/MSProject.cpp
+    tasks/MSProjectImportJob.cpp
     tasks/NdProject.cpp
     tasks/Outlook.cpp
     tasks/OutlookExport.cpp
     tasks/OutlookExportContainer.cpp
     tasks/OutlookExportDlg.cpp
     tasks/OutlookImport.cpp
+    tasks/OutlookImportJob.cpp
     tasks/OutlookSyncDlg.cpp
     tasks/OutlookSynchronize.cpp
     tasks/PMInfoPanelDlg.cpp

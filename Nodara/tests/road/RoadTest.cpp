@@ -5901,6 +5901,50 @@ TEST_F(BoundaryRoad, TheDashStyleRowListsTheDashStyles)
     pMap->SetModifiedFlag(FALSE);
 }
 
+// The dialogs of a command, answered with OK as they come, each recorded by its caption.
+class DialogsAnsweredWithOk
+{
+public:
+    /// `answer`, when given, sees each dialog first; true when it dealt with the dialog itself.
+    explicit DialogsAnsweredWithOk(std::function<bool(HWND)> answer = {})
+    {
+        s_captions.clear();
+        s_answer = std::move(answer);
+        m_timer = ::SetTimer(nullptr, 0, 40, OnTimer);
+    }
+    ~DialogsAnsweredWithOk()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_answer = nullptr;
+    }
+    DialogsAnsweredWithOk(const DialogsAnsweredWithOk&) = delete;
+    DialogsAnsweredWithOk& operator=(const DialogsAnsweredWithOk&) = delete;
+
+    static inline std::vector<std::string> s_captions;
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND hActive = ::GetActiveWindow();
+        CWnd* pMain = AfxGetMainWnd();
+        if (!hActive || (pMain && hActive == pMain->GetSafeHwnd()) || !::IsWindowVisible(hActive)
+            || dynamic_cast<CBCGPPopupMenu*>(CWnd::FromHandlePermanent(hActive))
+            || hActive == s_hLast)
+            return;
+        s_hLast = hActive;
+        char caption[256] = {};
+        ::GetWindowTextA(hActive, caption, sizeof caption);
+        s_captions.emplace_back(caption);
+        if (s_answer && s_answer(hActive))
+            return;
+        ::PostMessage(hActive, WM_COMMAND, IDOK, 0);
+    }
+
+    static inline HWND s_hLast = nullptr;
+    static inline std::function<bool(HWND)> s_answer;
+    UINT_PTR m_timer = 0;
+};
+
 // A person exchanging plans with the project-planning application through File > Import and
 // File > Export, with the application installed.
 class ProjectExchangeRoad : public MapRoad
@@ -5976,7 +6020,12 @@ protected:
                       std::string& text, MessageBoxes& boxes)
     {
         platform::SetMessageBoxHook({});
-        return m_person.WithDialog(trigger, [&](HWND hBox) {
+        bool bShown = false;
+        // The import's progress dialog is left to run: the first other window is the box.
+        DialogsAnsweredWithOk dialogs([&](HWND hBox) {
+            if (bShown || ::GetDlgItem(hBox, IDC_PROGRESS_TEXT))
+                return true;
+            bShown = true;
             m_person.Picture(picture, hBox);
             // The message is the box's longest text.
             for (HWND hChild = ::GetWindow(hBox, GW_CHILD); hChild;
@@ -5991,7 +6040,58 @@ protected:
                 return IDOK;
             });
             ::PostMessage(hBox, WM_COMMAND, IDOK, 0);
+            return true;
         });
+        trigger();
+        CPerson::Until([&bShown] { return bShown; });
+        return bShown;
+    }
+
+    /// A Project XML plan "Big plan" of `nTasks` tasks: phases of 99 tasks, each task after
+    /// the one before it.
+    static void WriteBigPlan(const fs::path& path, int nTasks)
+    {
+        std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Project xmlns=\"http://schemas.microsoft.com/project\">"
+                           "<Title>Big plan</Title><Tasks>"
+                           "<Task><UID>0</UID><Name>Big plan</Name><OutlineLevel>0</OutlineLevel>"
+                           "<OutlineNumber>0</OutlineNumber></Task>\n";
+        int uid = 1;
+        int nPhase = 0;
+        for (int nTask = 0; nTask < nTasks; ++nPhase) {
+            const std::string phase = std::to_string(nPhase + 1);
+            file += "<Task><UID>" + std::to_string(uid++) + "</UID><Name>Phase " + phase
+                    + "</Name><OutlineLevel>1</OutlineLevel><OutlineNumber>" + phase
+                    + "</OutlineNumber></Task>\n";
+            ++nTask;
+            for (int i = 1; i <= 99 && nTask < nTasks; ++i, ++nTask) {
+                file += "<Task><UID>" + std::to_string(uid) + "</UID><Name>Task "
+                        + std::to_string(uid)
+                        + "</Name><OutlineLevel>2</OutlineLevel><OutlineNumber>" + phase + "."
+                        + std::to_string(i) + "</OutlineNumber><Start>2026-03-02T08:00:00</Start>"
+                        + "<Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>"
+                        + (i > 1 ? "<PredecessorLink><PredecessorUID>" + std::to_string(uid - 1)
+                                       + "</PredecessorUID><Type>1</Type></PredecessorLink>"
+                                 : std::string())
+                        + "</Task>\n";
+                ++uid;
+            }
+        }
+        file += "</Tasks></Project>\n";
+        std::ofstream(path) << file;
+    }
+
+    /// Quits the project application an import or export left running.
+    static void QuitProject()
+    {
+        if (CComPtr<IUnknown> pRunning;
+            SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pRunning))) {
+            CComPtr<IDispatch> pApplication;
+            pRunning->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
+            if (pApplication)
+                CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD,
+                                 {CComVariant(2)});
+        }
     }
 
     std::vector<fs::path> m_ownFolders;
@@ -6078,14 +6178,7 @@ TEST_F(ProjectExchangeRoad, AFlatPlanComesInUnderItsTitleAndGoesOutWithItsMilest
     // Kept beside the pictures to be checked against the format.
     fs::copy_file(out, m_person.Pictures() / "exported.xml", fs::copy_options::overwrite_existing);
     pMap->SetModifiedFlag(FALSE);
-    if (CComPtr<IUnknown> pRunning;
-        SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pRunning))) {
-        CComPtr<IDispatch> pApplication;
-        pRunning->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
-        if (pApplication)
-            CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD,
-                             {CComVariant(2)});
-    }
+    QuitProject();
 }
 
 // A plan with its project summary row and several phases comes in as one map: one central
@@ -6097,7 +6190,8 @@ TEST_F(ProjectExchangeRoad, APlanOfPhasesComesInUnderOneCentralTopicNamedFromIts
         return "<Task><UID>" + std::to_string(nUid) + "</UID><Name>" + name
                + "</Name><OutlineNumber>" + number + "</OutlineNumber><OutlineLevel>"
                + std::to_string(nLevel)
-               + "</OutlineLevel><Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</Duration>"
+               + "</OutlineLevel><Start>2026-03-02T08:00:00</Start><Duration>PT8H0M0S</"
+                 "Duration>"
                  "<DurationFormat>7</DurationFormat></Task>";
     };
     std::ofstream(plan) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -6200,7 +6294,8 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
     const fs::path plan = road::Home() / "Documents" / "blank rows.xml";
     std::ofstream(plan)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>House move</Title>"
+           "<Project xmlns=\"http://schemas.microsoft.com/project\"><Title>House "
+           "move</Title>"
            "<Tasks>"
            "<Task><UID>0</UID><Name>House move</Name><OutlineLevel>0</OutlineLevel></Task>"
            "<Task><UID>1</UID><Name>Pack</Name><OutlineNumber>1</OutlineNumber>"
@@ -6210,7 +6305,8 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
            "<Task><UID>3</UID><IsNull>1</IsNull><OutlineLevel>0</OutlineLevel></Task>"
            "<Task><UID>4</UID><Name>Drive</Name><OutlineNumber>2</OutlineNumber>"
            "<OutlineLevel>1</OutlineLevel><Start>2026-03-03T08:00:00</Start>"
-           "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>99</Type></PredecessorLink>"
+           "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>99</Type></"
+           "PredecessorLink>"
            "<PredecessorLink><PredecessorUID>42</PredecessorUID></PredecessorLink></Task>"
            "<Task><UID>5</UID><Name>Van</Name><WBS>2.1</WBS>"
            "<Start>2026-03-03T08:00:00</Start></Task>"
@@ -6246,36 +6342,9 @@ TEST_F(ProjectExchangeRoad, TheImportReportShowsWhatWasChangedWithEachTask)
 // the export and comes in again whole.
 TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
 {
-    // Phases of 99 tasks, each task after the one before it.
-    std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<Project xmlns=\"http://schemas.microsoft.com/project\">"
-                       "<Title>Big plan</Title><Tasks>"
-                       "<Task><UID>0</UID><Name>Big plan</Name><OutlineLevel>0</OutlineLevel>"
-                       "<OutlineNumber>0</OutlineNumber></Task>\n";
     constexpr int kTasks = 5000;
-    int uid = 1;
-    int nPhase = 0;
-    for (int nTask = 0; nTask < kTasks; ++nPhase) {
-        const std::string phase = std::to_string(nPhase + 1);
-        file += "<Task><UID>" + std::to_string(uid++) + "</UID><Name>Phase " + phase
-                + "</Name><OutlineLevel>1</OutlineLevel><OutlineNumber>" + phase
-                + "</OutlineNumber></Task>\n";
-        ++nTask;
-        for (int i = 1; i <= 99 && nTask < kTasks; ++i, ++nTask) {
-            file += "<Task><UID>" + std::to_string(uid) + "</UID><Name>Task " + std::to_string(uid)
-                    + "</Name><OutlineLevel>2</OutlineLevel><OutlineNumber>" + phase + "."
-                    + std::to_string(i) + "</OutlineNumber><Start>2026-03-02T08:00:00</Start>"
-                    + "<Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>"
-                    + (i > 1 ? "<PredecessorLink><PredecessorUID>" + std::to_string(uid - 1)
-                                   + "</PredecessorUID><Type>1</Type></PredecessorLink>"
-                             : std::string())
-                    + "</Task>\n";
-            ++uid;
-        }
-    }
-    file += "</Tasks></Project>\n";
     const fs::path plan = road::Home() / "Documents" / "big plan.xml";
-    std::ofstream(plan) << file;
+    WriteBigPlan(plan, kTasks);
     const auto tasks = [](CMindMapDoc& map) {
         int nTasks = 0;
         for (const Topic& topic : road::Topics(map))
@@ -6314,50 +6383,162 @@ TEST_F(ProjectExchangeRoad, AThousandsOfTasksPlanComesInAndBackThroughTheExport)
     EXPECT_EQ(tasks(*pBack), kTasks + 1);
     m_person.Picture("big-plan");
     pBack->SetModifiedFlag(FALSE);
-    if (CComPtr<IUnknown> pRunning;
-        SUCCEEDED(GetActiveObject(CLSID_MSProjectApplication, nullptr, &pRunning))) {
-        CComPtr<IDispatch> pApplication;
-        pRunning->QueryInterface(IID__MSProject, reinterpret_cast<void**>(&pApplication.p));
-        if (pApplication)
-            CMSProject::Call(pApplication, platform::kProjectIdQuit, DISPATCH_METHOD,
-                             {CComVariant(2)});
-    }
+    QuitProject();
 }
 
-// The dialogs of a command, answered with OK as they come, each recorded by its caption.
-class DialogsAnsweredWithOk
+// What a person sees of an import in its progress dialog: the dialog's text, and whether the new
+// map's window showed anything but its empty page and how many topics the map had by then.
+struct ImportProgressLook
 {
-public:
-    DialogsAnsweredWithOk()
+    bool Take(CPerson& person, HWND hProgress, const std::string& picture)
     {
-        s_captions.clear();
-        m_timer = ::SetTimer(nullptr, 0, 40, OnTimer);
-    }
-    ~DialogsAnsweredWithOk() { ::KillTimer(nullptr, m_timer); }
-    DialogsAnsweredWithOk(const DialogsAnsweredWithOk&) = delete;
-    DialogsAnsweredWithOk& operator=(const DialogsAnsweredWithOk&) = delete;
-
-    static inline std::vector<std::string> s_captions;
-
-private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND hActive = ::GetActiveWindow();
-        CWnd* pMain = AfxGetMainWnd();
-        if (!hActive || (pMain && hActive == pMain->GetSafeHwnd()) || !::IsWindowVisible(hActive)
-            || dynamic_cast<CBCGPPopupMenu*>(CWnd::FromHandlePermanent(hActive))
-            || hActive == s_hLast)
-            return;
-        s_hLast = hActive;
-        char caption[256] = {};
-        ::GetWindowTextA(hActive, caption, sizeof caption);
-        s_captions.emplace_back(caption);
-        ::PostMessage(hActive, WM_COMMAND, IDOK, 0);
+        if (!::GetDlgItem(hProgress, IDC_PROGRESS_TEXT))
+            return false;
+        char text[256] = {};
+        ::GetDlgItemTextA(hProgress, IDC_PROGRESS_TEXT, text, sizeof text);
+        said = text;
+        if (CMindMapDoc* pMap = ActiveMap()) {
+            auto* pRoot = dynamic_cast<CBaseNode*>(pMap->GetDocumentNode());
+            nTopics = pRoot && !pRoot->GetSubNodes().empty()
+                          ? static_cast<int>(road::Topics(*pMap).size())
+                          : 0;
+        }
+        colours = MiddleColours(ActiveViewWindow());
+        person.Picture(picture, hProgress);
+        return true;
     }
 
-    static inline HWND s_hLast = nullptr;
-    UINT_PTR m_timer = 0;
+    std::string said;
+    int nTopics = -1;
+    std::set<COLORREF> colours;
 };
+
+// A person imports a plan of thousands of tasks with File > Import > Microsoft Project: the
+// progress dialog says what runs while the new map's window stays empty, and the whole plan shows
+// in its Gantt window once it is done. Cancel in the progress dialog leaves no map behind.
+TEST_F(ProjectExchangeRoad, ALargePlanComesInWithItsProgressAndCancelLeavesNoMap)
+{
+    constexpr int kTasks = 3000;
+    const fs::path plan = road::Home() / "Documents" / "large plan.xml";
+    WriteBigPlan(plan, kTasks);
+    const auto import = [this] {
+        Choose(OpenMenu("File"), "Import");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Project");
+    };
+    const int nOpen = OpenMaps();
+    MessageBoxes boxes;
+    ImportProgressLook look;
+    {
+        FileDialogs dialogs(plan.string());
+        ASSERT_TRUE(m_person.WithDialog(import, [&](HWND hProgress) {
+            look.Take(m_person, hProgress, "plan-progress");
+        })) << "the import showed no progress dialog";
+    }
+    CPerson::Settle();
+    EXPECT_EQ(look.said, "Importing from Microsoft Project...");
+    EXPECT_LT(look.nTopics, kTasks) << "the picture was not taken while the import ran";
+    EXPECT_EQ(look.colours.size(), 1U) << "the map's window showed part of the plan";
+    ASSERT_EQ(OpenMaps(), nOpen + 1) << Join(boxes.m_texts);
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Project complete."});
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(static_cast<int>(road::Topics(*pMap).size()), kTasks + 1);
+    EXPECT_EQ(pMap->GetCurrentView(), 2) << "the plan does not open in its Gantt window";
+    m_person.Picture("plan-imported");
+    pMap->SetModifiedFlag(FALSE);
+
+    boxes.m_texts.clear();
+    {
+        FileDialogs dialogs(plan.string());
+        ASSERT_TRUE(m_person.WithDialog(import, [this](HWND hProgress) {
+            HWND hCancel = ::GetDlgItem(hProgress, IDCANCEL);
+            ASSERT_NE(hCancel, nullptr);
+            m_person.Click(hCancel, Middle(hCancel));
+        }));
+    }
+    CPerson::Settle();
+    EXPECT_EQ(OpenMaps(), nOpen + 1) << "the cancelled import left its map";
+    EXPECT_EQ(ActiveMap(), pMap);
+    EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
+    EXPECT_FALSE(fs::exists(CMSProject::ImportXmlPath(plan.string().c_str()).GetString()))
+        << "the converted plan was left behind";
+    QuitProject();
+}
+
+// A person imports a task list of thousands of tasks with File > Import > Microsoft Outlook: once
+// the folder is picked, the progress dialog says what runs while the new map's window stays
+// empty, and the whole list shows under its "Tasks" topic once it is done. Cancel in the progress
+// dialog leaves no map behind.
+TEST_F(ProjectExchangeRoad, ALargeTaskListComesInWithItsProgressAndCancelLeavesNoMap)
+{
+    constexpr int kTasks = 2000;
+    const char version[] = "Outlook.Application.12";
+    RegSetValueA(HKEY_CLASSES_ROOT, "Outlook.Application\\CurVer", REG_SZ, version,
+                 sizeof version - 1);
+    const char* pszData = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(pszData, nullptr);
+    const fs::path list = fs::path(pszData) / "tasks" / "Tasks.ics";
+    fs::create_directories(list.parent_path());
+    // Written again before each import: the import marks the tasks, and marked ones ask first.
+    const auto writeList = [&list] {
+        std::ofstream out(list, std::ios::binary);
+        out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Road//Tasks//EN\r\n";
+        for (int i = 1; i <= kTasks; ++i)
+            out << "BEGIN:VTODO\r\nUID:task-" << i << "@road\r\nSUMMARY:Task " << i
+                << "\r\nDTSTART;VALUE=DATE:20260302\r\nDUE;VALUE=DATE:20260303\r\nEND:VTODO\r\n";
+        out << "END:VCALENDAR\r\n";
+    };
+    const auto import = [this] {
+        Choose(OpenMenu("File"), "Import");
+        Choose(CBCGPPopupMenu::GetActiveMenu(), "Microsoft Outlook");
+        CPerson::Settle();
+    };
+    writeList();
+    const int nOpen = OpenMaps();
+    MessageBoxes boxes;
+    ImportProgressLook look;
+    {
+        // The folder picker is answered OK; the progress dialog is looked at and left to run.
+        DialogsAnsweredWithOk dialogs(
+            [&](HWND hDialog) { return look.Take(m_person, hDialog, "task-list-progress"); });
+        import();
+    }
+    ASSERT_EQ(DialogsAnsweredWithOk::s_captions.size(), 2U) << "no progress dialog showed";
+    EXPECT_EQ(DialogsAnsweredWithOk::s_captions[0], "Select Folder");
+    EXPECT_EQ(look.said, "Importing from Microsoft Outlook...");
+    EXPECT_LT(look.nTopics, kTasks) << "the picture was not taken while the import ran";
+    EXPECT_EQ(look.colours.size(), 1U) << "the map's window showed part of the list";
+    ASSERT_EQ(OpenMaps(), nOpen + 1) << Join(boxes.m_texts);
+    EXPECT_EQ(boxes.m_texts, std::vector<std::string>{"Import from Microsoft Outlook complete."});
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    const std::vector<Topic> topics = road::Topics(*pMap);
+    ASSERT_EQ(static_cast<int>(topics.size()), kTasks + 1);
+    EXPECT_EQ(topics[0].path, "Tasks");
+    EXPECT_GT(MiddleColours(ActiveViewWindow()).size(), 1U) << "the imported list is not drawn";
+    m_person.Picture("task-list-imported");
+    pMap->SetModifiedFlag(FALSE);
+
+    writeList();
+    boxes.m_texts.clear();
+    {
+        DialogsAnsweredWithOk dialogs([this](HWND hDialog) {
+            HWND hCancel = ::GetDlgItem(hDialog, IDC_PROGRESS_TEXT)
+                               ? ::GetDlgItem(hDialog, IDCANCEL)
+                               : nullptr;
+            if (hCancel)
+                m_person.Click(hCancel, Middle(hCancel));
+            return hCancel != nullptr;
+        });
+        import();
+    }
+    EXPECT_EQ(DialogsAnsweredWithOk::s_captions.size(), 2U);
+    EXPECT_EQ(OpenMaps(), nOpen + 1) << "the cancelled import left its map";
+    EXPECT_EQ(ActiveMap(), pMap);
+    EXPECT_TRUE(boxes.m_texts.empty()) << Join(boxes.m_texts);
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "Outlook.Application\\CurVer");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "Outlook.Application");
+}
 
 // The export of a plan as tasks ends by saying in which file the tasks now are.
 TEST_F(ProjectExchangeRoad, TheTaskListExportSaysWhereItWroteTheTasks)
