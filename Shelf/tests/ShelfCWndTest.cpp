@@ -7,6 +7,7 @@
 #include <Shelf/ShelfParasiteNode.h>
 #include <Shelf/ShelfSearchNode.h>
 
+#include <processthreadsapi.h>
 #include <shellapi.h>
 #include <winreg.h>
 #include <winuser_clipboard.h>
@@ -14,11 +15,11 @@
 #include <platform/DialogTest.h>
 #include <platform/WindowTest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -1005,6 +1006,29 @@ TEST_F(ShelfCWndSearchTest, EnterDuringASearchStopsIt)
     EXPECT_FALSE(Found().empty());
 }
 
+/// A connected folder whose rescan thread carries a thread-local mark, which goes only when
+/// the thread has ended.
+class ShelfCWndTestConnectNode : public CShelfConnectNode
+{
+public:
+    struct Mark
+    {
+        Mark() { ++s_nMarked, ++s_nLive; }
+        ~Mark() { --s_nLive; }
+    };
+    static inline std::atomic<int> s_nMarked{0};
+    static inline std::atomic<int> s_nLive{0};
+    static inline DWORD s_nWindowThread = 0;
+
+    // Asked at the start of every rescan, and on its thread.
+    bool IsRefreshStopped() override
+    {
+        if (GetCurrentThreadId() != s_nWindowThread)
+            thread_local Mark mark;
+        return CShelfConnectNode::IsRefreshStopped();
+    }
+};
+
 /// A connected folder of many files in nested folders, so that a rescan takes a while.
 class ShelfCWndRescanTest : public ShelfCWndTest
 {
@@ -1015,8 +1039,10 @@ protected:
             for (int file = 0; file < 100; ++file)
                 Write("linked/f" + std::to_string(folder) + "/sub/p" + std::to_string(file)
                       + ".png");
+        ShelfCWndTestConnectNode::s_nWindowThread = GetCurrentThreadId();
+        m_pWnd->RegisterFactoryClass<ShelfCWndTestConnectNode>("ShelfCWndTestConnectNode");
         auto* pNode = dynamic_cast<CShelfConnectNode*>(
-            m_pWnd->CPOM::CreateObject("CShelfConnectNode", ID_NULL_OBJECT));
+            m_pWnd->CPOM::CreateObject("ShelfCWndTestConnectNode", ID_NULL_OBJECT));
         m_pWnd->GetMainUserNode()->AddChild(pNode);
         pNode->SetBaseFolder((m_dir + "/linked").c_str(), false);
         pNode->SetIncludeSubDir(true);
@@ -1024,31 +1050,18 @@ protected:
     }
 };
 
-/// The process's threads by id: a count would also take in workers of the window that start
-/// late on a busy machine.
-std::set<std::string> ShelfCWndTestThreadIds()
-{
-    std::set<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ids.insert(entry.path().filename().string());
-    return ids;
-}
-
 TEST_F(ShelfCWndRescanTest, DestroyingTheWindowWaitsUntilTheRescanHasEnded)
 {
     Open();
     CShelfConnectNode* pNode = Connect();
-    const std::set<std::string> before = ShelfCWndTestThreadIds();
+    const int nMarked = ShelfCWndTestConnectNode::s_nMarked;
     ASSERT_TRUE(pNode->StartRefresh());
-    const std::set<std::string> during = ShelfCWndTestThreadIds();
     EXPECT_FALSE(pNode->StartRefresh());
-    // The node goes with the window's tree, so only the process can say the worker has ended.
+    // The node goes with the window's tree: only the rescan thread's own mark can say that
+    // nothing of the rescan runs on.
     m_pWnd->DestroyWindow();
-    const std::set<std::string> after = ShelfCWndTestThreadIds();
-    for (const std::string& id : during)
-        if (!before.count(id))
-            EXPECT_FALSE(after.count(id))
-                << "thread " << id << ", started with the rescan, runs on";
+    EXPECT_EQ(ShelfCWndTestConnectNode::s_nMarked, nMarked + 1);
+    EXPECT_EQ(ShelfCWndTestConnectNode::s_nLive, 0);
 }
 
 TEST_F(ShelfCWndRescanTest, AStoppedRescanEndsEarlyAndStillReports)

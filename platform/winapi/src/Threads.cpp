@@ -76,17 +76,19 @@ struct ThreadStart
     LPVOID parameter;
 };
 
-// Ends the thread's state however its function leaves: by returning, by ExitThread's unwind
-// or by an exception, which must not escape a thread.
-struct Finisher
+// Ends the thread's state once nothing of the thread runs any more: its function has left,
+// by returning, by ExitThread's unwind or by an exception, and the thread-local objects it
+// made are destroyed. Made before any of them, it is destroyed after them all, so a waiter
+// on the handle finds what they release (an abandoned mutex, a message queue) released.
+struct ThreadEnd
 {
-    ThreadState& state;
+    std::shared_ptr<ThreadState> state;
     DWORD code = static_cast<DWORD>(-1);
-    ~Finisher()
+    ~ThreadEnd()
     {
         std::lock_guard lock(SyncMutex());
-        state.m_exitCode = state.m_exitRequested ? state.m_requestedCode : code;
-        state.m_finished = true;
+        state->m_exitCode = state->m_exitRequested ? state->m_requestedCode : code;
+        state->m_finished = true;
         SyncChanged();
     }
 };
@@ -96,6 +98,7 @@ struct Finisher
 __attribute__((no_sanitize("null"))) void* RunThread(void* argument)
 {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(argument));
+    thread_local ThreadEnd end{start->state};
     const std::shared_ptr<ThreadState> state = start->state;
     t_self = state;
     {
@@ -106,9 +109,8 @@ __attribute__((no_sanitize("null"))) void* RunThread(void* argument)
         while (state->m_suspendCount > 0)
             ThreadStarted().wait(lock);
     }
-    Finisher finisher{*state};
     try {
-        finisher.code = start->function(start->parameter);
+        end.code = start->function(start->parameter);
     } catch (abi::__forced_unwind&) {
         throw; // ExitThread on its way out
     } catch (...) {
@@ -234,7 +236,7 @@ void ExitThread(DWORD dwExitCode)
         state->m_exitRequested = true;
         state->m_requestedCode = dwExitCode;
     }
-    // Unwinds the thread's stack, so its destructors run and the starter records the code.
+    // Unwinds the thread's stack, so its destructors run, and the thread's end records the code.
     pthread_exit(nullptr);
 }
 

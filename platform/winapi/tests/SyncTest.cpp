@@ -306,6 +306,55 @@ TEST(Thread, ExitCodesFromReturnAndExitThread)
     CloseHandle(thread);
 }
 
+// What a thread left behind when it ended: a thread-local object, which looks at the thread's
+// own handle while it is destroyed, and a mutex it still held.
+struct ThreadEndProbe
+{
+    bool bExitThread = false;
+    HANDLE hSelf = nullptr;
+    HANDLE hMutex = nullptr;
+    DWORD nSeenBySelf = WAIT_FAILED;
+};
+
+DWORD WINAPI LeaveThreadLocalsBehind(LPVOID parameter)
+{
+    struct Local
+    {
+        ThreadEndProbe* pProbe = nullptr;
+        ~Local() { pProbe->nSeenBySelf = WaitForSingleObject(pProbe->hSelf, 0); }
+    };
+    thread_local Local local;
+    local.pProbe = static_cast<ThreadEndProbe*>(parameter);
+    WaitForSingleObject(local.pProbe->hMutex, kGuard);
+    if (local.pProbe->bExitThread)
+        ExitThread(3);
+    return 3;
+}
+
+TEST(Thread, AWaiterFindsEverythingOfTheThreadEnded)
+{
+    for (const bool bExitThread : {false, true}) {
+        SCOPED_TRACE(bExitThread ? "ExitThread" : "return");
+        ThreadEndProbe probe{bExitThread};
+        probe.hMutex = CreateMutex(nullptr, FALSE, nullptr);
+        probe.hSelf =
+            CreateThread(nullptr, 0, LeaveThreadLocalsBehind, &probe, CREATE_SUSPENDED, nullptr);
+        ASSERT_NE(probe.hSelf, nullptr);
+        ResumeThread(probe.hSelf);
+        ASSERT_EQ(WaitForSingleObject(probe.hSelf, kGuard), WAIT_OBJECT_0);
+        // Its thread-local objects were gone before the handle was signalled...
+        EXPECT_EQ(probe.nSeenBySelf, static_cast<DWORD>(WAIT_TIMEOUT));
+        // ...and with them what the thread still held.
+        EXPECT_EQ(WaitForSingleObject(probe.hMutex, 0), static_cast<DWORD>(WAIT_ABANDONED));
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeThread(probe.hSelf, &code));
+        EXPECT_EQ(code, 3u);
+        ReleaseMutex(probe.hMutex);
+        CloseHandle(probe.hMutex);
+        CloseHandle(probe.hSelf);
+    }
+}
+
 TEST(Thread, SuspendedStartWaitsForResume)
 {
     DWORD reported = 0;
