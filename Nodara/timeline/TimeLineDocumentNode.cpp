@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -453,12 +454,9 @@ bool CTimeLineDocumentNode::IsTimeVisible(double time)
 void CTimeLineDocumentNode::PurgeDeletedNodes()
 {
     CPOM* pPOM = GetPOM();
-    for (auto it = m_timeLineNodes.begin(); it != m_timeLineNodes.end();) {
-        if (!pPOM || !pPOM->GetObjectA(it->second.id))
-            it = m_timeLineNodes.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(m_timeLineNodes, [pPOM](const TimeLineNodes::value_type& entry) {
+        return !pPOM || !pPOM->GetObjectA(entry.second.id);
+    });
 }
 
 void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
@@ -471,7 +469,8 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
         pFilter = this;
     auto add = [this](CBaseNode* pNode) {
         if (CTimeInfo* pInfo = TimedInfo(pNode))
-            m_timeLineNodes.emplace(pInfo->GetStartTime(), NodeEntry{pNode->GetObjectId(), pNode});
+            m_timeLineNodes.emplace_back(pInfo->GetStartTime(),
+                                         NodeEntry{pNode->GetObjectId(), pNode});
     };
     if (m_bShowFlatStructure) {
         // The base answers for the draw node: the filter branch or the whole map.
@@ -487,6 +486,8 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
         for (CBaseNode* pChild : pFilter->GetSubNodes())
             add(pChild);
     }
+    std::stable_sort(m_timeLineNodes.begin(), m_timeLineNodes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     if (m_bNeedsResize)
         UpdateSize();
     CalculateTimeRange();
@@ -501,12 +502,13 @@ void CTimeLineDocumentNode::CalculateTimeRange()
     double minTime = 0;
     double maxTime = 0;
     bool bAny = false;
-    for (auto it = m_timeLineNodes.begin(); it != m_timeLineNodes.end();) {
+    // Nodes without time information leave the line, the others keep their order.
+    auto kept = m_timeLineNodes.begin();
+    for (auto it = m_timeLineNodes.begin(); it != m_timeLineNodes.end(); ++it) {
         CTimeInfo* pInfo = TimedInfo(it->second.pNode);
-        if (!pInfo) {
-            it = m_timeLineNodes.erase(it);
+        if (!pInfo)
             continue;
-        }
+        *kept++ = *it;
         const double start = pInfo->GetStartTime();
         const double end = pInfo->GetEndTime();
         if (!bAny) {
@@ -517,8 +519,8 @@ void CTimeLineDocumentNode::CalculateTimeRange()
             minTime = std::min(minTime, start);
             maxTime = std::max(maxTime, end);
         }
-        ++it;
     }
+    m_timeLineNodes.erase(kept, m_timeLineNodes.end());
     if (maxTime < minTime)
         maxTime = minTime;
     CTimeType* pType = GetDocumentTimeType();
@@ -616,7 +618,10 @@ void CTimeLineDocumentNode::PlaceNodes()
     int gap = static_cast<int>(GetVerticalGap());
     if (gap <= 0)
         gap = 1;
-    CTLStacking placed;
+    if (!m_pStacking)
+        m_pStacking = std::make_unique<CTLStacking>();
+    CTLStacking& placed = *m_pStacking;
+    placed.Reset();
     for (const auto& entry : m_timeLineNodes) {
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
@@ -1038,12 +1043,9 @@ bool CTimeLineDocumentNode::RemoveChild(CChild* pChild)
         m_pStoredTitleNode->GetResourceList().clear();
         m_pStoredTitleNode = nullptr;
     }
-    for (auto it = m_timeLineNodes.begin(); it != m_timeLineNodes.end();) {
-        if (it->second.pNode == pChild)
-            it = m_timeLineNodes.erase(it);
-        else
-            ++it;
-    }
+    std::erase_if(m_timeLineNodes, [pChild](const TimeLineNodes::value_type& entry) {
+        return entry.second.pNode == pChild;
+    });
     return CDocumentNode::RemoveChild(pChild);
 }
 

@@ -8,8 +8,12 @@
 #include <Vault/POM.h>
 
 #include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class CNode;
+class CTLStacking;
 class CTimeType;
 
 /// The map root of the time-line style: the sub-branches of the filter branch (the whole map
@@ -33,8 +37,9 @@ public:
         CString label;
         bool bMajor;
     };
-    /// By start time; equal start times keep their order of collection.
-    using TimeLineNodes = std::multimap<double, NodeEntry>;
+    /// By start time; equal start times keep their order of collection. An array, not a tree:
+    /// every pass walks it in order, and a tree's nodes lie all over the heap.
+    using TimeLineNodes = std::vector<std::pair<double, NodeEntry>>;
 
     CTimeLineDocumentNode();
     ~CTimeLineDocumentNode() override;
@@ -195,6 +200,8 @@ protected:
     CPOM m_titleTable{&m_titleCreator};
     CNode* m_pTitleNode = nullptr;       // the live title, not stored
     CNode* m_pStoredTitleNode = nullptr; // read from an older file; only ever released
+    // Kept from pass to pass for its memory only: each pass starts it afresh.
+    std::unique_ptr<CTLStacking> m_pStacking;
 };
 
 /// The map's root as a time-line document node, or null when the map is not a time line.

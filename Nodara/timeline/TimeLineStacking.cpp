@@ -27,6 +27,20 @@ CTLStacking::CTLStacking()
     , m_nMaxLeft(INT_MIN)
 {}
 
+void CTLStacking::Reset()
+{
+    m_byLeft.clear();
+    m_nMaxWidth = 0;
+    m_cells.clear();
+    m_nRoot = -1;
+    m_nLow = 0;
+    m_nSpan = 0;
+    m_expiries = {};
+    m_nSweepX = INT_MIN;
+    m_nMaxLeft = INT_MIN;
+    m_bOrdered = true;
+}
+
 void CTLStacking::Add(const Gdiplus::Rect& rect)
 {
     m_byLeft.emplace(rect.GetLeft(), rect);

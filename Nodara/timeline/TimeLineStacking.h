@@ -22,6 +22,9 @@ class CTLStacking
 public:
     CTLStacking();
 
+    /// Forgets every placed rectangle. The memory of the counted heights stays for the next
+    /// pass: at thousands of topics it is megabytes, and fresh pages cost more than the count.
+    void Reset();
     void Add(const Gdiplus::Rect& rect);
 
     /// How many steps of gap rect must rise, from 0 up to maxSteps, to clear every placed

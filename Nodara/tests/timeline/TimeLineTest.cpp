@@ -1013,22 +1013,26 @@ TEST(TimeLineStackingTest, RisesExactlyAsFarAsTestingEveryPlacedRectangle)
         int emptyPercent;    // how often a rectangle has no width or no height
         int spread;          // how far apart in height the rectangles start
     };
+    // The far heights first: the cases after them start from a stacking that held them.
     const Case cases[] = {
+        {"heights far apart", 10, 3000, 0, 0, 200000},
         {"a dense line in time order", 10, 3000, 0, 0, 0},
         {"a gap of one unit", 1, 3000, 0, 0, 0},
         {"an odd gap", 7, 3000, 0, 0, 0},
         {"few steps allowed", 10, 4, 0, 0, 0},
         {"edges out of order", 10, 3000, 10, 0, 0},
         {"empty rectangles among them", 10, 3000, 0, 3, 0},
-        {"heights far apart", 10, 3000, 0, 0, 200000},
+        {"in time order again", 10, 3000, 0, 0, 0},
     };
+    // One stacking for all, reset between them, as a time line keeps one from pass to pass.
+    CTLStacking stacking;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 random(61);
         const auto between = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
-        CTLStacking stacking;
+        stacking.Reset();
         std::vector<Gdiplus::Rect> placed;
         int left = 0;
         for (int i = 0; i < 400; ++i) {
@@ -1133,6 +1137,14 @@ TEST_F(TimeLineTest, ADenseLineStacksEveryTopicWhereTestingEveryTopicWould)
     const auto highest =
         std::min_element(placed.begin(), placed.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
     EXPECT_LT(highest->Y, static_cast<int>(axis.Y) - 20 * 40);
+
+    // The next pass, on what the first one kept, leaves every topic where it stands.
+    Build();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Gdiplus::Rect actual = shown[i].pBox->GetBoundingRect().GetRect();
+        EXPECT_EQ(actual.X, placed[i].X) << "topic " << i;
+        EXPECT_EQ(actual.Y, placed[i].Y) << "topic " << i;
+    }
 }
 
 } // namespace
