@@ -1,8 +1,9 @@
 // A project of 1,000 to 10,000 tasks, each linked to the one before it (and the last to the
-// first as well, as many links as tasks), in the Gantt window: the tasks laid out, the first
-// screen of the chart drawn, a scroll by one row on the shared vertical bar with both panes
-// repainted, and a scroll by one step of the time scale. The layout should grow with the
-// tasks; a screen's drawing and a scroll with what is shown.
+// first as well, as many links as tasks), in the Gantt window: the tasks laid out, the window
+// opened (the task list filled, the tasks laid out and the first screen of both panes drawn),
+// the chart repainted, a scroll by one row on the shared vertical bar with both panes
+// repainted, and a scroll by one step of the time scale. The layout and the opening should grow
+// with the tasks; a screen's drawing and a scroll with what is shown.
 
 #include "ProjectPlan.h"
 #include "app/SplitterFrame.h"
@@ -136,7 +137,22 @@ BENCHMARK(BM_GanttLayout)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// What a person waits for who opens the plan's Gantt window: the task list filled, the tasks
+// laid out and the first screen of both panes painted, as the window's own creation does it.
 void BM_GanttFirstScreen(benchmark::State& state)
+{
+    auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto pWindow = std::make_unique<CGanttBenchWindow>(pDocument.get());
+        benchmark::DoNotOptimize(pWindow->Chart()->GetRows().size());
+        state.PauseTiming(); // closing the window is not part of opening it
+        pWindow.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_GanttRepaint(benchmark::State& state)
 {
     auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
     CGanttBenchWindow window(pDocument.get());
@@ -145,6 +161,13 @@ void BM_GanttFirstScreen(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_GanttFirstScreen)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_GanttRepaint)
     ->Arg(1000)
     ->Arg(2500)
     ->Arg(5000)

@@ -665,8 +665,12 @@ void CMindMapBaseDoc::SwitchView(IDocumentView::ViewKind nView, const CString& d
     if (bRecord)
         SetDirty();
     NotifyObservers(NOTICE_BEFORE_VIEW_SWITCH);
+    // The step's notice fills the new windows: filled as they are made too, and again by the
+    // views' first update, a long map's rows were filled three times.
+    m_bMakingSwitchedViews = bRecord;
     SetCurrentView(nView);
     NotifyObservers(NOTICE_AFTER_VIEW_SWITCH);
+    m_bMakingSwitchedViews = false;
     if (bRecord)
         SaveState(description);
 }

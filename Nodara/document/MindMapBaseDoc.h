@@ -80,6 +80,9 @@ public:
     /// Off makes the next switch of the view kind record no undo step.
     void SetViewSwitchRecordsUndo(bool bRecord) { m_bViewSwitchRecordsUndo = bRecord; }
     bool GetViewSwitchRecordsUndo() const { return m_bViewSwitchRecordsUndo; }
+    /// True while a switch that records its undo step makes its windows: the step's
+    /// NOTICE_MODIFIED follows, and the windows fill their rows from it, once.
+    bool IsMakingSwitchedViews() const { return m_bMakingSwitchedViews; }
 
     /// The Save and Save As commands: true when the map was written.
     bool SaveCommand(bool bSaveAs);
@@ -213,4 +216,5 @@ protected:
     /// Set by a map read from a recovery copy, which is no template.
     bool m_bRecoveryCopy = false;
     bool m_bViewSwitchRecordsUndo = true;
+    bool m_bMakingSwitchedViews = false;
 };

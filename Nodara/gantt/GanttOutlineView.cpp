@@ -147,10 +147,24 @@ bool CGanttOutlineView::CreateGrid()
     pGrid->SetRowHeight(0, CGanttOutlineGridCtrl::kHeadingHeight);
     pGrid->LoadColumnState(m_strColumnStateKey);
     m_pGrid = pGrid.release();
-    if (pDocument)
+    if (pDocument && !pDocument->IsMakingSwitchedViews())
         m_pGrid->Refill(dynamic_cast<CBaseNode*>(pDocument->GetDrawNode()));
     m_pGrid->EnableScrollBars(SB_BOTH);
     return true;
+}
+
+void CGanttOutlineView::OnUpdate(CView*, LPARAM lHint, CObject*)
+{
+    // The task columns stay whatever the time type, and the grid refills itself on the
+    // document's notices: an update a notice sends (the grid's refill comes right after the
+    // views') or the first update of a switch's new window (the switch's notice fills it) leaves
+    // the rows as they are.
+    auto* pDocument = dynamic_cast<CMindMapBaseDoc*>(m_pDocument);
+    if (m_pGrid && pDocument && pDocument->GetTimeType()
+        && lHint != CMindMapBaseDoc::NOTICE_MODIFIED && !pDocument->IsMakingSwitchedViews())
+        m_pGrid->Refill(dynamic_cast<CBaseNode*>(pDocument->GetDrawNode()));
+    if (m_pGrid && m_pGrid->GetSafeHwnd())
+        m_pGrid->Invalidate(TRUE);
 }
 
 BOOL CGanttOutlineView::OnCmdMsg(UINT nID, int nCode, void* pExtra,

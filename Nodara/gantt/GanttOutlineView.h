@@ -24,6 +24,7 @@ public:
     CGanttOutlineGridCtrl* GetGanttGrid() const;
 
 protected:
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     afx_msg LRESULT OnFirstRow(WPARAM wParam, LPARAM lParam);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);

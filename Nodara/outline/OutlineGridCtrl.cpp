@@ -315,6 +315,7 @@ bool COutlineGridCtrl::Refill(CBaseNode* pRoot)
         return true;
     }
     m_bRefilling = true;
+    ++m_nFills;
     RememberSelectedColumn();
     const BOOL bWasDrawing = GetRedraw();
     SetRedraw(FALSE);

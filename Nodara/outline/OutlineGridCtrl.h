@@ -42,6 +42,8 @@ public:
     virtual bool InsertNodeRows(int& nRow, CBaseNode* pNode);
     /// With null the current root stays; false without either.
     virtual bool Refill(CBaseNode* pRoot);
+    /// How many times the rows were filled.
+    int GetFillCount() const { return m_nFills; }
     virtual void RegisterStates();
     virtual void SetShowNumbering(bool bShow) { m_bNumberingPrefix = bShow; }
     /// The numbering and one blank; false when numbering is off or gives nothing.
@@ -152,4 +154,5 @@ private:
     int m_nPopupMenuFlags = 0;
     bool m_bSyncing = false;
     bool m_bRefilling = false;
+    int m_nFills = 0;
 };

@@ -180,7 +180,7 @@ bool COutlineView::CreateGrid()
     m_pGrid = pGrid.release();
     BuildColumns();
     m_pGrid->SetShowNumbering(true);
-    if (pDocument)
+    if (pDocument && !pDocument->IsMakingSwitchedViews())
         m_pGrid->Refill(dynamic_cast<CBaseNode*>(pDocument->GetDrawNode()));
     return true;
 }

@@ -31,6 +31,7 @@
 #include "layouts/IconView.h"
 #include "outline/GridCellComment.h"
 #include "outline/GridCellCompletion.h"
+#include "outline/GridCellNdBase.h"
 #include "outline/OutlineGridCtrl.h"
 #include "outline/OutlinePanel.h"
 #include "outline/OutlineView.h"
@@ -3638,6 +3639,70 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
     CPerson::Settle();
     EXPECT_EQ(OpenMaps(), 0);
     EXPECT_FALSE(gantt.IsWindowVisible()) << "the Gantt toolbar stays without a map";
+}
+
+// View Map as › Outline and › Gantt fill the new window's rows once, from the switch's undo
+// step, and show the rows and cells a fill of its own shows: a long map waited for three fills.
+TEST_F(GanttRoad, ViewMapAsFillsTheNewWindowsRowsOnceAsAFreshFillShowsThem)
+{
+    NewMap("Mind Map");
+    CMindMapDoc* pMap = ActiveMap();
+    ASSERT_NE(pMap, nullptr);
+    LookAtMap();
+    const std::string central = road::Topics(*pMap)[0].path;
+    ClickTopic(central);
+    AddTopic(VK_INSERT, "Design");
+    AddTopic(VK_RETURN, "Build");
+    ClickTopic(central + " / Design");
+    AddTopic(VK_INSERT, "Sketch");
+    AddTopic(VK_RETURN, "Measure");
+    ASSERT_EQ(road::Topics(*pMap).size(), 5u);
+
+    const auto grid = [pMap]() -> COutlineGridCtrl* {
+        for (POSITION pos = pMap->GetFirstViewPosition(); pos;)
+            if (auto* pView = dynamic_cast<COutlineView*>(pMap->GetNextView(pos)))
+                return pView->GetGrid();
+        return nullptr;
+    };
+    // Each row's branch and the text of every cell.
+    const auto shown = [](COutlineGridCtrl& list) {
+        std::vector<std::string> rows;
+        const int branch = list.GetBranchColumn();
+        for (int r = 1; r < list.GetRowCount(); ++r) {
+            CGridCellNdBase* pCell = branch >= 0 ? list.GetNdCell(r, branch) : nullptr;
+            std::string row = pCell && pCell->GetBaseNode() ? road::TextOf(pCell->GetBaseNode())
+                                                            : std::string("?");
+            for (int c = 0; c < list.GetColumnCount(); ++c)
+                row += std::string(" | ") + list.GetItemText(r, c).GetString();
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    struct Case
+    {
+        const char* name;
+        int nView;
+    };
+    for (const Case& c : {Case{"Outline", 1}, Case{"Gantt", 2}, Case{"Outline of the plan", 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.nView == 2) {
+            ViewAsGantt();
+        } else {
+            AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
+            CPerson::Until([pMap, &grid] { return pMap->GetCurrentView() == 1 && grid(); });
+        }
+        ASSERT_EQ(pMap->GetCurrentView(), c.nView);
+        COutlineGridCtrl* pGrid = grid();
+        ASSERT_NE(pGrid, nullptr);
+        EXPECT_EQ(pGrid->GetFillCount(), 1);
+        const std::vector<std::string> afterSwitch = shown(*pGrid);
+        EXPECT_EQ(afterSwitch.size(), 5u) << "a row for every topic";
+        pGrid->Refill(nullptr);
+        EXPECT_EQ(afterSwitch, shown(*pGrid));
+        ViewAsMap();
+        ASSERT_EQ(pMap->GetCurrentView(), 0);
+    }
+    pMap->SetModifiedFlag(FALSE);
 }
 
 // A plan made from File New shows its task list with every heading whole: no stored widths yet,
