@@ -22,7 +22,6 @@ namespace platform::office::ppt {
 namespace {
 
 constexpr long kPptMaxPart = 64L * 1024 * 1024;
-constexpr size_t kPptMaxSlides = 5000;
 constexpr int kPptMaxDepth = 16;
 constexpr double kEmuPerPoint = 12700;
 
@@ -1041,12 +1040,14 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
     for (xmlNodePtr pId = PptChild(PptChild(pRoot, "sldIdLst"), "sldId"); pId; pId = pId->next) {
         if (!PptIs(pId, "sldId"))
             continue;
-        if (result.slides.size() >= kPptMaxSlides)
-            break;
         const auto found = relations.find(PptAttr(pId, "id", true));
         if (found == relations.end())
             continue;
         const std::string part = found->second.target;
+        // A part is one slide: a damaged list naming it again adds none, so the slides are never
+        // more than the package's parts, however many there are.
+        if (slidesByPart.count(part))
+            continue;
         xmlNodePtr pSlideRoot = reader.Root(part);
         if (!PptIs(pSlideRoot, "sld"))
             continue;
