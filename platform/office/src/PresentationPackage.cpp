@@ -1019,6 +1019,7 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
     const auto relations = reader.Relations(main);
     std::vector<std::pair<ClickAction*, std::string>> jumps;
     std::map<std::string, SlideModel*> slidesByPart;
+    std::set<long> usedIds; // the slides' ids so far: a long presentation is no longer searched
     std::vector<std::pair<std::shared_ptr<ShapeModel>, std::pair<long, std::string>>> textJumps;
 
     // The master: its background and its own drawings.
@@ -1053,8 +1054,9 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
             continue;
         auto pSlide = std::make_shared<SlideModel>();
         pSlide->id = PptNumber(PptAttr(pId, "id"), result.nextSlideId);
-        if (pSlide->id < 256 || result.FindById(pSlide->id))
+        if (pSlide->id < 256 || usedIds.count(pSlide->id))
             pSlide->id = result.nextSlideId;
+        usedIds.insert(pSlide->id);
         result.nextSlideId = std::max(result.nextSlideId, pSlide->id + 1);
         xmlNodePtr pData = PptChild(pSlideRoot, "cSld");
         pSlide->name = PptAttr(pData, "name");
