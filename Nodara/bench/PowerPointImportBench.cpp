@@ -8,6 +8,8 @@
 #include "exchange/PowerPointExport.h"
 #include "exchange/PowerPointImport.h"
 
+#include <NdBase/BaseNode.h>
+#include <NdBase/DocumentNode.h>
 #include <NdBase/Node.h>
 
 #include <unistd.h>
@@ -51,6 +53,15 @@ std::string PowerPointImportBenchSlides(const fs::path& home, int nTopics)
     return slides.string();
 }
 
+/// The topics below `pNode`, itself included.
+int PowerPointImportBenchTopics(CBaseNode* pNode)
+{
+    int nCount = 1;
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        nCount += PowerPointImportBenchTopics(pSub);
+    return nCount;
+}
+
 void BM_PowerPointImport(benchmark::State& state)
 {
     const int nTopics = static_cast<int>(state.range(0));
@@ -84,10 +95,15 @@ void BM_PowerPointImport(benchmark::State& state)
         if (importer.Execute() != 0)
             state.SkipWithError("the import failed");
         state.PauseTiming();
+        // A presentation read in part is no figure of the whole.
+        auto* pRoot = dynamic_cast<CBaseNode*>(pMap->GetDocumentNode());
+        const int nImported = pRoot ? PowerPointImportBenchTopics(pRoot) - 1 : 0;
+        state.counters["topics"] = nImported;
+        if (nImported < nTopics)
+            state.SkipWithError(("imported " + std::to_string(nImported) + " topics").c_str());
         pMap.reset();
         state.ResumeTiming();
     }
-    state.counters["topics"] = nTopics;
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "PowerPoint.Application\\CurVer");
     setenv("HOME", oldHome.c_str(), 1);
     fs::remove_all(home);

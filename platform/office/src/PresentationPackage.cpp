@@ -22,7 +22,6 @@ namespace platform::office::ppt {
 namespace {
 
 constexpr long kPptMaxPart = 64L * 1024 * 1024;
-constexpr size_t kPptMaxSlides = 5000;
 constexpr int kPptMaxDepth = 16;
 constexpr double kEmuPerPoint = 12700;
 
@@ -1020,6 +1019,7 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
     const auto relations = reader.Relations(main);
     std::vector<std::pair<ClickAction*, std::string>> jumps;
     std::map<std::string, SlideModel*> slidesByPart;
+    std::set<long> usedIds; // the slides' ids so far: a long presentation is no longer searched
     std::vector<std::pair<std::shared_ptr<ShapeModel>, std::pair<long, std::string>>> textJumps;
 
     // The master: its background and its own drawings.
@@ -1041,19 +1041,22 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
     for (xmlNodePtr pId = PptChild(PptChild(pRoot, "sldIdLst"), "sldId"); pId; pId = pId->next) {
         if (!PptIs(pId, "sldId"))
             continue;
-        if (result.slides.size() >= kPptMaxSlides)
-            break;
         const auto found = relations.find(PptAttr(pId, "id", true));
         if (found == relations.end())
             continue;
         const std::string part = found->second.target;
+        // A part is one slide: a damaged list naming it again adds none, so the slides are never
+        // more than the package's parts, however many there are.
+        if (slidesByPart.count(part))
+            continue;
         xmlNodePtr pSlideRoot = reader.Root(part);
         if (!PptIs(pSlideRoot, "sld"))
             continue;
         auto pSlide = std::make_shared<SlideModel>();
         pSlide->id = PptNumber(PptAttr(pId, "id"), result.nextSlideId);
-        if (pSlide->id < 256 || result.FindById(pSlide->id))
+        if (pSlide->id < 256 || usedIds.count(pSlide->id))
             pSlide->id = result.nextSlideId;
+        usedIds.insert(pSlide->id);
         result.nextSlideId = std::max(result.nextSlideId, pSlide->id + 1);
         xmlNodePtr pData = PptChild(pSlideRoot, "cSld");
         pSlide->name = PptAttr(pData, "name");

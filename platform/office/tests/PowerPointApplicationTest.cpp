@@ -496,6 +496,69 @@ TEST_F(PowerPointTest, BadPackagesAreRefusedWithAReason)
               S_OK);
 }
 
+// A map of many topics is a presentation of as many slides: none may be left behind.
+TEST_F(PowerPointTest, EverySlideOfALongPresentationReadsBack)
+{
+    namespace ppt = platform::office::ppt;
+    ppt::PresentationModel written;
+    for (int i = 0; i < 5001; ++i) {
+        written.slides.push_back(written.NewSlide(11));
+        written.slides.back()->name = "topic " + std::to_string(i);
+    }
+    const fs::path file = m_dir / "long.pptx";
+    std::string error;
+    ASSERT_TRUE(ppt::WritePresentationPackage(file.string(), written, error)) << error;
+    ppt::PresentationModel read;
+    ASSERT_TRUE(ppt::ReadPresentationFile(file.string(), read, error)) << error;
+    ASSERT_EQ(read.slides.size(), written.slides.size());
+    EXPECT_EQ(read.slides.back()->name, "topic 5000");
+    EXPECT_EQ(read.slides.back()->id, written.slides.back()->id);
+}
+
+// A damaged slide list that names one slide's part again and again: the part is one slide, so
+// no list makes more slides than the package has parts.
+TEST_F(PowerPointTest, ASlidePartNamedTwiceIsOneSlide)
+{
+    const std::string relationType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string rels = "<?xml version=\"1.0\"?><Relationships "
+                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                             "relationships\">";
+    const std::string packageRels = rels + "<Relationship Id=\"rId1\" Type=\"" + relationType
+                                    + "officeDocument\" Target=\"ppt/presentation.xml\"/>"
+                                    + "</Relationships>";
+    const std::string presentationRels =
+        rels + "<Relationship Id=\"rId2\" Type=\"" + relationType
+        + "slide\" Target=\"slides/slide1.xml\"/><Relationship Id=\"rId3\" Type=\"" + relationType
+        + "slide\" Target=\"slides/slide1.xml\"/></Relationships>";
+    const std::string presentation =
+        "<?xml version=\"1.0\"?><p:presentation "
+        "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+        "xmlns:r=\""
+        + relationType.substr(0, relationType.size() - 1)
+        + "\"><p:sldIdLst>"
+          "<p:sldId id=\"256\" r:id=\"rId2\"/><p:sldId id=\"257\" r:id=\"rId3\"/>"
+          "<p:sldId id=\"258\" r:id=\"rId2\"/></p:sldIdLst></p:presentation>";
+    const std::string slide =
+        "<?xml version=\"1.0\"?><p:sld "
+        "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\">"
+        "<p:cSld name=\"only\"><p:spTree/></p:cSld></p:sld>";
+    const fs::path file = m_dir / "repeated.pptx";
+    HZIP hZip = CreateZip(file.c_str(), nullptr);
+    ASSERT_NE(hZip, nullptr);
+    for (const auto& [name, text] :
+         {std::pair{"_rels/.rels", &packageRels}, std::pair{"ppt/presentation.xml", &presentation},
+          std::pair{"ppt/_rels/presentation.xml.rels", &presentationRels},
+          std::pair{"ppt/slides/slide1.xml", &slide}})
+        ASSERT_EQ(ZipAdd(hZip, name, text->data(), static_cast<unsigned>(text->size())), ZR_OK);
+    CloseZip(hZip);
+    platform::office::ppt::PresentationModel model;
+    std::string error;
+    ASSERT_TRUE(platform::office::ppt::ReadPresentationFile(file.string(), model, error)) << error;
+    ASSERT_EQ(model.slides.size(), 1u);
+    EXPECT_EQ(model.slides[0]->name, "only");
+}
+
 // The export's link box: text written line by line at its end, bullets only where the body has
 // them, the paragraphs of a range.
 TEST_F(PowerPointTest, TextRangesCountParagraphsAndBullets)

@@ -63,6 +63,36 @@ TEST_F(ProgressTest, FillsItsShareInTheBarColour)
     EXPECT_NE(platform::GetBackBufferPixel(up, 10, 5), RGB(255, 0, 0));
 }
 
+// A long job steps the bar thousands of times; only a step that fills another pixel repaints.
+TEST_F(ProgressTest, OnlyAChangeThatMovesTheBarRepaintsIt)
+{
+    HWND bar = Create(PROGRESS_CLASSA, PBS_SMOOTH, 10, 10, 102, 20, 1); // a bar of 100 pixels
+    SendMessageA(bar, PBM_SETRANGE32, 0, 10000);
+    Pump();
+    struct Case
+    {
+        const char* what;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool bRepainted;
+    };
+    const Case cases[] = {
+        {"within the first pixel", PBM_SETPOS, 50, 0, false},
+        {"into the second pixel", PBM_SETPOS, 150, 0, true},
+        {"a step within it", PBM_DELTAPOS, 10, 0, false},
+        {"the same range again", PBM_SETRANGE32, 0, 10000, false},
+        {"a shorter range", PBM_SETRANGE32, 0, 1000, true},
+        {"back to the start", PBM_SETPOS, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValidateRect(bar, nullptr);
+        SendMessageA(bar, c.msg, c.wParam, c.lParam);
+        EXPECT_EQ(GetUpdateRect(bar, nullptr, FALSE) != FALSE, c.bRepainted);
+    }
+}
+
 TEST_F(ProgressTest, BlocksLeaveGapsAndTheMarqueeMovesOnTheClock)
 {
     HWND bar = Create(PROGRESS_CLASSA, 0, 10, 10, 202, 20, 1);

@@ -56,23 +56,17 @@ bool WriteFully(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
-bool SameName(const std::string& a, const std::string& b, bool ignoreCase)
+/// A name as Find compares it: backslashes as slashes, and lower case when case is ignored.
+std::string ComparedName(const std::string& name, bool ignoreCase)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] == '\\' ? '/' : a[i];
-        char y = b[i] == '\\' ? '/' : b[i];
-        if (ignoreCase) {
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y)
-            return false;
+    std::string compared(name);
+    for (char& ch : compared) {
+        if (ch == '\\')
+            ch = '/';
+        else if (ignoreCase && ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
     }
-    return true;
+    return compared;
 }
 
 } // namespace
@@ -137,6 +131,10 @@ bool ZipReader::List()
         item.external = info.external_fa;
         item.versionMadeBy = info.version;
         item.encrypted = (info.flag & 1) != 0;
+        // The first of two items of one name is the one found.
+        const int index = static_cast<int>(m_items.size());
+        m_byName.emplace(ComparedName(item.name, false), index);
+        m_byFoldedName.emplace(ComparedName(item.name, true), index);
         m_items.push_back(std::move(item));
         result = unzGoToNextFile(m_unzip);
     }
@@ -179,12 +177,11 @@ ZRESULT ZipReader::Find(const std::string& name, bool ignoreCase, int* index, ZI
 {
     if (index)
         *index = -1;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        if (SameName(m_items[i].name, name, ignoreCase)) {
-            if (index)
-                *index = static_cast<int>(i);
-            return entry ? Get(static_cast<int>(i), entry) : ZR_OK;
-        }
+    const auto& names = ignoreCase ? m_byFoldedName : m_byName;
+    if (const auto found = names.find(ComparedName(name, ignoreCase)); found != names.end()) {
+        if (index)
+            *index = found->second;
+        return entry ? Get(found->second, entry) : ZR_OK;
     }
     if (entry) {
         std::memset(entry, 0, sizeof *entry);

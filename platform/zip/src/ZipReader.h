@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::zipkit {
@@ -52,6 +53,10 @@ private:
     unzFile m_unzip = nullptr;
     std::unique_ptr<MemoryStream> m_memory;
     std::vector<Item> m_items;
+    // Item indexes by the name Find compares, exactly and without case: a package of many parts
+    // is looked up part by part.
+    std::unordered_map<std::string, int> m_byName;
+    std::unordered_map<std::string, int> m_byFoldedName;
     std::string m_password;
     std::string m_baseDir;
     std::vector<unsigned char> m_decoded; // an encrypted item being read into memory in parts

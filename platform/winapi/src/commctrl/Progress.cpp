@@ -35,22 +35,50 @@ int Clamp(const ProgressState& s, long long pos)
     return static_cast<int>(std::clamp<long long>(pos, lo, hi));
 }
 
+/// The bar inside the control's border.
+RECT BarRect(HWND hWnd)
+{
+    RECT rc{};
+    GetClientRect(hWnd, &rc);
+    Inflate(&rc, -1, -1);
+    return rc;
+}
+
+/// The pixels along the bar that its position fills.
+int FilledLength(const ProgressState& s, int length)
+{
+    const long long span = static_cast<long long>(s.m_high) - s.m_low;
+    const int to = span == 0 ? 0 : static_cast<int>((s.m_pos - s.m_low) * length / span);
+    return std::clamp(to, 0, length);
+}
+
+/// Repaints the bar when `before` filled other pixels than it fills now: a job of thousands of
+/// steps moves it by no pixel at most of them, and each repaint costs the job its time.
+void RedrawIfMoved(HWND hWnd, const ProgressState& before, const ProgressState& s)
+{
+    const RECT rc = BarRect(hWnd);
+    const int length = (StyleOf(hWnd) & PBS_VERTICAL) ? rc.bottom - rc.top : rc.right - rc.left;
+    if (length <= 0 || FilledLength(before, length) != FilledLength(s, length))
+        Redraw(hWnd);
+}
+
 int SetPos(HWND hWnd, ProgressState& s, long long pos)
 {
-    const int old = s.m_pos;
+    const ProgressState before = s;
     s.m_pos = Clamp(s, pos);
-    if (s.m_pos != old)
-        Redraw(hWnd);
-    return old;
+    if (s.m_pos != before.m_pos)
+        RedrawIfMoved(hWnd, before, s);
+    return before.m_pos;
 }
 
 LRESULT SetRange(HWND hWnd, ProgressState& s, int low, int high)
 {
+    const ProgressState before = s;
     const LRESULT old = MAKELRESULT(static_cast<WORD>(s.m_low), static_cast<WORD>(s.m_high));
     s.m_low = low;
     s.m_high = high;
     s.m_pos = Clamp(s, s.m_pos);
-    Redraw(hWnd);
+    RedrawIfMoved(hWnd, before, s);
     return old;
 }
 
@@ -61,7 +89,7 @@ void Paint(HWND hWnd, const ProgressState& s, HDC hdc)
     HBRUSH bk = CreateSolidBrush(ColorOr(s.m_bk, COLOR_BTNFACE));
     FillRect(hdc, &rc, bk);
     DeleteObject(bk);
-    Inflate(&rc, -1, -1);
+    rc = BarRect(hWnd);
     const DWORD style = StyleOf(hWnd);
     const bool vertical = (style & PBS_VERTICAL) != 0;
     const int length = vertical ? rc.bottom - rc.top : rc.right - rc.left;
@@ -72,9 +100,7 @@ void Paint(HWND hWnd, const ProgressState& s, HDC hdc)
         from = s.m_marqueeAt;
         to = std::min(length, from + length / 5);
     } else {
-        const long long span = static_cast<long long>(s.m_high) - s.m_low;
-        to = span == 0 ? 0 : static_cast<int>((s.m_pos - s.m_low) * length / span);
-        to = std::clamp(to, 0, length);
+        to = FilledLength(s, length);
     }
     HBRUSH bar = CreateSolidBrush(ColorOr(s.m_bar, COLOR_HIGHLIGHT));
     const int across = vertical ? rc.right - rc.left : rc.bottom - rc.top;
