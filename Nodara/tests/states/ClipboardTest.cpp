@@ -10,6 +10,7 @@
 #include <NdBase/BranchRelationObjectRes.h>
 #include <NdBase/DrawInfo.h>
 #include <NdBase/DrawObjectHolder.h>
+#include <NdBase/GDIRect.h>
 #include <NdBase/ImageObjectRes.h>
 #include <NdBase/Node.h>
 #include <NdBase/RelationLink.h>
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <set>
 
 namespace mapviewtest {
@@ -167,6 +169,77 @@ TEST_F(ClipboardTest, ACopiedBranchPastesWithFreshIdsInOneStep)
     m_pDocument->Undo(1);
     m_pDocument->UpdateDirtyObjects();
     EXPECT_TRUE(Child(Main(), 2)->GetSubNodes().empty());
+}
+
+/// Where every topic and view of the branch is, in the map's order, and the paper's size.
+std::vector<std::string> PlacesOf(CMindMapDoc& document, CBaseNode* pNode)
+{
+    std::list<CDisplayableObject*> objects;
+    pNode->GetDisplayableObjects(objects, true);
+    std::vector<std::string> places;
+    for (CDisplayableObject* pObject : objects) {
+        const CGDIRect rect = pObject->GetBoundingRect();
+        places.push_back(std::to_string(rect.left) + "," + std::to_string(rect.top) + "-"
+                         + std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+    }
+    const Gdiplus::Size paper = document.GetDocSize();
+    places.push_back("paper " + std::to_string(paper.Width) + "x" + std::to_string(paper.Height));
+    return places;
+}
+
+// A paste that stays on the paper leaves the paper as it is; one that outgrows its top edge
+// moves the whole map down as one piece. Either way Undo brings back every place exactly and
+// Redo the pasted ones.
+TEST_F(ClipboardTest, APasteFitsThePaperAndUndoAndRedoBringBackEveryPlace)
+{
+    CBaseNode* pSource = Child(Main(), 1);
+    for (int i = 0; i < 60; ++i)
+        AddNode(pSource, "Sub " + std::to_string(i));
+    m_pDocument->UpdateDirtyObjects();
+    m_pDocument->SaveState("Added");
+    struct Case
+    {
+        const char* name;
+        CBaseNode* pCopied;
+        CBaseNode* pTarget;
+        bool bOutgrows;
+    };
+    // The branch of 60 goes into the middle of its own column, which grows both ways.
+    const Case cases[] = {{"a leaf", Child(Child(Main(), 0), 0), Child(Main(), 2), false},
+                          {"a branch of 60", pSource, Child(pSource, 30), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBaseNode* pTarget = c.pTarget;
+        SelectOnly(c.pCopied);
+        Command(ID_EDIT_COPY);
+        m_pDocument->UpdateDirtyObjects();
+        const std::vector<std::string> before = PlacesOf(*m_pDocument, Root());
+        const CGDIRect mainBefore = Main()->GetBoundingRect();
+
+        SelectOnly(pTarget);
+        Command(ID_EDIT_PASTE);
+        ASSERT_EQ(pTarget->GetSubNodes().size(), 1u);
+        const std::vector<std::string> pasted = PlacesOf(*m_pDocument, Root());
+        // The central topic stays put on the paper unless the map outgrew it.
+        EXPECT_EQ(Main()->GetBoundingRect().top != mainBefore.top, c.bOutgrows);
+        EXPECT_EQ(pasted.back() != before.back(), c.bOutgrows);
+
+        m_pDocument->Undo(1);
+        m_pDocument->UpdateDirtyObjects();
+        ASSERT_TRUE(pTarget->GetSubNodes().empty());
+        std::vector<std::string> undone = PlacesOf(*m_pDocument, Root());
+        // The paper keeps the size it was fitted to.
+        EXPECT_EQ(undone.back(), pasted.back());
+        undone.back() = before.back();
+        EXPECT_EQ(undone, before);
+
+        m_pDocument->Redo(1);
+        m_pDocument->UpdateDirtyObjects();
+        ASSERT_EQ(pTarget->GetSubNodes().size(), 1u);
+        EXPECT_EQ(PlacesOf(*m_pDocument, Root()), pasted);
+        m_pDocument->Undo(1);
+        m_pDocument->UpdateDirtyObjects();
+    }
 }
 
 TEST_F(ClipboardTest, ANodeCopiedWithItsChildIsCopiedOnce)
