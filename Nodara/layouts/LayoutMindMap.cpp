@@ -1,5 +1,7 @@
 #include "layouts/LayoutMindMap.h"
 
+#include "layouts/MMDocumentNode.h"
+
 #include <NdBase/BaseNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/GDIRect.h>
@@ -286,6 +288,10 @@ void CLayoutMindMap::InsertNode(CBaseNode* pNode, Location location)
     CBaseNode* pOwner = GetNode();
     if (!pOwner || !pNode)
         return;
+    if (location == 0 && pOwner->GetSubNodes().size() >= 2 && IsPlacementHeld()) {
+        InsertInLeftColumn(pNode);
+        return;
+    }
     Gdiplus::Point point = GetNextInsertionPoint(pNode);
     // The distribution above left the columns as the child list has them.
     const std::list<CBaseNode*> left(m_leftBranches.begin(), m_leftBranches.end());
@@ -335,6 +341,27 @@ void CLayoutMindMap::InsertNode(CBaseNode* pNode, Location location)
         break;
     }
     MoveTo(pNode, point);
+    Changed(pNode);
+}
+
+bool CLayoutMindMap::IsPlacementHeld()
+{
+    CBaseNode* pOwner = GetNode();
+    auto* pRoot = pOwner ? dynamic_cast<CMMDocumentNode*>(pOwner->GetDocumentNode()) : nullptr;
+    return pRoot && pRoot->IsPlacementHeld();
+}
+
+void CLayoutMindMap::InsertInLeftColumn(CBaseNode* pNode)
+{
+    // With two branches or more a new last one goes to the left column; only its height there
+    // needs the others measured, and the layout to come sets it. The branches of an import come
+    // by this insert alone, so the right ones lead the child list already: no distribution.
+    CBaseNode* pOwner = GetNode();
+    if (m_branchCount == -1)
+        m_branchCount = static_cast<int>(pOwner->GetSubNodes().size());
+    const Gdiplus::Point p = pOwner->GetConnectionPoint(SIDE_LEFT);
+    pOwner->InsertBack(pNode);
+    MoveTo(pNode, Gdiplus::Point(p.X - GetHorizontalGap() - Half(pNode->GetWidth()), p.Y));
     Changed(pNode);
 }
 

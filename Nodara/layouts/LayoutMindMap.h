@@ -60,6 +60,10 @@ private:
     /// once, as long as the branch has not been moved.
     CGDIRect BranchRect(CBaseNode* pNode);
     void Arrange();
+    /// Whether the map's root holds placement for an import (CMMDocumentNode::HoldPlacement).
+    bool IsPlacementHeld();
+    /// Files a new last branch in the left column without measuring its siblings.
+    void InsertInLeftColumn(CBaseNode* pNode);
     int BranchesHeight(const std::list<CBaseNode*>& nodes);
 
     CVaultList<CBaseNode*> m_leftBranches;

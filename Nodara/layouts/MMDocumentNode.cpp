@@ -198,6 +198,12 @@ void CMMDocumentNode::GetNewNodePosition(Gdiplus::Point& position, CBaseNode* pP
     CBaseNode* pMain = pParent->GetNode(1);
     if (GetSubNodes().empty() || !pMain)
         return;
+    if (m_bPlacementHeld && pMain == pParent && pMain->GetSubNodes().size() >= 2) {
+        // The main topic's layout puts it in the left column (InsertNode).
+        position =
+            Gdiplus::Point(f.X - h - HalfOf(pParent->GetWidth()) - pNode->GetWidth(), f.Y - v);
+        return;
+    }
     MeasureSides(pMain);
     if (m_leftHeight < m_rightHeight)
         position = Gdiplus::Point(f.X - h - HalfOf(pParent->GetWidth()) - pNode->GetWidth(),

@@ -36,9 +36,15 @@ public:
     int GetLeftHeight() const { return m_leftHeight; }
     int GetRightHeight() const { return m_rightHeight; }
 
+    /// While an import adds many main branches, each goes to its column without the others
+    /// being measured; the layout that follows the import places them all.
+    void HoldPlacement(bool bHold) { m_bPlacementHeld = bHold; }
+    bool IsPlacementHeld() const { return m_bPlacementHeld; }
+
 private:
     int m_leftHeight = 0;
     int m_rightHeight = 0;
     int m_reserved1 = 10;
     int m_reserved2 = 10;
+    bool m_bPlacementHeld = false;
 };

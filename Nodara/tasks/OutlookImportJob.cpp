@@ -1,6 +1,7 @@
 #include "tasks/OutlookImportJob.h"
 
 #include "document/MindMapDoc.h"
+#include "layouts/MMDocumentNode.h"
 #include "res/TasksRes.h"
 #include "tasks/OutlookExport.h"
 #include "tasks/OutlookExportContainer.h"
@@ -21,16 +22,25 @@ bool COutlookImportJob::Import()
         pContainer->SetDirty();
     }
     m_pDocument->SaveState(m_pDocument->GetAppString(IDS_OUTLOOK_EXPORT_SETTINGS));
-    // The new topics lay out the map once, at the end, instead of once each.
+    // The new topics lay out the map once, at the end, instead of once each. Every task becomes
+    // a main branch of one main topic: each is filed in its column without its siblings being
+    // measured, which that layout does for all of them.
     m_importer.SetProgress(this);
+    auto* pRoot = dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode());
+    if (pRoot)
+        pRoot->HoldPlacement(true);
     bool bImported = false;
     try {
         bImported = m_importer.ImportFolder(m_pFolder);
     } catch (const XCancel&) {
         m_importer.SetProgress(nullptr);
+        if (pRoot)
+            pRoot->HoldPlacement(false);
         throw;
     }
     m_importer.SetProgress(nullptr);
+    if (pRoot)
+        pRoot->HoldPlacement(false);
     m_pDocument->UpdateDirtyObjects();
     m_pDocument->UpdateDocumentSize(false);
     return bImported;

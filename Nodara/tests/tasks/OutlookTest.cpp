@@ -12,6 +12,7 @@
 #include "tasks/TimeTypeTaskManagement.h"
 
 #include <NdBase/BaseNode.h>
+#include <NdBase/BranchView.h>
 #include <NdBase/ContainerNode.h>
 #include <NdBase/DocumentNode.h>
 #include <NdBase/Node.h>
@@ -618,3 +619,70 @@ TEST(OutlookVersion, TheCommandsNeedAVersionAboveEight)
 }
 
 } // namespace
+
+namespace {
+
+std::string OutlookTestRect(const CGDIRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right)
+           + "," + std::to_string(r.bottom);
+}
+
+/// Each topic of the map as the import left it, in the order of the child lists: name, side,
+/// bounding rectangle and that of the branch to it.
+std::vector<std::string> OutlookTestTopics(CMindMapDoc& document)
+{
+    std::vector<std::string> topics;
+    std::function<void(CBaseNode*)> add = [&](CBaseNode* pNode) {
+        auto* pNamed = dynamic_cast<CNode*>(pNode);
+        std::string topic = std::string(pNamed ? pNamed->GetName().GetString() : "") + " side "
+                            + std::to_string(pNode->GetLocation()) + " at "
+                            + OutlookTestRect(pNode->GetBoundingRect());
+        if (CBranchView* pBranch = pNamed ? pNamed->GetBranchView() : nullptr)
+            topic += " branch " + OutlookTestRect(pBranch->GetBoundingRect());
+        topics.push_back(topic);
+        for (CBaseNode* pChild : pNode->GetSubNodes())
+            add(pChild);
+    };
+    add(dynamic_cast<CBaseNode*>(document.GetDocumentNode()));
+    return topics;
+}
+
+} // namespace
+
+TEST_F(OutlookTest, TheImportLaysOutTheMapAsTopicsAddedOneByOneWould)
+{
+    std::string todos;
+    for (int i = 0; i < 30; ++i)
+        todos += OutlookTestTodo(
+            "t" + std::to_string(i) + "@x",
+            "SUMMARY:Task " + std::string(i % 7 == 3 ? "with a longer name " : "")
+                + std::to_string(i) + "\r\n" + (i % 5 == 0 ? "DESCRIPTION:A note\r\n" : ""));
+    const auto newMap = [] {
+        auto pMap = doctest::NewDocument();
+        pMap->SetDocumentNode(pMap->GetStyleDocumentNode("CMMDocumentNode"));
+        pMap->SetTimeType(
+            pMap->CreateTypedObject<CTimeTypeTaskManagement>("CTimeTypeTaskManagement"));
+        return pMap;
+    };
+    // Through the command's job, the map laid out once at the end.
+    WriteList(todos);
+    auto pImported = newMap();
+    ExpectPick();
+    ASSERT_TRUE(CMapCommands::ImportOutlook(*pImported));
+    // The importer alone, each topic placed as it comes.
+    WriteList(todos);
+    auto pPlaced = newMap();
+    pPlaced->EnableUndo(false);
+    COutlookImport importer(pPlaced.get());
+    ASSERT_TRUE(importer.Connect());
+    CComPtr<Outlook::MAPIFolder> pFolder = importer.FindFolderByPath("Personal Folders\\Tasks");
+    ASSERT_TRUE(pFolder);
+    ASSERT_TRUE(importer.ImportFolder(pFolder));
+    pPlaced->UpdateDirtyObjects();
+    pPlaced->UpdateDocumentSize(false);
+
+    const std::vector<std::string> topics = OutlookTestTopics(*pImported);
+    ASSERT_EQ(topics.size(), 32u);
+    EXPECT_EQ(topics, OutlookTestTopics(*pPlaced));
+}
