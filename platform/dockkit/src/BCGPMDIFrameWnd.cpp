@@ -17,6 +17,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr UINT kMDITabsId = 0xE8F0;
+constexpr char kClientProcProp[] = "BCGPMDIClientProc";
 
 bool IsInPopupMenu(HWND hWnd)
 {
@@ -24,6 +25,28 @@ bool IsInPopupMenu(HWND hWnd)
         if (dynamic_cast<CBCGPPopupMenu*>(CWnd::FromHandlePermanent(h)))
             return true;
     return false;
+}
+
+/// The MDI client's procedure under a kit frame: the menus it is given go to the menu bar.
+LRESULT CALLBACK MDIClientProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    auto clientProc = reinterpret_cast<WNDPROC>(::GetPropA(hWnd, kClientProcProp));
+    if (!clientProc)
+        return ::DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_NCDESTROY)
+        ::RemovePropA(hWnd, kClientProcProp);
+    auto* pFrame = dynamic_cast<CBCGPMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(hWnd)));
+    if (uMsg != WM_MDISETMENU || !wParam || !pFrame || !pFrame->GetMenuBar()
+        || !pFrame->GetMenuBar()->m_hWnd)
+        return ::CallWindowProc(clientProc, hWnd, uMsg, wParam, lParam);
+    // A child's menu goes straight to the bar: put on the window first, it would take the bar's
+    // height from the frame and give it back, laying every pane and the children out twice.
+    // The client still keeps the window menu and its list of children.
+    ::CallWindowProc(clientProc, hWnd, uMsg, 0, lParam);
+    const HMENU hOld = pFrame->GetMenuBar()->GetHMenu();
+    const auto hMenu = reinterpret_cast<HMENU>(wParam);
+    pFrame->GetMenuBar()->CreateFromMenu(hMenu, hMenu == pFrame->GetDefaultMenu());
+    return reinterpret_cast<LRESULT>(hOld);
 }
 
 } // namespace
@@ -42,6 +65,11 @@ int CBCGPMDIFrameWnd::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     m_wndMDITabs.SetOwner(this);
     m_wndMDITabs.ShowWindow(SW_HIDE);
+    if (m_hWndMDIClient) {
+        const auto clientProc = ::SetWindowLongPtr(m_hWndMDIClient, GWLP_WNDPROC,
+                                                   reinterpret_cast<LONG_PTR>(&MDIClientProc));
+        ::SetPropA(m_hWndMDIClient, kClientProcProp, reinterpret_cast<HANDLE>(clientProc));
+    }
     return 0;
 }
 

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -362,6 +364,80 @@ TEST_F(DockFrameTest, TheFileMenuListsRecentFilesAndTheWindowMenuTheOpenNotes)
                 break;
             }
         EXPECT_EQ(ActiveNote(), pSaved);
+    }
+}
+
+// Counts the sizes a window is given, chained in front of its own procedure.
+struct SizeWatch
+{
+    static inline std::map<HWND, std::pair<WNDPROC, int>> s_watched;
+
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        auto& [proc, nSizes] = s_watched[hWnd];
+        if (uMsg == WM_SIZE)
+            ++nSizes;
+        return ::CallWindowProc(proc, hWnd, uMsg, wParam, lParam);
+    }
+
+    explicit SizeWatch(HWND hWnd)
+        : m_hWnd(hWnd)
+    {
+        s_watched[hWnd] = {reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+                               hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc))),
+                           0};
+    }
+    ~SizeWatch()
+    {
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC,
+                           reinterpret_cast<LONG_PTR>(s_watched[m_hWnd].first));
+        s_watched.erase(m_hWnd);
+    }
+    SizeWatch(const SizeWatch&) = delete;
+    SizeWatch& operator=(const SizeWatch&) = delete;
+
+    /// The sizes given since the last call.
+    int Sizes() const { return std::exchange(s_watched[m_hWnd].second, 0); }
+
+    HWND m_hWnd;
+};
+
+TEST_F(DockFrameTest, ANotesMenuReachesTheBarWithoutResizingTheWindowsBelowIt)
+{
+    // The panes keep their places throughout; the notes' client area changes only when the
+    // document tabs come or go with the first note or the last.
+    Choose(OpenMenu("&File"), "New");
+    ASSERT_NE(ActiveNote(), nullptr);
+    const CRect client = RectIn(Main(), CWnd::FromHandle(Main()->m_hWndMDIClient));
+    const CRect pane = RectIn(Main(), &Main()->m_wndNotes);
+    SizeWatch clientSizes(Main()->m_hWndMDIClient);
+    SizeWatch paneSizes(Main()->m_wndNotes.m_hWnd);
+    struct Step
+    {
+        const char* pszMenu;
+        const char* pszItem;
+        std::vector<std::string> bar;
+        bool bTabsStay;
+    };
+    const std::vector<std::string> noteBar{"&File", "&Edit", "&Window", "&Help"};
+    const Step steps[] = {
+        {"&File", "New", noteBar, true},
+        {"&File", "Close", noteBar, true},
+        {"&File", "Close", {"&File", "&View", "&Help"}, false},
+        {"&File", "New", noteBar, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pszItem);
+        Choose(OpenMenu(step.pszMenu), step.pszItem);
+        EXPECT_EQ(MenuBarItems(), step.bar);
+        EXPECT_EQ(::GetMenu(Main()->m_hWnd), nullptr);
+        EXPECT_EQ(paneSizes.Sizes(), 0);
+        EXPECT_EQ(RectIn(Main(), &Main()->m_wndNotes), pane);
+        const int nClientSizes = clientSizes.Sizes();
+        if (step.bTabsStay) {
+            EXPECT_EQ(nClientSizes, 0);
+            EXPECT_EQ(RectIn(Main(), CWnd::FromHandle(Main()->m_hWndMDIClient)), client);
+        }
     }
 }
 
