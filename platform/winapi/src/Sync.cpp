@@ -54,9 +54,12 @@ std::mutex& SyncMutex()
     return Globals().mutex;
 }
 
-void SyncChanged()
+void SyncChanged(const SyncState& state)
 {
-    Globals().changed.notify_all();
+    // Every wait is listed on each object it waits for; waking the others would only make them
+    // look again and sleep (a mutex released once a topic during an import, say).
+    if (!state.m_waiters.empty())
+        Globals().changed.notify_all();
 }
 
 HANDLE MakeSyncHandle(std::shared_ptr<SyncState> pState)
@@ -241,16 +244,13 @@ OwnedMutexes::~OwnedMutexes()
 {
     const DWORD self = CurrentThreadId();
     std::lock_guard lock(SyncMutex());
-    bool any = false;
     for (MutexState* mutex : Mutexes()) {
         if (mutex->m_owner == self) {
             mutex->Unowned();
             mutex->m_abandoned = true;
-            any = true;
+            SyncChanged(*mutex);
         }
     }
-    if (any)
-        SyncChanged();
 }
 
 class SemaphoreState : public SyncState
@@ -425,7 +425,7 @@ BOOL SetEvent(HANDLE hEvent)
         return FALSE;
     std::lock_guard lock(SyncMutex());
     event->m_signaled = true;
-    SyncChanged();
+    SyncChanged(*event);
     return TRUE;
 }
 
@@ -459,7 +459,7 @@ BOOL PulseEvent(HANDLE hEvent)
             break;
     }
     event->m_signaled = false;
-    SyncChanged();
+    SyncChanged(*event);
     return TRUE;
 }
 
@@ -513,7 +513,7 @@ BOOL ReleaseMutex(HANDLE hMutex)
     }
     if (--mutex->m_count == 0) {
         mutex->Unowned();
-        SyncChanged();
+        SyncChanged(*mutex);
     }
     return TRUE;
 }
@@ -551,7 +551,7 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG lReleaseCount, LPLONG lpPreviousCo
     if (lpPreviousCount)
         *lpPreviousCount = semaphore->m_count;
     semaphore->m_count += lReleaseCount;
-    SyncChanged();
+    SyncChanged(*semaphore);
     return TRUE;
 }
 

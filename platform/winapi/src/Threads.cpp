@@ -89,7 +89,7 @@ struct ThreadEnd
         std::lock_guard lock(SyncMutex());
         state->m_exitCode = state->m_exitRequested ? state->m_requestedCode : code;
         state->m_finished = true;
-        SyncChanged();
+        SyncChanged(*state);
     }
 };
 

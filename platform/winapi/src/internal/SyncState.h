@@ -51,8 +51,9 @@ struct Waiter
 };
 
 std::mutex& SyncMutex();
-/// Wakes every wait to look at its objects again; call with SyncMutex() held.
-void SyncChanged();
+/// Wakes the waits to look at their objects again after state changed; call with SyncMutex()
+/// held. A change to an object nobody waits for wakes nobody.
+void SyncChanged(const SyncState& state);
 
 /// A new handle to pState; null (ERROR_NOT_ENOUGH_MEMORY) when no handle can be made.
 HANDLE MakeSyncHandle(std::shared_ptr<SyncState> pState);
