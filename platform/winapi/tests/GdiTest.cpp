@@ -237,6 +237,44 @@ TEST_F(GdiTest, PatBltAndBitBltFollowTheRasterOperationTable)
     DeleteObject(srcBitmap);
 }
 
+TEST_F(GdiTest, ASolidFillLeavesWhatAPatternOfItsColourLeaves)
+{
+    // Filled through a solid brush or through an 8 x 8 pattern of the same colour, under a clip
+    // of two rectangles and a rectangle reaching past the bitmap: the same pixels, alpha bytes
+    // kept, nothing outside the clip touched.
+    const COLORREF colour = RGB(0x12, 0x34, 0x56);
+    const std::vector<DWORD> patternBits(8 * 8, 0x123456);
+    HBITMAP patternBitmap = CreateBitmap(8, 8, 1, 32, patternBits.data());
+    HBRUSH solid = CreateSolidBrush(colour);
+    HBRUSH pattern = CreatePatternBrush(patternBitmap);
+    HRGN clip = CreateRectRgn(2, 3, 20, 9);
+    HRGN second = CreateRectRgn(40, 30, kSize + 10, kSize + 10);
+    CombineRgn(clip, clip, second, RGN_OR);
+    std::vector<DWORD> filled[2];
+    HBRUSH brushes[] = {solid, pattern};
+    for (int i = 0; i < 2; ++i) {
+        for (int p = 0; p < kSize * kSize; ++p)
+            m_bits[p] = (static_cast<DWORD>(p % 251) << 24) | 0xABCDEF;
+        SelectClipRgn(m_dc, clip);
+        const RECT all{-5, -5, kSize + 5, kSize + 5};
+        ASSERT_NE(FillRect(m_dc, &all, brushes[i]), 0);
+        SelectClipRgn(m_dc, nullptr);
+        filled[i].assign(m_bits, m_bits + kSize * kSize);
+    }
+    EXPECT_EQ(filled[0], filled[1]);
+    const auto at = [&](int x, int y) { return filled[0][y * kSize + x]; };
+    EXPECT_EQ(at(2, 3), (static_cast<DWORD>((3 * kSize + 2) % 251) << 24) | 0x123456);
+    EXPECT_EQ(at(kSize - 1, kSize - 1) & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(at(20, 3) & 0xFFFFFF, 0xABCDEFu);
+    EXPECT_EQ(at(1, 5) & 0xFFFFFF, 0xABCDEFu);
+    EXPECT_EQ(at(39, 30) & 0xFFFFFF, 0xABCDEFu);
+    DeleteObject(second);
+    DeleteObject(clip);
+    DeleteObject(pattern);
+    DeleteObject(solid);
+    DeleteObject(patternBitmap);
+}
+
 TEST_F(GdiTest, MonochromeSourceTakesTextAndBackgroundColours)
 {
     HDC src = CreateCompatibleDC(m_dc);

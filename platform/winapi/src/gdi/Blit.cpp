@@ -133,6 +133,21 @@ QRect Normalised(QPoint a, QPoint b)
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
+// A solid colour copied over the clipped rectangles, keeping each pixel's alpha byte as every
+// transfer does: what erasing and filling nearly always are, without painting the brush into a
+// pattern first and combining it pixel by pixel.
+void FillSolid(QImage& surface, const QRegion& clip, QPoint origin, QRgb colour)
+{
+    for (const QRect& r : clip) {
+        const QRect on = r.translated(origin) & surface.rect();
+        for (int y = on.top(); y <= on.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
+            for (int x = on.left(); x <= on.right(); ++x)
+                line[x] = (line[x] & 0xFF000000u) | colour;
+        }
+    }
+}
+
 // Whether the foreground operation applies at a pixel of the destination rectangle.
 using MaskFn = std::function<bool(int x, int y)>;
 
@@ -155,6 +170,15 @@ BOOL Transfer(DC& dst, QRect rect, const Source* source, DWORD rop, const MaskFn
         bitmap->Pull();
     const BYTE fore = static_cast<BYTE>(rop >> 16);
     const BYTE back = mask ? static_cast<BYTE>(rop >> 24) : fore;
+    if (!source && !mask && fore == 0xF0) {
+        if (const QBrush brush = MakeQBrush(dst, dst.m_s.m_brush);
+            brush.style() == Qt::SolidPattern) {
+            FillSolid(*surface, clip, dst.m_origin, brush.color().rgb() & 0xFFFFFF);
+            if (bitmap)
+                bitmap->Push();
+            return TRUE;
+        }
+    }
     // The brush, laid over what can be seen only.
     const QRect area = clip.boundingRect();
     QImage pattern;
