@@ -724,6 +724,9 @@ bool CDocumentNode::Save(CStorage* pStorage, bool bDeep)
 
 bool CDocumentNode::Load(CStorage* pStorage)
 {
+    // A record without a list or style had none: an undo step that made this node restores it
+    // as it was made, and its list may be deleted before it.
+    m_pColorList = nullptr;
     if (pStorage->HasProperty("ColorList"))
         m_pColorList = ndbase::internal::OwnChildOrNull(
             pStorage, dynamic_cast<CColorList*>(pStorage->LoadObjectRef("ColorList")),
@@ -748,6 +751,7 @@ bool CDocumentNode::Load(CStorage* pStorage)
     if (!pStorage->Load("RootStyle", m_strRootStyle))
         pStorage->Load("DocStyle", m_strRootStyle);
     pStorage->Load("DocumentStyle", m_strDocumentStyle);
+    m_pStyle = nullptr;
     if (pStorage->HasProperty("Style"))
         m_pStyle = ndbase::internal::OwnChildOrNull(
             pStorage, dynamic_cast<CStyleGroup*>(pStorage->LoadObjectRef("Style")),

@@ -172,6 +172,42 @@ TEST_F(DocumentNodeTest, AnUnchangedSettingMarksNothing)
     EXPECT_TRUE(m_pNode->IsDirty());
 }
 
+TEST_F(DocumentNodeTest, UndoingTheStepThatMadeANodeWithItsListAndStyleEndsThemInEitherOrder)
+{
+    // The step deletes what it made one by one; the node's record from when it was made names
+    // no list or style, and whichever goes first, nothing is left pointing at it.
+    m_pDocument->EnableUndo(true);
+    for (const bool bNodeFirst : {true, false}) {
+        SCOPED_TRACE(bNodeFirst);
+        CTestDocumentNode* pNode = nullptr;
+        if (bNodeFirst)
+            pNode = m_pDocument->CreateTypedObject<CTestDocumentNode>("CTestDocumentNode");
+        auto* pList = m_pDocument->CreateTypedObject<CColorList>("CColorList");
+        auto* pStyle = m_pDocument->CreateTypedObject<CStyleGroup>("CStyleGroup");
+        if (!bNodeFirst)
+            pNode = m_pDocument->CreateTypedObject<CTestDocumentNode>("CTestDocumentNode");
+        pNode->InitColors(pList);
+        pNode->SetStyle(pStyle);
+        const GUID ids[] = {pNode->GetObjectId(), pList->GetObjectId(), pStyle->GetObjectId()};
+        m_pDocument->SaveState("make");
+
+        m_pDocument->Undo(1);
+        for (const GUID& id : ids)
+            EXPECT_EQ(m_pDocument->GetObjectA(id), nullptr);
+
+        m_pDocument->Redo(1);
+        auto* pBack = dynamic_cast<CTestDocumentNode*>(m_pDocument->GetObjectA(ids[0]));
+        ASSERT_NE(pBack, nullptr);
+        ASSERT_NE(pBack->GetColorList(), nullptr);
+        EXPECT_EQ(pBack->GetColorList()->GetObjectId(), ids[1]);
+        EXPECT_GT(pBack->GetColorList()->GetCount(), 0);
+        ASSERT_NE(pBack->GetStyle(), nullptr);
+        EXPECT_EQ(pBack->GetStyle()->GetObjectId(), ids[2]);
+        pBack->Delete();
+        m_pDocument->SaveState("end");
+    }
+}
+
 TEST_F(DocumentNodeTest, RootStyleTakesOnlyTheMapStyles)
 {
     EXPECT_FALSE(m_pNode->SetRootStyle("MapStyle1"));
