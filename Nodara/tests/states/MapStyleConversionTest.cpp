@@ -71,6 +71,68 @@ protected:
         }
     }
 
+    /// Dates the map and gives each branch two steps with a leaf each, every other step and
+    /// every third leaf dated: the rest stay off a time line. Saved as one undo step.
+    bool BuildDatedDeepMap()
+    {
+        auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeDate");
+        if (!pType)
+            return false;
+        m_pDocument->SetTimeType(pType);
+        int n = 0;
+        const std::vector<CBaseNode*> branches(Main()->GetSubNodes().begin(),
+                                               Main()->GetSubNodes().end());
+        for (CBaseNode* pBranch : branches) {
+            for (int i = 0; i < 2; ++i) {
+                ++n;
+                CBaseNode* pStep =
+                    AddNode(pBranch, "Step " + std::to_string(n) + std::string(n % 4 * 5, 'w'));
+                CBaseNode* pLeaf = AddNode(pStep, "Leaf " + std::to_string(n));
+                for (CBaseNode* pDated : {n % 2 ? pStep : nullptr, n % 3 ? nullptr : pLeaf}) {
+                    if (!pDated)
+                        continue;
+                    CTimeInfo* pInfo = pType->CreateTimeInfo(pDated);
+                    if (!pInfo)
+                        return false;
+                    pInfo->SetStartFormatResolution(2);
+                    pInfo->SetStartTime(pType->GetInitTime() + n * 5 * 86400.0, true);
+                    pDated->SetTimeInfo(pInfo);
+                }
+            }
+        }
+        m_pDocument->UpdateDirtyObjects();
+        m_pDocument->SaveState("Deep");
+        return true;
+    }
+
+    /// Every topic's rectangle below the root, depth first; on a time line the line's and its
+    /// title's too; the paper's size.
+    std::string Places() const
+    {
+        std::ostringstream out;
+        auto put = [&out](const Gdiplus::Rect& r) {
+            out << r.X << ',' << r.Y << ' ' << r.Width << 'x' << r.Height << ';';
+        };
+        std::vector<CBaseNode*> pending{Root()};
+        while (!pending.empty()) {
+            CBaseNode* pNode = pending.back();
+            pending.pop_back();
+            if (pNode != Root())
+                put(pNode->GetBoundingRect().GetRect());
+            pending.insert(pending.end(), pNode->GetSubNodes().rbegin(),
+                           pNode->GetSubNodes().rend());
+        }
+        if (auto* pLine = dynamic_cast<CTimeLineDocumentNode*>(Root())) {
+            out << " line ";
+            put(pLine->GetBoundingRect().GetRect());
+            if (pLine->GetTitleNode())
+                put(pLine->GetTitleNode()->GetBoundingRect().GetRect());
+        }
+        const Gdiplus::Size paper = m_pDocument->GetDocSize();
+        out << " paper " << paper.Width << 'x' << paper.Height;
+        return out.str();
+    }
+
     CBaseNode* m_pSecond = nullptr;
     CBaseNode* m_pThird = nullptr;
 };
@@ -195,56 +257,7 @@ TEST_F(MapStyleConversionTest, TheTimelineIsOfferedOnceTheMapHasATimeType)
 // here: the places may not depend on how the moves are made.
 TEST_F(MapStyleConversionTest, EachStylePutsEveryTopicOfADeepMapWhereItAlwaysHas)
 {
-    auto* pType = m_pDocument->CreateTypedObject<CTimeType>("CTimeTypeDate");
-    ASSERT_NE(pType, nullptr);
-    m_pDocument->SetTimeType(pType);
-    int n = 0;
-    const std::vector<CBaseNode*> branches(Main()->GetSubNodes().begin(),
-                                           Main()->GetSubNodes().end());
-    for (CBaseNode* pBranch : branches) {
-        for (int i = 0; i < 2; ++i) {
-            ++n;
-            CBaseNode* pStep =
-                AddNode(pBranch, "Step " + std::to_string(n) + std::string(n % 4 * 5, 'w'));
-            CBaseNode* pLeaf = AddNode(pStep, "Leaf " + std::to_string(n));
-            // Every other step and every third leaf dated: the rest stay off the line.
-            for (CBaseNode* pDated : {n % 2 ? pStep : nullptr, n % 3 ? nullptr : pLeaf}) {
-                if (!pDated)
-                    continue;
-                CTimeInfo* pInfo = pType->CreateTimeInfo(pDated);
-                ASSERT_NE(pInfo, nullptr);
-                pInfo->SetStartFormatResolution(2);
-                pInfo->SetStartTime(pType->GetInitTime() + n * 5 * 86400.0, true);
-                pDated->SetTimeInfo(pInfo);
-            }
-        }
-    }
-    m_pDocument->UpdateDirtyObjects();
-    m_pDocument->SaveState("Deep");
-    auto places = [this] {
-        std::ostringstream out;
-        auto put = [&out](const Gdiplus::Rect& r) {
-            out << r.X << ',' << r.Y << ' ' << r.Width << 'x' << r.Height << ';';
-        };
-        std::vector<CBaseNode*> pending{Root()};
-        while (!pending.empty()) {
-            CBaseNode* pNode = pending.back();
-            pending.pop_back();
-            if (pNode != Root())
-                put(pNode->GetBoundingRect().GetRect());
-            pending.insert(pending.end(), pNode->GetSubNodes().rbegin(),
-                           pNode->GetSubNodes().rend());
-        }
-        if (auto* pLine = dynamic_cast<CTimeLineDocumentNode*>(Root())) {
-            out << " line ";
-            put(pLine->GetBoundingRect().GetRect());
-            if (pLine->GetTitleNode())
-                put(pLine->GetTitleNode()->GetBoundingRect().GetRect());
-        }
-        const Gdiplus::Size paper = m_pDocument->GetDocSize();
-        out << " paper " << paper.Width << 'x' << paper.Height;
-        return out.str();
-    };
+    ASSERT_TRUE(BuildDatedDeepMap());
     const struct
     {
         UINT nID;
@@ -275,7 +288,47 @@ TEST_F(MapStyleConversionTest, EachStylePutsEveryTopicOfADeepMapWhereItAlwaysHas
     for (const auto& style : styles) {
         Command(style.nID);
         Pump();
-        EXPECT_EQ(places(), style.places) << style.nID;
+        EXPECT_EQ(Places(), style.places) << style.nID;
+    }
+}
+
+// The switch to the time line is one undo step, and the view shows the line in the middle of
+// the window: a time line shows no main topic to centre on.
+TEST_F(MapStyleConversionTest, TheTimelineIsOneStepAndTheViewCentresTheLine)
+{
+    ASSERT_TRUE(BuildDatedDeepMap());
+    const size_t nSteps = UndoNames().size();
+    Command(ID_VIEW_AS_TIMELINE);
+    Pump();
+    ASSERT_EQ(RootClass(), "CTimeLineDocumentNode");
+    ASSERT_EQ(UndoNames().size(), nSteps + 1);
+    EXPECT_EQ(UndoNames().front(), "Convert to Timeline");
+    CRect client;
+    m_pView->GetClientRect(&client);
+    const Gdiplus::Point centre = Root()->GetBoundingRect().GetCenter();
+    EXPECT_EQ(m_pView->GetScrollPosition(),
+              CPoint(centre.X - client.Width() / 2, centre.Y - client.Height() / 2));
+}
+
+// Undo brings back the mind map exactly as it was, Redo the line exactly as the switch left it.
+TEST_F(MapStyleConversionTest, UndoAndRedoOfTheTimelineBringBackEveryPlace)
+{
+    ASSERT_TRUE(BuildDatedDeepMap());
+    const std::string map = Places();
+    Command(ID_VIEW_AS_TIMELINE);
+    Pump();
+    ASSERT_EQ(RootClass(), "CTimeLineDocumentNode");
+    const std::string line = Places();
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        Command(ID_EDIT_UNDO_STEP);
+        Pump();
+        ASSERT_EQ(RootClass(), "CMMDocumentNode");
+        EXPECT_EQ(Places(), map);
+        Command(ID_EDIT_REDO_STEP);
+        Pump();
+        ASSERT_EQ(RootClass(), "CTimeLineDocumentNode");
+        EXPECT_EQ(Places(), line);
     }
 }
 
