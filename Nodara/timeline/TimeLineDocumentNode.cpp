@@ -37,6 +37,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -64,6 +65,24 @@ Gdiplus::Rect TLBranchRect(CBaseNode* pNode)
     if (!pNode->IsVisible())
         CBaseNode::AddBoundingRect(rect, pNode->GetBoundingRect().GetRect());
     return rect;
+}
+
+/// Moves the node and its branch as CNode::MoveRecursive does, except the branches below it
+/// whose top is in `later`: the pass places those itself, wherever the move would have taken
+/// them, and each carries what lies below it then. A plan's summary topic would otherwise drag
+/// every task below it along, only for each task to be moved again to its own place.
+void TLMoveBranchLeaving(CBaseNode* pNode, Gdiplus::Point offset, bool bNotify,
+                         const std::unordered_set<CBaseNode*>& later)
+{
+    // Only a topic carries its branch along; anything else keeps its own way of moving.
+    if (!dynamic_cast<CNode*>(pNode)) {
+        pNode->MoveRecursive(offset, bNotify);
+        return;
+    }
+    pNode->Move(offset, bNotify);
+    for (CBaseNode* pSub : pNode->GetSubNodes())
+        if (!later.contains(pSub))
+            TLMoveBranchLeaving(pSub, offset, false, later);
 }
 
 } // namespace
@@ -622,6 +641,17 @@ void CTimeLineDocumentNode::PlaceNodes()
         m_pStacking = std::make_unique<CTLStacking>();
     CTLStacking& placed = *m_pStacking;
     placed.Reset();
+    // The nodes this pass has yet to place; only a line of branches needs to know them.
+    std::unordered_set<CBaseNode*> later;
+    if (std::any_of(m_timeLineNodes.begin(), m_timeLineNodes.end(),
+                    [](const auto& entry) { return !entry.second.pNode->GetSubNodes().empty(); })) {
+        later.reserve(m_timeLineNodes.size());
+        for (const auto& entry : m_timeLineNodes) {
+            CTimeInfo* pInfo = TimedInfo(entry.second.pNode);
+            if (pInfo && !(GetXPosFromTime(pInfo->GetStartTime(), R.X) < 0))
+                later.insert(entry.second.pNode);
+        }
+    }
     for (const auto& entry : m_timeLineNodes) {
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
@@ -631,6 +661,7 @@ void CTimeLineDocumentNode::PlaceNodes()
         const float x = GetXPosFromTime(pInfo->GetStartTime(), R.X);
         if (x < 0)
             continue;
+        later.erase(pNode);
         const int dx = TLTrunc(x) + B.Width / 2 - (B.X + B.Width / 2);
         const int targetY = TLTrunc(R.Y) - B.Height / 2 - 2 * gap;
         int dy = targetY - (B.Y + B.Height / 2);
@@ -638,7 +669,7 @@ void CTimeLineDocumentNode::PlaceNodes()
         // Rises a gap at a time until free, giving up after 3000 steps and one more.
         dy -= placed.StepsToClear(B, gap, 3000) * gap;
         if (dx != 0 || dy != 0)
-            pNode->MoveRecursive(Gdiplus::Point(dx, dy), true);
+            TLMoveBranchLeaving(pNode, Gdiplus::Point(dx, dy), true, later);
         placed.Add(TLBranchRect(pNode));
     }
     if (IsTitleShown()) {
