@@ -1766,6 +1766,15 @@ TEST_F(TimelineRoad, ViewMapAsTimelineTurnsADatedTaskMapIntoALine)
     }
     pMap->UpdateDirtyObjects();
     CPerson::Settle();
+    const auto places = [](CMindMapDoc& map) {
+        std::vector<std::string> all;
+        for (const Topic& topic : road::Topics(map))
+            all.push_back(topic.path + " at " + std::to_string(topic.rect.X) + ","
+                          + std::to_string(topic.rect.Y) + " " + std::to_string(topic.rect.Width)
+                          + "x" + std::to_string(topic.rect.Height));
+        return all;
+    };
+    const auto asMap = places(*pMap);
 
     Choose(OpenMenu("View"), "View Map as");
     CBCGPPopupMenu* pViews = CBCGPPopupMenu::GetActiveMenu();
@@ -1782,6 +1791,21 @@ TEST_F(TimelineRoad, ViewMapAsTimelineTurnsADatedTaskMapIntoALine)
     EXPECT_EQ(shown, (std::vector<std::string>{"Design", "Build", "Launch"}));
     ExpectTimeLineReadable(pLine, "converted");
     EXPECT_TRUE(Tools(CMainFrame::kTimeline).IsWindowVisible());
+    const auto asLine = places(*pMap);
+
+    // Undo gives the mind map back as it was, Redo the line as the switch left it.
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        m_person.KeyWith(VK_CONTROL, 'Z');
+        CPerson::Settle();
+        EXPECT_EQ(GetTimeLineDocumentNode(pMap), nullptr);
+        EXPECT_EQ(places(*pMap), asMap);
+        m_person.KeyWith(VK_CONTROL, 'Y');
+        CPerson::Settle();
+        ASSERT_NE(GetTimeLineDocumentNode(pMap), nullptr);
+        EXPECT_EQ(places(*pMap), asLine);
+    }
+    m_person.Picture("timeline-after-undo-and-redo");
     pMap->SetModifiedFlag(FALSE);
 }
 
