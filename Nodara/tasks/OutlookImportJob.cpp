@@ -25,22 +25,27 @@ bool COutlookImportJob::Import()
     // The new topics lay out the map once, at the end, instead of once each. Every task becomes
     // a main branch of one main topic: each is filed in its column without its siblings being
     // measured, which that layout does for all of them.
-    m_importer.SetProgress(this);
     auto* pRoot = dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode());
+    // Until the import ends, by a cancel or otherwise.
+    struct CHeld
+    {
+        COutlookImport& importer;
+        CMMDocumentNode* pRoot;
+        ~CHeld()
+        {
+            importer.SetProgress(nullptr);
+            if (pRoot)
+                pRoot->HoldPlacement(false);
+        }
+    };
+    m_importer.SetProgress(this);
     if (pRoot)
         pRoot->HoldPlacement(true);
     bool bImported = false;
-    try {
+    {
+        const CHeld held{m_importer, pRoot};
         bImported = m_importer.ImportFolder(m_pFolder);
-    } catch (const XCancel&) {
-        m_importer.SetProgress(nullptr);
-        if (pRoot)
-            pRoot->HoldPlacement(false);
-        throw;
     }
-    m_importer.SetProgress(nullptr);
-    if (pRoot)
-        pRoot->HoldPlacement(false);
     m_pDocument->UpdateDirtyObjects();
     m_pDocument->UpdateDocumentSize(false);
     return bImported;
