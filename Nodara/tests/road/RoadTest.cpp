@@ -3315,6 +3315,25 @@ protected:
         });
     }
 
+    /// A new mind map typed as a person types a small plan: Design and Build under the central
+    /// topic, Sketch and `pszLast` under Design. The central topic's path; empty without a map.
+    std::string TypeSmallPlan(const char* pszLast)
+    {
+        NewMap("Mind Map");
+        CMindMapDoc* pMap = ActiveMap();
+        if (!pMap)
+            return {};
+        LookAtMap();
+        const std::string central = road::Topics(*pMap)[0].path;
+        ClickTopic(central);
+        AddTopic(VK_INSERT, "Design");
+        AddTopic(VK_RETURN, "Build");
+        ClickTopic(central + " / Design");
+        AddTopic(VK_INSERT, "Sketch");
+        AddTopic(VK_RETURN, pszLast);
+        return central;
+    }
+
     /// Ctrl+Shift+1 back to the map, answering a question with OK should one come.
     void ViewAsMap()
     {
@@ -3669,17 +3688,10 @@ TEST_F(GanttRoad, TheTaskListCountsDownItsRowsAndItsToolbarStaysOffIt)
 // step, and show the rows and cells a fill of its own shows: a long map waited for three fills.
 TEST_F(GanttRoad, ViewMapAsFillsTheNewWindowsRowsOnceAsAFreshFillShowsThem)
 {
-    NewMap("Mind Map");
+    const std::string central = TypeSmallPlan("Measure");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    ClickTopic(central);
-    AddTopic(VK_INSERT, "Design");
-    AddTopic(VK_RETURN, "Build");
-    ClickTopic(central + " / Design");
-    AddTopic(VK_INSERT, "Sketch");
-    AddTopic(VK_RETURN, "Measure");
+    ASSERT_FALSE(central.empty());
     ASSERT_EQ(road::Topics(*pMap).size(), 5u);
 
     const auto grid = [pMap]() -> COutlineGridCtrl* {
@@ -5664,17 +5676,10 @@ TEST_F(GanttRoad, APredecessorIsPickedByNameWithTheMouseAndTheKeys)
 // what they were before the edit.
 TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
 {
-    NewMap("Mind Map");
+    const std::string central = TypeSmallPlan("Review");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    ClickTopic(central);
-    AddTopic(VK_INSERT, "Design");
-    AddTopic(VK_RETURN, "Build");
-    ClickTopic(central + " / Design");
-    AddTopic(VK_INSERT, "Sketch");
-    AddTopic(VK_RETURN, "Review");
+    ASSERT_FALSE(central.empty());
     ViewAsGantt();
     ASSERT_NE(pMap->GetProject(), nullptr);
     AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_VIEW_AS_OUTLINE);
@@ -5745,17 +5750,10 @@ TEST_F(GanttRoad, ACompletionTypedInTheOutlineShowsAtOnceUpToTheRoot)
 // model and in the outline beside the chart.
 TEST_F(GanttRoad, ACompletionTypedInTheTaskPanelReachesTheRootAtOnce)
 {
-    NewMap("Mind Map");
+    const std::string central = TypeSmallPlan("Review");
     CMindMapDoc* pMap = ActiveMap();
     ASSERT_NE(pMap, nullptr);
-    LookAtMap();
-    const std::string central = road::Topics(*pMap)[0].path;
-    ClickTopic(central);
-    AddTopic(VK_INSERT, "Design");
-    AddTopic(VK_RETURN, "Build");
-    ClickTopic(central + " / Design");
-    AddTopic(VK_INSERT, "Sketch");
-    AddTopic(VK_RETURN, "Review");
+    ASSERT_FALSE(central.empty());
     ClickTopic(central + " / Design / Sketch");
     ViewAsGantt();
     ASSERT_NE(pMap->GetProject(), nullptr);
