@@ -119,6 +119,14 @@ private:
     CSplitterFrame* m_pFrame = nullptr;
 };
 
+/// The plan sizes every growth figure here is taken over, in milliseconds.
+void PlanSizes(benchmark::internal::Benchmark* pBenchmark)
+{
+    for (const int nTasks : {1000, 2500, 5000, 10000})
+        pBenchmark->Arg(nTasks);
+    pBenchmark->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 void BM_GanttLayout(benchmark::State& state)
 {
     auto pDocument = GanttBenchPlan(static_cast<int>(state.range(0)));
@@ -129,13 +137,7 @@ void BM_GanttLayout(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GanttLayout)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_GanttLayout)->Apply(PlanSizes);
 
 // What a person waits for who opens the plan's Gantt window: the task list filled, the tasks
 // laid out and the first screen of both panes painted, as the window's own creation does it.
@@ -160,20 +162,8 @@ void BM_GanttRepaint(benchmark::State& state)
         window.Chart()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GanttFirstScreen)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK(BM_GanttRepaint)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_GanttFirstScreen)->Apply(PlanSizes);
+BENCHMARK(BM_GanttRepaint)->Apply(PlanSizes);
 
 void BM_GanttScrollOneRow(benchmark::State& state)
 {
@@ -189,13 +179,7 @@ void BM_GanttScrollOneRow(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GanttScrollOneRow)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_GanttScrollOneRow)->Apply(PlanSizes);
 
 void BM_GanttScrollOnePage(benchmark::State& state)
 {
@@ -233,12 +217,6 @@ void BM_GanttScrollOneStep(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_GanttScrollOneStep)
-    ->Arg(1000)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_GanttScrollOneStep)->Apply(PlanSizes);
 
 } // namespace ganttbench
