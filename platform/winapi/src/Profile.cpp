@@ -8,12 +8,17 @@
 #include <platform/Paths.h>
 #include <platform/Text.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -159,8 +164,95 @@ IniFile Load(const std::string& path)
     return ini;
 }
 
+// Parsed files, reused while the file on disk is still the one parsed: callers read many keys
+// of one file in a row, and each read would otherwise read and parse the whole file.
+class ParsedFiles
+{
+public:
+    static ParsedFiles& Instance()
+    {
+        static ParsedFiles files;
+        return files;
+    }
+
+    std::shared_ptr<const IniFile> Get(const std::string& path)
+    {
+        struct stat before
+        {
+        };
+        if (path.empty() || ::stat(path.c_str(), &before) != 0)
+            return std::make_shared<const IniFile>(Load(path));
+        {
+            std::scoped_lock lock(m_mutex);
+            if (auto found = m_files.find(path);
+                found != m_files.end() && SameFile(found->second.identity, before))
+                return found->second.ini;
+        }
+        auto ini = std::make_shared<const IniFile>(Load(path));
+        struct stat after
+        {
+        };
+        if (::stat(path.c_str(), &after) == 0 && SameFile(before, after) && Settled(after)) {
+            std::scoped_lock lock(m_mutex);
+            if (m_files.size() >= kMaxFiles)
+                m_files.clear();
+            m_files[path] = {after, ini};
+        }
+        return ini;
+    }
+
+    void Forget(const std::string& path)
+    {
+        std::scoped_lock lock(m_mutex);
+        m_files.erase(path);
+    }
+
+    void Clear()
+    {
+        std::scoped_lock lock(m_mutex);
+        m_files.clear();
+    }
+
+private:
+    struct Entry
+    {
+        struct stat identity;
+        std::shared_ptr<const IniFile> ini;
+    };
+
+    static bool SameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+               && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+               && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    // A file written within the file system's clock tick of now may be written again without
+    // its time moving: such a file is read again each time until it has been left alone.
+    static bool Settled(const struct stat& file)
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const auto ns = [](const timespec& t) {
+            return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+        };
+        constexpr long long kTick = 100000000LL; // 100 ms, above any coarse clock's step
+        return ns(now) - ns(file.st_mtim) > kTick;
+    }
+
+    static constexpr size_t kMaxFiles = 32;
+    std::mutex m_mutex;
+    std::map<std::string, Entry> m_files;
+};
+
+std::shared_ptr<const IniFile> LoadParsed(const std::string& path)
+{
+    return ParsedFiles::Instance().Get(path);
+}
+
 DWORD Store(const std::string& path, const IniFile& ini)
 {
+    ParsedFiles::Instance().Forget(path);
     const char* eol = ini.crlf ? "\r\n" : "\n";
     std::string text;
     for (const Line& line : ini.lines)
@@ -299,7 +391,8 @@ template <class Change> BOOL Modify(LPCSTR fileName, Change change)
 
 bool LookupValue(LPCSTR fileName, LPCSTR section, LPCSTR key, std::string& value)
 {
-    const IniFile ini = Load(platform::ProfilePath(fileName));
+    const std::shared_ptr<const IniFile> parsed = LoadParsed(platform::ProfilePath(fileName));
+    const IniFile& ini = *parsed;
     const size_t header = FindSection(ini, section);
     const size_t entry =
         header == std::string::npos ? std::string::npos : FindEntry(ini, header, key);
@@ -333,7 +426,8 @@ std::string ProfilePath(const char* fileName)
 DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName)
 {
-    const IniFile ini = Load(platform::ProfilePath(lpFileName));
+    const std::shared_ptr<const IniFile> parsed = LoadParsed(platform::ProfilePath(lpFileName));
+    const IniFile& ini = *parsed;
     if (!lpAppName) {
         std::vector<std::string> names;
         for (const Line& line : ini.lines)
@@ -389,7 +483,8 @@ DWORD GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD 
 {
     if (!lpAppName)
         return CopyList({}, lpReturnedString, nSize);
-    const IniFile ini = Load(platform::ProfilePath(lpFileName));
+    const std::shared_ptr<const IniFile> parsed = LoadParsed(platform::ProfilePath(lpFileName));
+    const IniFile& ini = *parsed;
     std::vector<std::string> entries;
     const size_t header = FindSection(ini, lpAppName);
     if (header != std::string::npos) {
@@ -414,9 +509,11 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
                                 LPCSTR lpFileName)
 {
     if (!lpAppName) {
-        // All null flushes the cache Windows keeps; there is none here.
-        if (!lpKeyName && !lpString)
+        // All null flushes the cache of parsed files.
+        if (!lpKeyName && !lpString) {
+            ParsedFiles::Instance().Clear();
             return TRUE;
+        }
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -505,7 +602,8 @@ BOOL GetPrivateProfileStructA(LPCSTR lpszSection, LPCSTR lpszKey, LPVOID lpStruc
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const IniFile ini = Load(platform::ProfilePath(szFile));
+    const std::shared_ptr<const IniFile> parsed = LoadParsed(platform::ProfilePath(szFile));
+    const IniFile& ini = *parsed;
     const size_t header = FindSection(ini, lpszSection);
     const size_t entry =
         header == std::string::npos ? std::string::npos : FindEntry(ini, header, lpszKey);

@@ -1,11 +1,15 @@
 #include "ScopedEnv.h"
 
+#include <fcntl.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -216,6 +220,60 @@ TEST_F(ProfileTest, StructsCarryAChecksum)
     WritePrivateProfileString("S", "bad", "0102FF03", "s.ini");
     EXPECT_FALSE(GetPrivateProfileStruct("S", "bad", back, sizeof back, "s.ini"));
     EXPECT_FALSE(GetPrivateProfileStruct("S", "none", back, sizeof back, "s.ini"));
+}
+
+// Reads are served from the parsed file while it stays the same; any change behind the reader's
+// back is seen at the next read, even one that keeps the file's size and modification time.
+TEST_F(ProfileTest, EveryChangeToAFileIsSeenByTheNextRead)
+{
+    const std::string path = Settings("kept.ini");
+    const auto backdate = [&path] {
+        // An hour old: the reader may keep what it parsed.
+        timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+    };
+    const auto read = [] {
+        char value[32] = {};
+        GetPrivateProfileString("S", "k", "none", value, sizeof value, "kept.ini");
+        return std::string(value);
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        const char* after;
+    } cases[] = {
+        {"rewritten in place, size and time kept",
+         [&] {
+             Put("kept.ini", "[S]\nk=bbb\n");
+             backdate();
+         },
+         "bbb"},
+        {"rewritten in place now", [&] { Put("kept.ini", "[S]\nk=ccc\n"); }, "ccc"},
+        {"replaced by another file",
+         [&] {
+             Put("other.ini", "[S]\nk=ddd\n");
+             std::rename(Settings("other.ini").c_str(), path.c_str());
+             backdate();
+         },
+         "ddd"},
+        {"written through the profile",
+         [] { WritePrivateProfileString("S", "k", "eee", "kept.ini"); }, "eee"},
+        {"removed", [&] { std::filesystem::remove(path); }, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Put("kept.ini", "[S]\nk=aaa\n");
+        ASSERT_TRUE(backdate());
+        EXPECT_EQ(read(), "aaa");
+        EXPECT_EQ(read(), "aaa");
+        c.make();
+        EXPECT_EQ(read(), c.after);
+        char section[64] = {};
+        GetPrivateProfileSection("S", section, sizeof section, "kept.ini");
+        EXPECT_EQ(std::string(section),
+                  std::string(c.after) == "none" ? "" : "k=" + std::string(c.after));
+    }
 }
 
 } // namespace
