@@ -103,20 +103,24 @@ std::string InstallFolder()
 {
     if (!InstallOverride().empty())
         return InstallOverride();
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return "/";
-    std::string exe(buffer, static_cast<size_t>(n));
-    auto slash = exe.rfind('/'); // the program's folder (bin/)
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    exe.resize(slash);
-    slash = exe.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return "/";
-    exe.resize(slash);
-    return exe;
+    // The program's file stays where it was started from: asked once, not at each settings read.
+    static const std::string folder = [] {
+        char buffer[4096];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n <= 0)
+            return std::string("/");
+        std::string exe(buffer, static_cast<size_t>(n));
+        auto slash = exe.rfind('/'); // the program's folder (bin/)
+        if (slash == std::string::npos || slash == 0)
+            return std::string("/");
+        exe.resize(slash);
+        slash = exe.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return std::string("/");
+        exe.resize(slash);
+        return exe;
+    }();
+    return folder;
 }
 
 } // namespace platform
