@@ -5,8 +5,10 @@
 //   BM_FrameOpen                 BM_OpenMap, BM_OpenLayOutAndDrawFirstScreen
 //   BM_FrameOpenTimeLine         BM_TimeLineLayOut
 //   BM_FrameImportXml            BM_XmlImport
-//   BM_FrameImportNotedXml       BM_XmlImportNotedMap, and BM_FrameOpenNotedMap: the same map
-//                                opened from its own file
+//   BM_FrameImportNotedXml       BM_XmlImportNotedMapIntoStockMap (the command's job into the
+//                                command's stock map; BM_XmlImportNotedMap imports into a bare
+//                                document), and BM_FrameOpenNotedMap: the same map opened from
+//                                its own file
 //   BM_FrameImportProjectXml     BM_ProjectXmlImport, and BM_FrameOpenPlan: the same plan
 //                                opened from its own file
 //   BM_FrameImportMSProject      BM_MSProjectImport, BM_ProjectXmlImport

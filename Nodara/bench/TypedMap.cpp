@@ -68,23 +68,34 @@ void EnsureApplication(const fs::path& folder)
     });
 }
 
-std::string Make()
+} // namespace
+
+std::unique_ptr<CMindMapDoc> NewStockMap(const char* pszTemplate)
 {
     const fs::path templates = TemplateFolder();
-    const fs::path stock = templates / "NewMaps" / "Empty MindMap.ndt";
+    const fs::path stock = templates / pszTemplate;
     if (!fs::exists(stock))
-        return std::string();
+        return nullptr;
     EnsureApplication(templates);
-    const std::string file = (fs::temp_directory_path() / "nodara-bench-typed.ndp").string();
     CMindMapView::EnsureDrawingBuffers(1024, 768);
     GetDocumentApp().SetNewDocumentTemplate(stock.c_str());
-    CMindMapDoc document;
-    document.m_bAutoDelete = FALSE;
-    const BOOL bNew = document.OnNewDocument();
+    auto pDocument = std::make_unique<CMindMapDoc>();
+    pDocument->m_bAutoDelete = FALSE;
+    const BOOL bNew = pDocument->OnNewDocument();
     GetDocumentApp().SetNewDocumentTemplate(CString());
-    auto* pRoot = dynamic_cast<CBaseNode*>(document.GetDocumentNode());
-    if (!bNew || !pRoot || pRoot->GetSubNodes().empty())
+    return bNew ? std::move(pDocument) : nullptr;
+}
+
+namespace {
+
+std::string Make()
+{
+    const std::string file = (fs::temp_directory_path() / "nodara-bench-typed.ndp").string();
+    std::unique_ptr<CMindMapDoc> pDocument = NewStockMap("NewMaps/Empty MindMap.ndt");
+    auto* pRoot = pDocument ? dynamic_cast<CBaseNode*>(pDocument->GetDocumentNode()) : nullptr;
+    if (!pRoot || pRoot->GetSubNodes().empty())
         return std::string();
+    CMindMapDoc& document = *pDocument;
     CBaseNode* pMain = pRoot->GetSubNodes().front();
 
     CWnd parent;

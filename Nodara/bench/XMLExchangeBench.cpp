@@ -1,12 +1,15 @@
 // The XML exchange of a large map: a map of 10,000 topics (and of half and twice as many) with
 // comments, relations and tasks linked to their predecessors, exported to XML and imported back
 // into a new map; and the import of a map of 1,000 or 10,000 topics, every fifth with a
-// rich-text note, which the frame benchmark imports through the program.
+// rich-text note, which the frame benchmark imports through the program: once into a bare
+// document, and once into a map of the stock template the program's command imports into.
 
+#include "TypedMap.h"
 #include "document/MindMapCreator.h"
 #include "document/MindMapDoc.h"
 #include "exchange/XMLExport.h"
 #include "exchange/XMLImport.h"
+#include "exchange/XMLImportJob.h"
 #include "exchange/XMLMapImport.h"
 #include "tasks/TimeTypeProjectManagement.h"
 
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -199,5 +203,42 @@ void BM_XmlImportNotedMap(benchmark::State& state)
     XmlImport(state, BuildNotedMap, "noted-");
 }
 BENCHMARK(BM_XmlImportNotedMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/// The work of File > Import without the program's windows: the import job the command runs,
+/// into a new map of the stock template the command makes (its layout and branch lines).
+void BM_XmlImportNotedMapIntoStockMap(benchmark::State& state)
+{
+    const std::string file =
+        XmlBenchFile(("noted-stock-" + std::to_string(state.range(0)) + ".xml").c_str());
+    {
+        std::unique_ptr<CMindMapDoc> pSource = BuildNotedMap(static_cast<int>(state.range(0)));
+        CXMLExport writer(pSource.get());
+        writer.ExportDocument(file.c_str(), "");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<CMindMapDoc> pTarget = typedmap::NewStockMap("Clean Mindmap.ndt");
+        if (!pTarget) {
+            state.SkipWithError("the stock template is missing");
+            break;
+        }
+        state.ResumeTiming();
+        CXMLImportJob job(pTarget.get(), file.c_str(), "");
+        if (job.Execute() != 0)
+            state.SkipWithError("the import failed");
+        state.PauseTiming();
+        const std::function<int(CBaseNode*)> count = [&count](CBaseNode* pNode) {
+            int n = 1;
+            for (CBaseNode* pSub : pNode->GetSubNodes())
+                n += count(pSub);
+            return n;
+        };
+        auto* pRoot = dynamic_cast<CBaseNode*>(pTarget->GetDocumentNode());
+        state.counters["topics"] = pRoot ? count(pRoot) - 1 : 0;
+        pTarget.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_XmlImportNotedMapIntoStockMap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace xmlbench
