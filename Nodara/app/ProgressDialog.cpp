@@ -80,6 +80,16 @@ LRESULT CProgressDialog::OnProgressUpdate(WPARAM, LPARAM)
 {
     if (!m_pJob)
         return 0;
+    // Nobody sees a step shorter than a frame of the display: the text, the bar and the other
+    // windows are brought up to date at most once a frame, and at the last tic. Cancel is
+    // still seen at every tic, which takes the dialog's own messages first.
+    constexpr auto kFrame = std::chrono::milliseconds(16);
+    const auto now = std::chrono::steady_clock::now();
+    const bool bLast = m_pJob->GetCurrentProgressTic() >= m_pJob->GetMaxProgressTic();
+    if (m_bShownOnce && !bLast && now - m_lastShown < kFrame)
+        return 0;
+    m_bShownOnce = true;
+    m_lastShown = now;
     CString text;
     GetDlgItemText(IDC_PROGRESS_TEXT, text);
     const CString description = m_pJob->GetProgressDescription();

@@ -2,6 +2,8 @@
 
 #include <afxwin.h>
 
+#include <chrono>
+
 class CProgressHandler;
 
 /// Runs one job modally on the calling thread: a text line, a bar and Cancel. The job's tics
@@ -38,4 +40,6 @@ private:
     bool m_bTopmost;
     bool m_bStarted = false;
     bool m_bRunning = false;
+    bool m_bShownOnce = false;
+    std::chrono::steady_clock::time_point m_lastShown;
 };

@@ -140,6 +140,49 @@ TEST_F(ProgressDialogTest, CancelEndsTheJobAfterItsCleanUp)
     }
 }
 
+// A job ticking faster than the display's frames: the dialog shows its last state, and a Cancel
+// pressed in the middle is still seen at the next tic.
+TEST_F(ProgressDialogTest, QuickTicsEndOnTheLastStateAndACancelIsSeenAtTheNextTic)
+{
+    constexpr int kTics = 3000;
+    CString text;
+    int position = -1;
+    ProgressDialogTestJob finishing([&](ProgressDialogTestJob& self) {
+        self.SetProgressDescription("Reading...");
+        self.SetMaxProgressTic(kTics);
+        for (int i = 0; i < kTics; ++i) {
+            if (i == kTics / 2)
+                self.SetProgressDescription("Placing...");
+            self.Tic(1);
+        }
+        self.Dialog()->GetDlgItemText(IDC_PROGRESS_TEXT, text);
+        position =
+            static_cast<int>(self.Dialog()->SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS));
+        return 0;
+    });
+    EXPECT_EQ(Run(finishing), 0);
+    EXPECT_STREQ(text.GetString(), "Placing...");
+    EXPECT_EQ(position, kTics);
+
+    int ticsAfterCancel = -1;
+    ProgressDialogTestJob cancelled([&](ProgressDialogTestJob& self) {
+        self.SetMaxProgressTic(kTics);
+        for (int i = 0; i < kTics; ++i) {
+            if (i == kTics / 2) {
+                self.PressCancel();
+                ticsAfterCancel = 0;
+            }
+            self.Tic(1);
+            if (ticsAfterCancel >= 0)
+                ++ticsAfterCancel;
+        }
+        return 9;
+    });
+    EXPECT_EQ(Run(cancelled), -1);
+    EXPECT_EQ(ticsAfterCancel, 0);
+    EXPECT_EQ(cancelled.m_nCleanUps, 1);
+}
+
 TEST_F(ProgressDialogTest, AFailingJobGivesMinusOne)
 {
     ProgressDialogTestJob job(
