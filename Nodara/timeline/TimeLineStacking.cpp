@@ -29,7 +29,8 @@ CTLStacking::CTLStacking()
 
 void CTLStacking::Reset()
 {
-    m_byLeft.clear();
+    m_inOrder.clear();
+    m_outOfOrder.clear();
     m_nMaxWidth = 0;
     m_cells.clear();
     m_nRoot = -1;
@@ -43,7 +44,10 @@ void CTLStacking::Reset()
 
 void CTLStacking::Add(const Gdiplus::Rect& rect)
 {
-    m_byLeft.emplace(rect.GetLeft(), rect);
+    if (m_inOrder.empty() || rect.GetLeft() >= m_inOrder.back().GetLeft())
+        m_inOrder.push_back(rect);
+    else
+        m_outOfOrder.emplace(rect.GetLeft(), rect);
     m_nMaxWidth = std::max(m_nMaxWidth, rect.Width);
     m_nMaxLeft = std::max(m_nMaxLeft, rect.GetLeft());
     if (rect.Width <= 0 || rect.Height <= 0 || !Reach(rect.GetTop(), rect.GetBottom())) {
@@ -80,16 +84,23 @@ int CTLStacking::StepsByScan(const Gdiplus::Rect& rect, int gap, int maxSteps) c
     // Raised k steps, rect meets r exactly when top - k*gap < r.bottom and
     // bottom - k*gap > r.top: an open range of k for each rectangle below or beside it.
     std::vector<std::pair<int, int>> blocked;
-    auto it = m_byLeft.upper_bound(rect.GetLeft() - m_nMaxWidth);
-    for (; it != m_byLeft.end() && it->first < rect.GetRight(); ++it) {
-        const Gdiplus::Rect& r = it->second;
+    auto test = [&](const Gdiplus::Rect& r) {
         if (r.GetRight() <= rect.GetLeft())
-            continue;
+            return;
         const int first = FloorDiv(rect.GetTop() - r.GetBottom(), gap) + 1;
         const int last = -FloorDiv(r.GetTop() - rect.GetBottom(), gap) - 1;
         if (first <= last && last >= 0 && first <= maxSteps)
             blocked.emplace_back(first, last);
-    }
+    };
+    // Only a rectangle starting less than the widest width before rect can reach past its left.
+    const int from = rect.GetLeft() - m_nMaxWidth;
+    auto it = std::upper_bound(m_inOrder.begin(), m_inOrder.end(), from,
+                               [](int left, const Gdiplus::Rect& r) { return left < r.GetLeft(); });
+    for (; it != m_inOrder.end() && it->GetLeft() < rect.GetRight(); ++it)
+        test(*it);
+    auto other = m_outOfOrder.upper_bound(from);
+    for (; other != m_outOfOrder.end() && other->first < rect.GetRight(); ++other)
+        test(other->second);
     std::sort(blocked.begin(), blocked.end());
     int steps = 0;
     for (const auto& range : blocked) {

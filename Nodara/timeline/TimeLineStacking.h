@@ -59,7 +59,10 @@ private:
     int64_t LastFreeEnd(int32_t cell, int64_t low, int64_t high, int64_t limit, int64_t length,
                         int64_t& carry) const;
 
-    std::multimap<int, Gdiplus::Rect> m_byLeft;
+    // Every placed rectangle: those that came in order of left edge in an array, the others in a
+    // tree. A line in time order fills only the array, which a pass empties without freeing.
+    std::vector<Gdiplus::Rect> m_inOrder;
+    std::multimap<int, Gdiplus::Rect> m_outOfOrder;
     int m_nMaxWidth = 0;
 
     // Cover per unit of height over [m_nLow, m_nLow + m_nSpan), as a tree of halves.
