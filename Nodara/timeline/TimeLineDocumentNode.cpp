@@ -486,10 +486,14 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
     m_dRemovedTime = 0;
     if (!pFilter)
         pFilter = this;
+    m_bListedBranches = false;
     auto add = [this](CBaseNode* pNode) {
-        if (CTimeInfo* pInfo = TimedInfo(pNode))
-            m_timeLineNodes.emplace_back(pInfo->GetStartTime(),
-                                         NodeEntry{pNode->GetObjectId(), pNode});
+        CTimeInfo* pInfo = TimedInfo(pNode);
+        if (!pInfo)
+            return;
+        m_timeLineNodes.emplace_back(pInfo->GetStartTime(),
+                                     NodeEntry{pNode->GetObjectId(), pNode, pInfo->GetEndTime()});
+        m_bListedBranches = m_bListedBranches || !pNode->GetSubNodes().empty();
     };
     if (m_bShowFlatStructure) {
         // The base answers for the draw node: the filter branch or the whole map.
@@ -521,15 +525,9 @@ void CTimeLineDocumentNode::CalculateTimeRange()
     double minTime = 0;
     double maxTime = 0;
     bool bAny = false;
-    // Nodes without time information leave the line, the others keep their order.
-    auto kept = m_timeLineNodes.begin();
-    for (auto it = m_timeLineNodes.begin(); it != m_timeLineNodes.end(); ++it) {
-        CTimeInfo* pInfo = TimedInfo(it->second.pNode);
-        if (!pInfo)
-            continue;
-        *kept++ = *it;
-        const double start = pInfo->GetStartTime();
-        const double end = pInfo->GetEndTime();
+    for (const auto& entry : m_timeLineNodes) {
+        const double start = entry.first;
+        const double end = entry.second.end;
         if (!bAny) {
             minTime = start;
             maxTime = end;
@@ -539,7 +537,6 @@ void CTimeLineDocumentNode::CalculateTimeRange()
             maxTime = std::max(maxTime, end);
         }
     }
-    m_timeLineNodes.erase(kept, m_timeLineNodes.end());
     if (maxTime < minTime)
         maxTime = minTime;
     CTimeType* pType = GetDocumentTimeType();
@@ -581,11 +578,8 @@ void CTimeLineDocumentNode::CalculateTimeBreaks()
     double covered = 0;
     bool bFirst = true;
     for (const auto& entry : m_timeLineNodes) {
-        CTimeInfo* pInfo = TimedInfo(entry.second.pNode);
-        if (!pInfo)
-            continue;
-        const double start = pInfo->GetStartTime();
-        const double end = pInfo->GetEndTime();
+        const double start = entry.first;
+        const double end = entry.second.end;
         if (bFirst) {
             covered = end;
             bFirst = false;
@@ -643,12 +637,10 @@ void CTimeLineDocumentNode::PlaceNodes()
     placed.Reset();
     // The nodes this pass has yet to place; only a line of branches needs to know them.
     std::unordered_set<CBaseNode*> later;
-    if (std::any_of(m_timeLineNodes.begin(), m_timeLineNodes.end(),
-                    [](const auto& entry) { return !entry.second.pNode->GetSubNodes().empty(); })) {
+    if (m_bListedBranches) {
         later.reserve(m_timeLineNodes.size());
         for (const auto& entry : m_timeLineNodes) {
-            CTimeInfo* pInfo = TimedInfo(entry.second.pNode);
-            if (pInfo && !(GetXPosFromTime(pInfo->GetStartTime(), R.X) < 0))
+            if (!(GetXPosFromTime(entry.first, R.X) < 0))
                 later.insert(entry.second.pNode);
         }
     }
@@ -658,7 +650,7 @@ void CTimeLineDocumentNode::PlaceNodes()
         if (!pInfo)
             continue;
         Gdiplus::Rect B = TLBranchRect(pNode);
-        const float x = GetXPosFromTime(pInfo->GetStartTime(), R.X);
+        const float x = GetXPosFromTime(entry.first, R.X);
         if (x < 0)
             continue;
         later.erase(pNode);

@@ -26,6 +26,9 @@ public:
     {
         GUID id;
         CBaseNode* pNode;
+        /// As the pass that listed the node read it, beside the start time that orders it: the
+        /// pass reads both from here rather than visit every node's time again.
+        double end;
     };
     struct TimeBreak
     {
@@ -169,6 +172,9 @@ protected:
     void DeleteTitleNode();
 
     TimeLineNodes m_timeLineNodes;
+    // Whether a node had sub-nodes when the pass listed it: only then may a move drag along
+    // nodes the pass places itself.
+    bool m_bListedBranches = false;
     std::map<double, TimeBreak> m_timeBreaks;
     std::map<float, TickLabel> m_tickLabels;
     bool m_bUpdating = false;
