@@ -167,7 +167,11 @@ ZRESULT ZipReader::Get(int index, ZIPENTRY* entry) const
         if (folder)
             entry->attr |= FILE_ATTRIBUTE_DIRECTORY;
     }
-    entry->mtime = entry->atime = entry->ctime = FileTimeOf(item.dosDate);
+    if (item.dosDate != m_convertedDosDate) {
+        m_convertedTime = FileTimeOf(item.dosDate);
+        m_convertedDosDate = item.dosDate;
+    }
+    entry->mtime = entry->atime = entry->ctime = m_convertedTime;
     entry->comp_size = static_cast<long>(item.compressed);
     entry->unc_size = static_cast<long>(item.uncompressed);
     return ZR_OK;
