@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace platform::office::ppt {
@@ -519,6 +520,7 @@ class PptReader
 public:
     explicit PptReader(HZIP hZip)
         : m_hZip(hZip)
+        , m_pParser(xmlNewParserCtxt())
     {}
     PptReader(const PptReader&) = delete;
     PptReader& operator=(const PptReader&) = delete;
@@ -527,6 +529,8 @@ public:
         for (auto& [name, pDocument] : m_documents)
             if (pDocument)
                 xmlFreeDoc(pDocument);
+        if (m_pParser)
+            xmlFreeParserCtxt(m_pParser);
     }
 
     bool Part(const std::string& name, std::string& bytes)
@@ -542,20 +546,36 @@ public:
                       == ZR_OK;
     }
 
-    /// The root element of an XML part; null when it is missing or no XML.
+    /// An XML part, the caller's to free; null when it is missing or no XML.
+    xmlDocPtr Parse(const std::string& name)
+    {
+        std::string bytes;
+        if (!m_pParser || !Part(name, bytes) || bytes.empty())
+            return nullptr;
+        return xmlCtxtReadMemory(
+            m_pParser, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    }
+
+    /// The root element of an XML part, kept until Forget; null when it is missing or no XML.
     xmlNodePtr Root(const std::string& name)
     {
         auto found = m_documents.find(name);
-        if (found == m_documents.end()) {
-            std::string bytes;
-            xmlDocPtr pDocument = nullptr;
-            if (Part(name, bytes) && !bytes.empty())
-                pDocument = xmlReadMemory(
-                    bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-            found = m_documents.emplace(name, pDocument).first;
-        }
+        if (found == m_documents.end())
+            found = m_documents.emplace(name, Parse(name)).first;
         return found->second ? xmlDocGetRootElement(found->second) : nullptr;
+    }
+
+    /// Frees a part read for one slide once the slide is read: a long presentation's parts
+    /// would otherwise all be held until the end. No node of it may be used after.
+    void Forget(const std::string& name)
+    {
+        const auto found = m_documents.find(name);
+        if (found == m_documents.end())
+            return;
+        if (found->second)
+            xmlFreeDoc(found->second);
+        m_documents.erase(found);
     }
 
     struct Relation
@@ -570,6 +590,8 @@ public:
 
 private:
     HZIP m_hZip;
+    /// One parser for every part: setting one up costs more than reading a slide's part.
+    xmlParserCtxtPtr m_pParser;
     std::map<std::string, xmlDocPtr> m_documents;
 };
 
@@ -682,7 +704,10 @@ std::map<std::string, PptReader::Relation> PptReader::Relations(const std::strin
     std::map<std::string, Relation> relations;
     const std::string folder = PptFolderOf(part);
     const std::string name = part.substr(folder.size());
-    xmlNodePtr pRoot = Root(folder + "_rels/" + name + ".rels");
+    // Read apart from the parts Root keeps: what it holds is copied out.
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> pDocument(
+        Parse(folder + "_rels/" + name + ".rels"), xmlFreeDoc);
+    xmlNodePtr pRoot = pDocument ? xmlDocGetRootElement(pDocument.get()) : nullptr;
     for (xmlNodePtr pChild = pRoot ? pRoot->children : nullptr; pChild; pChild = pChild->next) {
         if (!PptIs(pChild, "Relationship"))
             continue;
@@ -1102,6 +1127,9 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
                 pSlide->notes = {pImage, pText};
                 pText->bulletsByDefault = false;
             }
+            // Only a notes page: a damaged list may name the presentation or its master here.
+            if (PptIs(pNotes, "notes"))
+                reader.Forget(relation.target);
         }
         if (pSlide->notes.size() != 2) {
             PresentationModel scratch;
@@ -1109,6 +1137,7 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
         }
         slidesByPart[part] = pSlide.get();
         result.slides.push_back(pSlide);
+        reader.Forget(part);
     }
     result.templateName = PptTemplateName(reader);
     CloseZip(hZip);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -557,6 +558,78 @@ TEST_F(PowerPointTest, ASlidePartNamedTwiceIsOneSlide)
     ASSERT_TRUE(platform::office::ppt::ReadPresentationFile(file.string(), model, error)) << error;
     ASSERT_EQ(model.slides.size(), 1u);
     EXPECT_EQ(model.slides[0]->name, "only");
+}
+
+// Each slide's parts are let go once it is read: a notes page two slides share comes back for
+// both, and a damaged notes link to the presentation itself leaves the slide list whole.
+TEST_F(PowerPointTest, ANotesPageIsReadForEverySlideThatNamesIt)
+{
+    const std::string relationType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string rels = "<?xml version=\"1.0\"?><Relationships "
+                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                             "relationships\">";
+    const auto relation = [&](int nId, const char* type, const std::string& target) {
+        return "<Relationship Id=\"rId" + std::to_string(nId) + "\" Type=\"" + relationType + type
+               + "\" Target=\"" + target + "\"/>";
+    };
+    const std::string namespaces =
+        " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\""
+        + relationType.substr(0, relationType.size() - 1) + "\"";
+    // Each slide's notes link: slides 1 and 2 share one page, slide 3's names the presentation.
+    const char* notesTargets[] = {"../notesSlides/notesSlide1.xml",
+                                  "../notesSlides/notesSlide1.xml", "../presentation.xml", ""};
+    std::map<std::string, std::string> parts;
+    parts["_rels/.rels"] =
+        rels + relation(1, "officeDocument", "ppt/presentation.xml") + "</Relationships>";
+    std::string presentationRels = rels, slideIds;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string slide = "slides/slide" + std::to_string(i) + ".xml";
+        presentationRels += relation(i, "slide", slide);
+        slideIds += "<p:sldId id=\"" + std::to_string(255 + i) + "\" r:id=\"rId" + std::to_string(i)
+                    + "\"/>";
+        parts["ppt/" + slide] = "<?xml version=\"1.0\"?><p:sld" + namespaces
+                                + "><p:cSld name=\"slide " + std::to_string(i)
+                                + "\"><p:spTree/></p:cSld></p:sld>";
+        if (*notesTargets[i - 1])
+            parts["ppt/slides/_rels/slide" + std::to_string(i) + ".xml.rels"] =
+                rels + relation(1, "notesSlide", notesTargets[i - 1]) + "</Relationships>";
+    }
+    parts["ppt/_rels/presentation.xml.rels"] = presentationRels + "</Relationships>";
+    parts["ppt/presentation.xml"] = "<?xml version=\"1.0\"?><p:presentation" + namespaces
+                                    + "><p:sldIdLst>" + slideIds + "</p:sldIdLst></p:presentation>";
+    const auto placeholder = [](int nId, const char* type, const char* text) {
+        return "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(nId)
+               + "\" name=\"Rectangle\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"" + type
+               + "\"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:p><a:r><a:t>" + text
+               + "</a:t></a:r></a:p></p:txBody></p:sp>";
+    };
+    parts["ppt/notesSlides/notesSlide1.xml"] =
+        "<?xml version=\"1.0\"?><p:notes" + namespaces + "><p:cSld><p:spTree>"
+        + placeholder(2, "sldImg", "") + placeholder(3, "body", "shared note")
+        + "</p:spTree></p:cSld></p:notes>";
+    const fs::path file = m_dir / "shared-notes.pptx";
+    HZIP hZip = CreateZip(file.c_str(), nullptr);
+    ASSERT_NE(hZip, nullptr);
+    for (const auto& [name, text] : parts)
+        ASSERT_EQ(ZipAdd(hZip, name.c_str(), text.data(), static_cast<unsigned>(text.size())),
+                  ZR_OK);
+    CloseZip(hZip);
+
+    platform::office::ppt::PresentationModel model;
+    std::string error;
+    ASSERT_TRUE(platform::office::ppt::ReadPresentationFile(file.string(), model, error)) << error;
+    ASSERT_EQ(model.slides.size(), 4u);
+    const bool sharedNote[] = {true, true, false, false};
+    for (size_t i = 0; i < model.slides.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& pSlide = model.slides[i];
+        EXPECT_EQ(pSlide->name, "slide " + std::to_string(i + 1));
+        ASSERT_EQ(pSlide->notes.size(), 2u);
+        EXPECT_EQ(pSlide->notes[1]->body.text.find(u"shared note") != std::u16string::npos,
+                  sharedNote[i]);
+    }
 }
 
 // The export's link box: text written line by line at its end, bullets only where the body has
