@@ -38,6 +38,7 @@
 #include <windows.h>
 #include <winuser_clipboard.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +141,27 @@ bool PptImportHasScheme(const CString& address)
     }
     return address.Mid(nColon + 1, 2) == "//";
 }
+
+/// The tics of one pass over the slides, a hundred at most: each one lets the progress display
+/// paint, which costs more than a slide's branch.
+class PptImportTicker
+{
+public:
+    PptImportTicker(CProgressHandler& progress, size_t nSlides)
+        : m_progress(progress)
+        , m_nPerTic(std::max<size_t>(1, nSlides / 100))
+    {}
+    void Step()
+    {
+        if (++m_nDone % m_nPerTic == 0)
+            m_progress.Tic(static_cast<int>(m_nPerTic));
+    }
+
+private:
+    CProgressHandler& m_progress;
+    const size_t m_nPerTic;
+    size_t m_nDone = 0;
+};
 
 } // namespace
 
@@ -426,6 +448,7 @@ int CPowerPointImport::Import()
             pRoot->createdId = pRootNode->GetObjectId();
         size_t done = 1;
         bool bLastPass = false;
+        PptImportTicker ticker(*this, m_records.size());
         while (done < m_records.size()) {
             size_t placed = 0;
             for (SlideRecord& record : m_records) {
@@ -454,7 +477,7 @@ int CPowerPointImport::Import()
                 }
                 ++done;
                 ++placed;
-                Tic(1);
+                ticker.Step();
             }
             // Parents that form a ring never get a branch: what is left goes under the root.
             if (placed == 0)
@@ -463,6 +486,7 @@ int CPowerPointImport::Import()
     } else {
         AddWarning(IDS_PPT_WARN_NOT_DETECTED);
         CNode* pFirst = nullptr;
+        PptImportTicker ticker(*this, m_records.size());
         for (SlideRecord& record : m_records) {
             record.pSlide->Select();
             CNode* pNode = AddNode(GetSlideTitle(record.pSlide), pFirst);
@@ -470,12 +494,13 @@ int CPowerPointImport::Import()
                 record.createdId = pNode->GetObjectId();
             if (!pFirst)
                 pFirst = pNode;
-            Tic(1);
+            ticker.Step();
         }
     }
 
     SetCurrentProgressTic(0);
     SetProgressDescription(PptImportString(IDS_PPT_IMPORT_CONTENTS));
+    PptImportTicker ticker(*this, m_records.size());
     for (SlideRecord& record : m_records) {
         CNode* pNode = NodeOf(record);
         if (!pNode)
@@ -483,7 +508,7 @@ int CPowerPointImport::Import()
         record.pSlide->Select();
         m_currentTitle = GetSlideTitle(record.pSlide);
         FillNode(pNode, record.pSlide);
-        Tic(1);
+        ticker.Step();
     }
 
     for (SlideRecord& record : m_records)
