@@ -97,9 +97,10 @@ CNode* CImportBase::AddNode(CString text, CBaseNode* pParent)
     auto* pNode = dynamic_cast<CNode*>(pRoot->CreateNode(pParent, pBranch, pView));
     if (pNode) {
         // The map's layout files the new node under its parent; without one, do it here, as
-        // the program's own insert does.
+        // the program's own insert does. Sought from the back, where a layout puts it: a branch
+        // of thousands would otherwise be searched whole for each new one.
         const auto& siblings = pParent->GetSubNodes();
-        if (std::find(siblings.begin(), siblings.end(), pNode) == siblings.end())
+        if (std::find(siblings.rbegin(), siblings.rend(), pNode) == siblings.rend())
             pParent->InsertBack(pNode);
         pNode->UpdateProperty(PROP_NAME, text);
         pParent->Update(DIRTY_APPEARANCE);
