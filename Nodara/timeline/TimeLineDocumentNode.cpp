@@ -683,26 +683,25 @@ void CTimeLineDocumentNode::PlaceNodes()
             Gdiplus::Point(TLTrunc(R.X + R.Width / 2),
                            shown.Y - static_cast<int>(m_pTitleNode->GetHeight()) - 20));
     }
-    int i = 0;
-    for (const auto& entry : m_timeLineNodes) {
-        CTimeInfo* pInfo = TimedInfo(entry.second.pNode);
-        if (!pInfo)
-            continue;
-        auto* pNode = dynamic_cast<CNode*>(entry.second.pNode);
-        if (auto* pView = pNode ? dynamic_cast<CTimelineSubNode*>(pNode->GetBaseView()) : nullptr) {
-            pView->SetIdentifyColor(m_identifyColors[i % 3]);
-            pInfo->SetIdentifyColor(m_identifyColors[i % 3]);
-        }
-        ++i;
-    }
-    if (!m_bShowTimeSpan)
-        return;
-    m_nDurationRows = 0;
+    if (m_bShowTimeSpan)
+        m_nDurationRows = 0;
     CTLDurationRows rows;
+    // Colours and bars in one walk: in time order the topics lie all over memory, and a line of
+    // thousands no longer fits the cache by the time a second walk comes back to the first.
+    int i = 0;
     for (const auto& entry : m_timeLineNodes) {
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
         if (!pInfo)
+            continue;
+        auto* pTopic = dynamic_cast<CNode*>(pNode);
+        if (auto* pView =
+                pTopic ? dynamic_cast<CTimelineSubNode*>(pTopic->GetBaseView()) : nullptr) {
+            pView->SetIdentifyColor(m_identifyColors[i % 3]);
+            pInfo->SetIdentifyColor(m_identifyColors[i % 3]);
+        }
+        ++i;
+        if (!m_bShowTimeSpan)
             continue;
         const double span = pInfo->GetTimeSpan();
         if (span == 0) {
