@@ -165,6 +165,20 @@ private:
 
 } // namespace
 
+struct CPowerPointImport::TextEditors
+{
+    CAutoRichEditCtrl pasted;
+    CAutoRichEditCtrl copied;
+
+    ~TextEditors()
+    {
+        if (pasted.GetSafeHwnd())
+            pasted.DestroyWindow();
+        if (copied.GetSafeHwnd())
+            copied.DestroyWindow();
+    }
+};
+
 CPowerPointImport::CPowerPointImport(CMindMapDoc* pDocument)
     : CImportBase(pDocument)
 {}
@@ -180,7 +194,26 @@ void CPowerPointImport::CleanUp()
         if (record.pSlide)
             record.pSlide->Release();
     m_records.clear();
+    m_pTextEditors.reset();
     CPowerPoint::CleanUp();
+}
+
+CPowerPointImport::TextEditors* CPowerPointImport::GetTextEditors()
+{
+    if (!m_pTextEditors) {
+        auto pEditors = std::make_unique<TextEditors>();
+        const CRect box(0, 0, 500, 100);
+        const DWORD style = WS_CHILD | ES_MULTILINE;
+        CWnd* pDesktop = CWnd::FromHandle(::GetDesktopWindow());
+        if (!pEditors->pasted.Create(style, box, pDesktop, 1)
+            || !pEditors->copied.Create(style, box, pDesktop, 2))
+            return nullptr;
+        m_pTextEditors = std::move(pEditors);
+    }
+    // Each shape starts from empty controls, as new ones would be.
+    m_pTextEditors->pasted.SetWindowText("");
+    m_pTextEditors->copied.SetWindowText("");
+    return m_pTextEditors.get();
 }
 
 bool CPowerPointImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszPath)
@@ -882,20 +915,12 @@ void CPowerPointImport::ImportTextShape(CNode* pNode, PowerPoint::Shape* pShape)
         }
         ::CloseClipboard();
     }
-    CAutoRichEditCtrl pasted, copied;
-    const CRect box(0, 0, 500, 100);
-    const DWORD style = WS_CHILD | ES_MULTILINE;
-    CWnd* pDesktop = CWnd::FromHandle(::GetDesktopWindow());
-    if (pasted.Create(style, box, pDesktop, 1) && copied.Create(style, box, pDesktop, 2)) {
-        pasted.Paste();
-        CopyRichTextRuns(pasted, copied);
-        copied.SetSel(0, -1);
-        copied.Copy();
+    if (TextEditors* pEditors = GetTextEditors()) {
+        pEditors->pasted.Paste();
+        CopyRichTextRuns(pEditors->pasted, pEditors->copied);
+        pEditors->copied.SetSel(0, -1);
+        pEditors->copied.Copy();
     }
-    if (pasted.GetSafeHwnd())
-        pasted.DestroyWindow();
-    if (copied.GetSafeHwnd())
-        copied.DestroyWindow();
     if (!::OpenClipboard(nullptr))
         return;
     const std::string rtf = clipboardText(rtfFormat);

@@ -6,6 +6,7 @@
 #include <afxstr.h>
 #include <guiddef.h>
 
+#include <memory>
 #include <vector>
 
 class CObjectRes;
@@ -95,6 +96,12 @@ private:
     void ImportPicture(CNode* pNode, PowerPoint::Shape* pShape, const CString& tag);
     CNode* NodeOf(const SlideRecord& record);
 
+    /// The two rich edit controls a text shape's runs pass through, made at the first one and
+    /// kept until CleanUp: making them costs more than the text they carry.
+    struct TextEditors;
+    TextEditors* GetTextEditors();
+
+    std::unique_ptr<TextEditors> m_pTextEditors;
     CString m_warnings;
     int m_nVersion = 0;
 };

@@ -427,6 +427,40 @@ TEST_F(PowerPointImportTest, ARichTextNoteComesBackToItsBranch)
     EXPECT_NE(rtf.find("Second step"), std::string::npos) << rtf;
 }
 
+// The notes of several branches pass through the same editing controls: each comes back with
+// its own words only, none of the note read before it.
+TEST_F(PowerPointImportTest, EachRichTextNoteComesBackAlone)
+{
+    const std::vector<CBaseNode*> branches(m_pMain->GetSubNodes().begin(),
+                                           m_pMain->GetSubNodes().end());
+    ASSERT_GE(branches.size(), 2u);
+    const char* const notes[] = {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Loud heading\\par}",
+                                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Quiet line\\par}"};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* pNote =
+            m_pSource->CreateTypedObject<CInternalTextObjectRes>("CInternalTextObjectRes");
+        ASSERT_NE(pNote, nullptr);
+        pNote->SetInternalText(notes[i]);
+        branches[i]->AddResourceObject(pNote);
+    }
+    const std::string file = Export(m_pMain);
+    CPowerPointImport importer(m_pTarget.get());
+    ASSERT_EQ(Import(file, importer), 0);
+    CBaseNode* pMain =
+        dynamic_cast<CBaseNode*>(m_pTarget->GetDocumentNode())->GetSubNodes().front();
+    const std::vector<CBaseNode*> back(pMain->GetSubNodes().begin(), pMain->GetSubNodes().end());
+    ASSERT_GE(back.size(), 2u);
+    std::string rtf[2];
+    for (size_t i = 0; i < 2; ++i)
+        for (CObjectRes* pObject : back[i]->GetResourceList())
+            if (auto* pBack = dynamic_cast<CInternalTextObjectRes*>(pObject))
+                rtf[i] = pBack->GetInternalTextRTF().GetString();
+    EXPECT_NE(rtf[0].find("Loud heading"), std::string::npos) << rtf[0];
+    EXPECT_EQ(rtf[0].find("Quiet line"), std::string::npos) << rtf[0];
+    EXPECT_NE(rtf[1].find("Quiet line"), std::string::npos) << rtf[1];
+    EXPECT_EQ(rtf[1].find("Loud heading"), std::string::npos) << rtf[1];
+}
+
 // A floating comment keeps its place beside its branch: its centre comes back at the offset
 // it had from the branch's centre, whatever size its text gives it.
 TEST_F(PowerPointImportTest, AFloatingCommentComesBackAtItsOffset)
