@@ -182,10 +182,18 @@ SlidePtr PresentationModel::NewSlide(int layout)
 
 long PresentationModel::IndexOf(const SlideModel* pSlide) const
 {
-    for (size_t i = 0; i < slides.size(); ++i)
-        if (slides[i].get() == pSlide)
-            return static_cast<long>(i + 1);
-    return 0;
+    // Asked once a slide while a long presentation is read: the list seldom changes, so a
+    // search notes every slide's place on its way and the next asks find it at once.
+    if (pSlide && pSlide->indexHint < slides.size() && slides[pSlide->indexHint].get() == pSlide)
+        return static_cast<long>(pSlide->indexHint + 1);
+    long found = 0;
+    for (size_t i = 0; i < slides.size(); ++i) {
+        if (slides[i])
+            slides[i]->indexHint = i;
+        if (!found && slides[i].get() == pSlide)
+            found = static_cast<long>(i + 1);
+    }
+    return found;
 }
 
 SlidePtr PresentationModel::FindById(long id) const

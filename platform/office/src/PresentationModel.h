@@ -92,6 +92,8 @@ struct SlideModel
     std::vector<ShapePtr> notes; ///< "Rectangle 2" (the slide) and "Rectangle 3" (the notes)
     bool followMasterBackground = true;
     bool displayMasterShapes = true;
+    /// Where PresentationModel::IndexOf last saw the slide, from 0; checked before it is used.
+    size_t indexHint = 0;
 
     /// The text of the first title placeholder.
     std::u16string Title() const;

@@ -821,3 +821,27 @@ TEST_F(PowerPointTest, AnOfficeSuitesShapesAreTypedByWhatTheyAre)
 }
 
 } // namespace
+
+// A slide's place follows the list as slides are added, taken away and moved, however often
+// it was asked for before; a slide no longer in the list has none.
+TEST(PresentationModelTest, ASlidesIndexFollowsTheListAsItChanges)
+{
+    platform::office::ppt::PresentationModel model;
+    for (int i = 0; i < 4; ++i)
+        model.slides.push_back(model.NewSlide(11));
+    const auto first = model.slides[0], third = model.slides[2], last = model.slides[3];
+    EXPECT_EQ(model.IndexOf(third.get()), 3);
+    EXPECT_EQ(model.IndexOf(last.get()), 4);
+
+    model.slides.insert(model.slides.begin(), model.NewSlide(11));
+    EXPECT_EQ(model.IndexOf(third.get()), 4);
+    EXPECT_EQ(model.IndexOf(last.get()), 5);
+
+    model.slides.erase(model.slides.begin() + 1); // the first slide
+    EXPECT_EQ(model.IndexOf(first.get()), 0);
+    EXPECT_EQ(model.IndexOf(third.get()), 3);
+
+    std::swap(model.slides[0], model.slides[3]);
+    EXPECT_EQ(model.IndexOf(last.get()), 1);
+    EXPECT_EQ(model.IndexOf(nullptr), 0);
+}
