@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -111,11 +112,6 @@ bool PptImportParseGuid(const CString& text, GUID& id)
 bool PptImportIsNull(const GUID& id)
 {
     return std::memcmp(&id, &GUID_NULL, sizeof id) == 0;
-}
-
-bool PptImportSame(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 /// Line breaks of PowerPoint's texts as the map keeps them.
@@ -457,13 +453,18 @@ int CPowerPointImport::Import()
         m_records.push_back(record);
     }
 
-    const auto recordOf = [this](const GUID& id) -> SlideRecord* {
-        if (PptImportIsNull(id))
-            return nullptr;
-        for (SlideRecord& record : m_records)
-            if (PptImportSame(record.nodeId, id))
-                return &record;
-        return nullptr;
+    // Each slide looks up its parent's: by id, not through the whole list each time. The first
+    // slide of an id is the one found, as before.
+    const auto before = [](const GUID& a, const GUID& b) {
+        return std::memcmp(&a, &b, sizeof a) < 0;
+    };
+    std::map<GUID, size_t, decltype(before)> recordsById(before);
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (!PptImportIsNull(m_records[i].nodeId))
+            recordsById.emplace(m_records[i].nodeId, i);
+    const auto recordOf = [this, &recordsById](const GUID& id) -> SlideRecord* {
+        const auto found = recordsById.find(id);
+        return found == recordsById.end() ? nullptr : &m_records[found->second];
     };
     // The root: a slide of a branch whose parent has no slide here, so that an export from a
     // branch below a main topic comes back whole.
