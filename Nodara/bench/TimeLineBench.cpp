@@ -141,7 +141,8 @@ void BM_TimeLineLayOutDrawExpandCompress(benchmark::State& state)
     state.SetComplexityN(nTopics);
 }
 
-// Each step of that on its own, at the sizes a growth is read from.
+// Each step of that on its own, at the sizes a growth is read from (10,000 to 50,000 for the
+// largest plans a person keeps).
 void BM_TimeLineLayOut(benchmark::State& state)
 {
     CBenchLine line(static_cast<int>(state.range(0)));
@@ -198,6 +199,7 @@ BENCHMARK(BM_TimeLineLayOut)
     ->Arg(2500)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeLineDraw)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeLineExpand)
@@ -205,10 +207,12 @@ BENCHMARK(BM_TimeLineExpand)
     ->Arg(2500)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeLineCompress)
     ->Arg(1000)
     ->Arg(2500)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond);
