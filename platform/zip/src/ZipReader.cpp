@@ -167,11 +167,10 @@ ZRESULT ZipReader::Get(int index, ZIPENTRY* entry) const
         if (folder)
             entry->attr |= FILE_ATTRIBUTE_DIRECTORY;
     }
-    if (item.dosDate != m_convertedDosDate) {
-        m_convertedTime = FileTimeOf(item.dosDate);
-        m_convertedDosDate = item.dosDate;
-    }
-    entry->mtime = entry->atime = entry->ctime = m_convertedTime;
+    auto converted = m_convertedTimes.find(item.dosDate);
+    if (converted == m_convertedTimes.end())
+        converted = m_convertedTimes.emplace(item.dosDate, FileTimeOf(item.dosDate)).first;
+    entry->mtime = entry->atime = entry->ctime = converted->second;
     entry->comp_size = static_cast<long>(item.compressed);
     entry->unc_size = static_cast<long>(item.uncompressed);
     return ZR_OK;

@@ -63,10 +63,9 @@ private:
     int m_decodedIndex = -1;
     std::size_t m_decodedOffset = 0;
     int m_openIndex = -1; // the item a read into memory left unfinished
-    // The last item time converted: the local time's conversion is dear, and the items of one
-    // archive mostly share their time, while a package reader asks for an item part by part.
-    mutable uLong m_convertedDosDate = ~0UL;
-    mutable FILETIME m_convertedTime{};
+    // Item times converted so far: the local time's conversion is dear, and an archive's items
+    // share a few times, though a package reader asks for parts written seconds apart in turn.
+    mutable std::unordered_map<uLong, FILETIME> m_convertedTimes;
 };
 
 } // namespace platform::zipkit

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,6 +137,47 @@ TEST_F(ZipKitTest, FindsItemsWithAndWithoutCase)
         EXPECT_EQ(index, c.index);
     }
     CloseZipU(unzip);
+}
+
+TEST_F(ZipKitTest, ItemsReadInTurnKeepTheirOwnTimes)
+{
+    // Local times, as an archive stores them: year, month, day, hour, minute, second.
+    const int times[][6] = {
+        {2020, 1, 2, 10, 0, 0}, {2021, 6, 3, 12, 30, 4}, {2019, 12, 31, 23, 59, 58}};
+    const std::string path = (m_dir / "times.zip").string();
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        zip_fileinfo info{};
+        info.tmz_date.tm_year = static_cast<uInt>(times[i][0]);
+        info.tmz_date.tm_mon = static_cast<uInt>(times[i][1] - 1);
+        info.tmz_date.tm_mday = static_cast<uInt>(times[i][2]);
+        info.tmz_date.tm_hour = static_cast<uInt>(times[i][3]);
+        info.tmz_date.tm_min = static_cast<uInt>(times[i][4]);
+        info.tmz_date.tm_sec = static_cast<uInt>(times[i][5]);
+        const std::string name = "item" + std::to_string(i);
+        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+
+    HZIP unzip = OpenZipU(path.c_str(), nullptr);
+    ASSERT_NE(unzip, nullptr);
+    for (const int index : {0, 1, 0, 2, 1, 2, 0}) {
+        SCOPED_TRACE(index);
+        ZIPENTRY entry{};
+        ASSERT_EQ(GetZipItem(unzip, index, &entry), ZR_OK);
+        const std::uint64_t ticks = (static_cast<std::uint64_t>(entry.mtime.dwHighDateTime) << 32)
+                                    | entry.mtime.dwLowDateTime;
+        const auto seconds = static_cast<std::time_t>(ticks / 10000000ULL - 11644473600ULL);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        const int read[6] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                             local.tm_hour,        local.tm_min,     local.tm_sec};
+        EXPECT_TRUE(std::equal(std::begin(read), std::end(read), std::begin(times[index])));
+    }
+    EXPECT_EQ(CloseZipU(unzip), ZR_OK);
 }
 
 TEST_F(ZipKitTest, ExtractsToMemoryInPieces)
