@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -631,6 +630,11 @@ std::string PptAttr(xmlNodePtr pNode, const char* name, bool related = false)
         if (xmlStrcmp(pAttr->name, reinterpret_cast<const xmlChar*>(name)) != 0
             || (pAttr->ns != nullptr) != related)
             continue;
+        // Nearly every value is one text node: read in place, with no copy to free.
+        if (pAttr->children && !pAttr->children->next && pAttr->children->type == XML_TEXT_NODE)
+            return pAttr->children->content
+                       ? reinterpret_cast<const char*>(pAttr->children->content)
+                       : std::string();
         xmlChar* pValue = xmlNodeListGetString(pAttr->doc, pAttr->children, 1);
         std::string value = pValue ? reinterpret_cast<const char*>(pValue) : "";
         xmlFree(pValue);
@@ -1167,7 +1171,16 @@ bool ReadPresentationFile(const std::string& path, PresentationModel& presentati
         error = "The file cannot be opened.";
         return false;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole at its known size: a character at a time is dear for a package of megabytes.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string data;
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
     return ReadPresentationPackage(data, presentation, error);
 }
 
