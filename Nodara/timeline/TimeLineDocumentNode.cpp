@@ -6,6 +6,7 @@
 #include "res/DocumentRes.h"
 #include "timeline/TimeLineStacking.h"
 #include "timeline/TimelineSubNode.h"
+#include "timeline/internal/Prefetch.h"
 
 #include <NdBase/BoundsFilter.h>
 #include <NdBase/CollapsedView.h>
@@ -49,6 +50,9 @@ const int kTLDurationRowHeight = 30;
 /// Ticks a single pass lists at most, so that a degenerate scale cannot run away.
 const int kTLMaxTicks = 100000;
 
+/// How many topics ahead a walk in time order asks for a topic's memory.
+const size_t kTLPrefetchAhead = 8;
+
 /// Set while any time line updates: an update caused by an update returns at once.
 bool g_bTimeLineUpdating = false;
 
@@ -83,6 +87,16 @@ void TLMoveBranchLeaving(CBaseNode* pNode, Gdiplus::Point offset, bool bNotify,
     for (CBaseNode* pSub : pNode->GetSubNodes())
         if (!later.contains(pSub))
             TLMoveBranchLeaving(pSub, offset, false, later);
+}
+
+/// Asks for the memory of the node at n and of its time info, when there is one at n.
+void TLPrefetchEntry(const CTimeLineDocumentNode::TimeLineNodes& nodes, size_t n)
+{
+    if (n >= nodes.size())
+        return;
+    const CTimeLineDocumentNode::NodeEntry& entry = nodes[n].second;
+    nodara::internal::PrefetchHead(entry.pNode);
+    nodara::internal::PrefetchHead(entry.pInfo);
 }
 
 } // namespace
@@ -491,8 +505,8 @@ void CTimeLineDocumentNode::BuildTimeLine(CBaseNode* pFilter)
         CTimeInfo* pInfo = TimedInfo(pNode);
         if (!pInfo)
             return;
-        m_timeLineNodes.emplace_back(pInfo->GetStartTime(),
-                                     NodeEntry{pNode->GetObjectId(), pNode, pInfo->GetEndTime()});
+        m_timeLineNodes.emplace_back(pInfo->GetStartTime(), NodeEntry{pNode->GetObjectId(), pNode,
+                                                                      pInfo->GetEndTime(), pInfo});
         m_bListedBranches = m_bListedBranches || !pNode->GetSubNodes().empty();
     };
     if (m_bShowFlatStructure) {
@@ -644,7 +658,9 @@ void CTimeLineDocumentNode::PlaceNodes()
                 later.insert(entry.second.pNode);
         }
     }
-    for (const auto& entry : m_timeLineNodes) {
+    for (size_t n = 0; n < m_timeLineNodes.size(); ++n) {
+        TLPrefetchEntry(m_timeLineNodes, n + kTLPrefetchAhead);
+        const auto& entry = m_timeLineNodes[n];
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
         if (!pInfo)
@@ -689,7 +705,9 @@ void CTimeLineDocumentNode::PlaceNodes()
     // Colours and bars in one walk: in time order the topics lie all over memory, and a line of
     // thousands no longer fits the cache by the time a second walk comes back to the first.
     int i = 0;
-    for (const auto& entry : m_timeLineNodes) {
+    for (size_t n = 0; n < m_timeLineNodes.size(); ++n) {
+        TLPrefetchEntry(m_timeLineNodes, n + kTLPrefetchAhead);
+        const auto& entry = m_timeLineNodes[n];
         CBaseNode* pNode = entry.second.pNode;
         CTimeInfo* pInfo = TimedInfo(pNode);
         if (!pInfo)

@@ -29,6 +29,8 @@ public:
         /// As the pass that listed the node read it, beside the start time that orders it: the
         /// pass reads both from here rather than visit every node's time again.
         double end;
+        /// The node's time info as listed, for a walk to ask for its memory a few topics ahead.
+        CTimeInfo* pInfo;
     };
     struct TimeBreak
     {
