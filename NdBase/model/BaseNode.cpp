@@ -240,6 +240,7 @@ void CBaseNode::InsertFront(CBaseNode* pNode)
     SetDirty();
     m_subNodes.push_front(pNode);
     m_bSubNodeIndexValid = false;
+    pNode->m_bUnlisted = false;
     pNode->SetParent(this);
     if (CLayout* pLayout = GetLayout())
         pLayout->NodeAdded(pNode, 0);
@@ -254,6 +255,7 @@ void CBaseNode::InsertBack(CBaseNode* pNode)
     SetDirty();
     m_subNodes.push_back(pNode);
     m_bSubNodeIndexValid = false;
+    pNode->m_bUnlisted = false;
     pNode->SetParent(this);
     if (CLayout* pLayout = GetLayout())
         pLayout->NodeAdded(pNode, 0);
@@ -284,7 +286,9 @@ void CBaseNode::SetParent(CBaseNode* pParent)
 
 CBaseNode* CBaseNode::RemoveNode(CBaseNode* pNode)
 {
-    if (!pNode || !Contains(m_subNodes, pNode))
+    // A node just made is its parent's already, but a parent of thousands would be searched
+    // whole, for each new one, to learn it is not listed yet.
+    if (!pNode || pNode->m_bUnlisted || !Contains(m_subNodes, pNode))
         return nullptr;
     SetDirty();
     pNode->SetOldLevel(GetLevel() + 1);

@@ -252,10 +252,14 @@ private:
     std::unordered_map<const CChild*, CVaultList<CBaseNode*>::iterator> m_subNodeIndex;
     std::size_t m_nIndexedSubNodes = 0; // the list's size the index was last true for
     bool m_bSubNodeIndexValid = false;
+    // Owned by its parent but in no list yet: set while CDocumentNode::CreateNode makes the node,
+    // until its layout has filed it, so that filing it searches no list for it.
+    bool m_bUnlisted = false;
     Gdiplus::RectF m_drawnArea;
     unsigned int m_nDrawnAreaGeneration = 0; // 0: unknown
     bool m_bDrawnAreaBounded = false;
 
+    friend class CDocumentNode; // marks a node it makes as unlisted
     friend class CPmEngine;
     // The planning engine's vertex number of this node, good while the engine's numbering and
     // the node's id are those it was given under: a plan numbers every node several times.

@@ -850,6 +850,7 @@ CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, IBranchView* pBranchVie
     if (pBranchView)
         pBranchView->Create(parentPoint, nodePoint, pNode);
     pNode->Create(pParent, pNodeView, pBranchView);
+    pNode->m_bUnlisted = true;
     pNodeView->GetView()->SetOwner(pNode);
     if (pBranchView)
         pBranchView->GetView()->SetOwner(pNode);
@@ -860,6 +861,8 @@ CBaseNode* CDocumentNode::CreateNode(CBaseNode* pParent, IBranchView* pBranchVie
     pParent->SetDirty();
     if (CLayout* pLayout = pParent->GetLayout())
         pLayout->InsertNode(pNode, 0);
+    // A layout that does not file it leaves that to the caller, who may list it any way.
+    pNode->m_bUnlisted = false;
     return pNode;
 }
 
