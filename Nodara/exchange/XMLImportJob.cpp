@@ -1,6 +1,8 @@
 #include "exchange/XMLImportJob.h"
 
+#include "document/MindMapDoc.h"
 #include "exchange/XMLMapImport.h"
+#include "layouts/MMDocumentNode.h"
 
 #include <utility>
 
@@ -12,5 +14,21 @@ CXMLImportJob::CXMLImportJob(CMindMapDoc* pDocument, CString path, CString xsl)
 
 bool CXMLImportJob::Import()
 {
+    // A main topic of many branches would measure all the branches before each new one, whole
+    // subtrees, to place it; the layout at the end of the import places them all anyway.
+    auto* pRoot = dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode());
+    // Until the import ends, by a cancel or otherwise.
+    struct CHeld
+    {
+        CMMDocumentNode* pRoot;
+        ~CHeld()
+        {
+            if (pRoot)
+                pRoot->HoldPlacement(false);
+        }
+    };
+    const CHeld held{pRoot};
+    if (pRoot)
+        pRoot->HoldPlacement(true);
     return CXMLMapImport::Import(*m_pDocument, m_path, m_xsl, this) != 0;
 }

@@ -5,7 +5,10 @@
 #include "tasks/ResolveLinkToSummaryDlg.h"
 
 #include <NdBase/BaseView.h>
+#include <NdBase/BranchView.h>
 #include <NdBase/ContainerNode.h>
+#include <NdBase/GDIRect.h>
+#include <NdBase/Node.h>
 #include <NdBase/NodeView.h>
 #include <NdBase/TextView.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace doctest {
@@ -146,6 +150,34 @@ std::string MainText(CMindMapDoc& document, int nIndex)
     auto* pText =
         pContainer ? dynamic_cast<CTextView*>(pContainer->GetObjectA("CTextView")) : nullptr;
     return pText ? std::string(pText->GetText().GetString()) : std::string();
+}
+
+namespace {
+
+std::string TestMapRect(const CGDIRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right)
+           + "," + std::to_string(r.bottom);
+}
+
+} // namespace
+
+std::vector<std::string> LaidOutTopics(CMindMapDoc& document)
+{
+    std::vector<std::string> topics;
+    std::function<void(CBaseNode*)> add = [&](CBaseNode* pNode) {
+        auto* pNamed = dynamic_cast<CNode*>(pNode);
+        std::string topic = std::string(pNamed ? pNamed->GetName().GetString() : "") + " side "
+                            + std::to_string(pNode->GetLocation()) + " at "
+                            + TestMapRect(pNode->GetBoundingRect());
+        if (CBranchView* pBranch = pNamed ? pNamed->GetBranchView() : nullptr)
+            topic += " branch " + TestMapRect(pBranch->GetBoundingRect());
+        topics.push_back(topic);
+        for (CBaseNode* pChild : pNode->GetSubNodes())
+            add(pChild);
+    };
+    add(dynamic_cast<CBaseNode*>(document.GetDocumentNode()));
+    return topics;
 }
 
 DocumentTest::DocumentTest()

@@ -113,6 +113,9 @@ void BuildMap(CMindMapDoc& document, int nMain = 3, int nSub = 2);
 int MainTopics(CMindMapDoc& document);
 /// The text of main topic `nIndex`.
 std::string MainText(CMindMapDoc& document, int nIndex);
+/// Each topic of the map as laid out, in the order of the child lists: name, side, bounding
+/// rectangle and that of the branch to it.
+std::vector<std::string> LaidOutTopics(CMindMapDoc& document);
 
 /// The fake app installed and a temporary folder, removed afterwards.
 class DocumentTest : public ::testing::Test

@@ -565,5 +565,44 @@ TEST_F(XMLImportTest, TheImportJobTellsACancelFromAFailure)
     EXPECT_TRUE(cancelled.WasCancelled());
 }
 
+/// A central topic whose main topics differ in the number, depth and names of their branches,
+/// so that the layout puts them on both sides at heights of their own.
+std::string XmlImportUnevenMap()
+{
+    const auto branch = [](const std::string& name, const std::string& subBranches) {
+        return "<tvnd:Branch><tvnd:BranchText>" + name + "</tvnd:BranchText>"
+               + (subBranches.empty() ? ""
+                                      : "<tvnd:SubBranches>" + subBranches + "</tvnd:SubBranches>")
+               + "</tvnd:Branch>";
+    };
+    std::string mains;
+    for (int m = 0; m < 14; ++m) {
+        std::string subs;
+        for (int s = 0; s < (m * 5) % 7; ++s)
+            subs += branch("Sub " + std::to_string(m) + "." + std::to_string(s)
+                               + (s % 3 == 1 ? " with a longer name" : ""),
+                           m % 4 == 2 ? branch("Leaf", "") : "");
+        mains += branch("Main " + std::to_string(m) + (m % 5 == 3 ? " named at length" : ""), subs);
+    }
+    return "<tvnd:Nodara xmlns:tvnd=\"http://www.tarnvale.com/nodara/xml/map\"><tvnd:Roots>"
+           + branch("Centre", mains) + "</tvnd:Roots></tvnd:Nodara>";
+}
+
+TEST_F(XMLImportTest, TheImportJobLaysOutTheMapAsTopicsAddedOneByOneWould)
+{
+    WriteFile(Path("in.xml"), XmlImportUnevenMap());
+    // Through the command's job, the map laid out once at the end.
+    CXMLImportJob job(m_pTarget.get(), Path("in.xml").c_str(), "");
+    ASSERT_EQ(job.Execute(), 0);
+    // The import alone, each topic placed as it comes.
+    const auto pPlaced = NewDocument();
+    ASSERT_TRUE(stockmaps::BuildMindMap(*pPlaced, "Central Topic", IDocumentView::VIEW_MAP));
+    ASSERT_EQ(CXMLMapImport::Import(*pPlaced, Path("in.xml").c_str(), "", nullptr), 1);
+
+    const std::vector<std::string> topics = LaidOutTopics(*m_pTarget);
+    ASSERT_EQ(topics.size(), 64u); // the map root, the central topic and 62 branches below
+    EXPECT_EQ(topics, LaidOutTopics(*pPlaced));
+}
+
 } // namespace
 } // namespace doctest

@@ -620,36 +620,6 @@ TEST(OutlookVersion, TheCommandsNeedAVersionAboveEight)
 
 } // namespace
 
-namespace {
-
-std::string OutlookTestRect(const CGDIRect& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right)
-           + "," + std::to_string(r.bottom);
-}
-
-/// Each topic of the map as the import left it, in the order of the child lists: name, side,
-/// bounding rectangle and that of the branch to it.
-std::vector<std::string> OutlookTestTopics(CMindMapDoc& document)
-{
-    std::vector<std::string> topics;
-    std::function<void(CBaseNode*)> add = [&](CBaseNode* pNode) {
-        auto* pNamed = dynamic_cast<CNode*>(pNode);
-        std::string topic = std::string(pNamed ? pNamed->GetName().GetString() : "") + " side "
-                            + std::to_string(pNode->GetLocation()) + " at "
-                            + OutlookTestRect(pNode->GetBoundingRect());
-        if (CBranchView* pBranch = pNamed ? pNamed->GetBranchView() : nullptr)
-            topic += " branch " + OutlookTestRect(pBranch->GetBoundingRect());
-        topics.push_back(topic);
-        for (CBaseNode* pChild : pNode->GetSubNodes())
-            add(pChild);
-    };
-    add(dynamic_cast<CBaseNode*>(document.GetDocumentNode()));
-    return topics;
-}
-
-} // namespace
-
 TEST_F(OutlookTest, TheImportLaysOutTheMapAsTopicsAddedOneByOneWould)
 {
     std::string todos;
@@ -682,7 +652,7 @@ TEST_F(OutlookTest, TheImportLaysOutTheMapAsTopicsAddedOneByOneWould)
     pPlaced->UpdateDirtyObjects();
     pPlaced->UpdateDocumentSize(false);
 
-    const std::vector<std::string> topics = OutlookTestTopics(*pImported);
+    const std::vector<std::string> topics = doctest::LaidOutTopics(*pImported);
     ASSERT_EQ(topics.size(), 32u);
-    EXPECT_EQ(topics, OutlookTestTopics(*pPlaced));
+    EXPECT_EQ(topics, doctest::LaidOutTopics(*pPlaced));
 }
