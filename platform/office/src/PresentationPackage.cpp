@@ -1027,8 +1027,8 @@ bool ReadPresentationPackage(const std::string& data, PresentationModel& present
         error = "The file is no presentation package.";
         return false;
     }
-    HZIP hZip =
-        OpenZip(const_cast<char*>(data.data()), static_cast<unsigned>(data.size()), nullptr);
+    // Read where it lies: the bytes outlive the archive, and a package runs to megabytes.
+    HZIP hZip = OpenZipBorrowed(data.data(), static_cast<unsigned>(data.size()), nullptr);
     if (!hZip) {
         error = "The file is no presentation package.";
         return false;

@@ -89,6 +89,9 @@ ZIP_EXPORT ZRESULT CloseZipZ(HZIP hz);
 ZIP_EXPORT HZIP OpenZipU(const TCHAR* path, const char* password);
 /// The kit keeps a copy of the len bytes at buf.
 ZIP_EXPORT HZIP OpenZipU(void* buf, unsigned int len, const char* password);
+/// As OpenZipU, but the kit reads the len bytes at buf where they lie: they must stay until
+/// CloseZip.
+ZIP_EXPORT HZIP OpenZipBorrowed(const void* buf, unsigned int len, const char* password);
 inline HZIP OpenZip(const TCHAR* path, const char* password)
 {
     return OpenZipU(path, password);

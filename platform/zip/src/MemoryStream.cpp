@@ -9,6 +9,11 @@ MemoryStream::MemoryStream(std::vector<unsigned char> bytes)
     : m_bytes(std::move(bytes))
 {}
 
+MemoryStream::MemoryStream(const unsigned char* data, std::size_t size)
+    : m_view(data)
+    , m_viewSize(size)
+{}
+
 void MemoryStream::Fill(zlib_filefunc64_def& functions)
 {
     functions.zopen64_file = Open;
@@ -31,10 +36,10 @@ voidpf MemoryStream::Open(voidpf opaque, const void*, int)
 uLong MemoryStream::Read(voidpf opaque, voidpf, void* buffer, uLong size)
 {
     auto* self = static_cast<MemoryStream*>(opaque);
-    if (self->m_position >= self->m_bytes.size())
+    if (self->m_position >= self->Size())
         return 0;
-    const std::size_t count = std::min<std::size_t>(size, self->m_bytes.size() - self->m_position);
-    std::memcpy(buffer, self->m_bytes.data() + self->m_position, count);
+    const std::size_t count = std::min<std::size_t>(size, self->Size() - self->m_position);
+    std::memcpy(buffer, self->Data() + self->m_position, count);
     self->m_position += count;
     return static_cast<uLong>(count);
 }
@@ -42,6 +47,8 @@ uLong MemoryStream::Read(voidpf opaque, voidpf, void* buffer, uLong size)
 uLong MemoryStream::Write(voidpf opaque, voidpf, const void* buffer, uLong size)
 {
     auto* self = static_cast<MemoryStream*>(opaque);
+    if (self->m_view)
+        return 0;
     try {
         if (self->m_position + size > self->m_bytes.size())
             self->m_bytes.resize(self->m_position + size);
@@ -65,12 +72,12 @@ long MemoryStream::Seek(voidpf opaque, voidpf, ZPOS64_T offset, int origin)
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
         base = self->m_position;
     else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = self->m_bytes.size();
+        base = self->Size();
     else if (origin != ZLIB_FILEFUNC_SEEK_SET)
         return -1;
     // Offsets wrap for backward moves from the current position or the end.
     const ZPOS64_T target = base + offset;
-    if (target > self->m_bytes.size())
+    if (target > self->Size())
         return -1;
     self->m_position = static_cast<std::size_t>(target);
     return 0;

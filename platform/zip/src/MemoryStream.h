@@ -12,6 +12,9 @@ class MemoryStream
 {
 public:
     explicit MemoryStream(std::vector<unsigned char> bytes = {});
+    /// Reads the `size` bytes at `data` where they lie; they must outlive the stream, which
+    /// writes nothing.
+    MemoryStream(const unsigned char* data, std::size_t size);
 
     /// Points minizip at this stream; any file name it opens is this stream.
     void Fill(zlib_filefunc64_def& functions);
@@ -26,7 +29,12 @@ private:
     static int Close(voidpf opaque, voidpf stream);
     static int Error(voidpf opaque, voidpf stream);
 
+    const unsigned char* Data() const { return m_view ? m_view : m_bytes.data(); }
+    std::size_t Size() const { return m_view ? m_viewSize : m_bytes.size(); }
+
     std::vector<unsigned char> m_bytes;
+    const unsigned char* m_view = nullptr; // borrowed bytes, read only, in place of m_bytes
+    std::size_t m_viewSize = 0;
     std::size_t m_position = 0;
 };
 

@@ -157,6 +157,11 @@ HZIP OpenZipU(void* buf, unsigned int len, const char* password)
     return Wrap(ZipReader::FromMemory(buf, len, password));
 }
 
+HZIP OpenZipBorrowed(const void* buf, unsigned int len, const char* password)
+{
+    return Wrap(ZipReader::FromBorrowedMemory(buf, len, password));
+}
+
 ZRESULT GetZipItem(HZIP hz, int index, ZIPENTRY* ze)
 {
     ZRESULT error;

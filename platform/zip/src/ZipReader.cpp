@@ -86,10 +86,25 @@ std::unique_ptr<ZipReader> ZipReader::FromMemory(const void* data, unsigned int 
 {
     if (!data)
         return nullptr;
-    std::unique_ptr<ZipReader> reader(new ZipReader);
     const auto* bytes = static_cast<const unsigned char*>(data);
-    reader->m_memory =
-        std::make_unique<MemoryStream>(std::vector<unsigned char>(bytes, bytes + size));
+    return FromStream(
+        std::make_unique<MemoryStream>(std::vector<unsigned char>(bytes, bytes + size)), password);
+}
+
+std::unique_ptr<ZipReader> ZipReader::FromBorrowedMemory(const void* data, unsigned int size,
+                                                         const char* password)
+{
+    if (!data)
+        return nullptr;
+    return FromStream(std::make_unique<MemoryStream>(static_cast<const unsigned char*>(data), size),
+                      password);
+}
+
+std::unique_ptr<ZipReader> ZipReader::FromStream(std::unique_ptr<MemoryStream> memory,
+                                                 const char* password)
+{
+    std::unique_ptr<ZipReader> reader(new ZipReader);
+    reader->m_memory = std::move(memory);
     zlib_filefunc64_def functions;
     reader->m_memory->Fill(functions);
     reader->m_unzip = unzOpen2_64("memory", &functions);
@@ -112,17 +127,26 @@ bool ZipReader::List()
     int result = unzGoToFirstFile(m_unzip);
     if (result == UNZ_END_OF_LIST_OF_FILE)
         return true;
+    // The count the directory states only sizes the lists: a damaged one may state any.
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(m_unzip, &global) == UNZ_OK) {
+        const auto nStated =
+            static_cast<std::size_t>(std::min<ZPOS64_T>(global.number_entry, 1u << 16));
+        m_items.reserve(nStated);
+        m_byName.reserve(nStated);
+        m_byFoldedName.reserve(nStated);
+    }
+    // Room for the longest name an item can have, so each item's entry is read once.
+    std::vector<char> stored(std::size_t(1) << 16);
     while (result == UNZ_OK) {
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(m_unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return false;
-        std::string stored(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(m_unzip, &info, stored.data(), info.size_filename + 1, nullptr,
-                                    0, nullptr, 0)
+        if (unzGetCurrentFileInfo64(m_unzip, &info, stored.data(), stored.size(), nullptr, 0,
+                                    nullptr, 0)
             != UNZ_OK)
             return false;
         Item item;
-        item.name = NameToUtf8(stored, (info.flag & 0x800) != 0);
+        item.name = NameToUtf8(std::string_view(stored.data(), info.size_filename),
+                               (info.flag & 0x800) != 0);
         if (unzGetFilePos64(m_unzip, &item.position) != UNZ_OK)
             return false;
         item.compressed = info.compressed_size;

@@ -20,6 +20,9 @@ public:
     static std::unique_ptr<ZipReader> FromFile(const std::string& path, const char* password);
     static std::unique_ptr<ZipReader> FromMemory(const void* data, unsigned int size,
                                                  const char* password);
+    /// As FromMemory, but reads the bytes where they lie: they must outlive the reader.
+    static std::unique_ptr<ZipReader> FromBorrowedMemory(const void* data, unsigned int size,
+                                                         const char* password);
     ~ZipReader();
 
     int Count() const { return static_cast<int>(m_items.size()); }
@@ -44,6 +47,9 @@ private:
 
     ZipReader() = default;
 
+    /// Opens the archive in m_memory.
+    static std::unique_ptr<ZipReader> FromStream(std::unique_ptr<MemoryStream> memory,
+                                                 const char* password);
     bool List();
     ZRESULT OpenItem(int index);
     /// The whole plain content of an encrypted item.

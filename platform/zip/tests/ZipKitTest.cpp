@@ -194,23 +194,35 @@ TEST_F(ZipKitTest, ExtractsToMemoryInPieces)
                                      static_cast<unsigned char*>(data) + size);
     CloseZipZ(zip);
 
-    HZIP unzip = OpenZipU(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
-    ASSERT_NE(unzip, nullptr);
-    std::string whole(text.size(), '\0');
-    EXPECT_EQ(UnzipItem(unzip, 0, whole.data(), static_cast<unsigned>(whole.size())), ZR_OK);
-    EXPECT_EQ(whole, text);
+    // Read from the kit's copy of the bytes and from the bytes where they lie.
+    const std::pair<const char*, HZIP (*)(std::vector<unsigned char>&)> openers[] = {
+        {"copied",
+         [](std::vector<unsigned char>& b) {
+             return OpenZipU(b.data(), static_cast<unsigned>(b.size()), nullptr);
+         }},
+        {"borrowed", [](std::vector<unsigned char>& b) {
+             return OpenZipBorrowed(b.data(), static_cast<unsigned>(b.size()), nullptr);
+         }}};
+    for (const auto& [how, open] : openers) {
+        SCOPED_TRACE(how);
+        HZIP unzip = open(bytes);
+        ASSERT_NE(unzip, nullptr);
+        std::string whole(text.size(), '\0');
+        EXPECT_EQ(UnzipItem(unzip, 0, whole.data(), static_cast<unsigned>(whole.size())), ZR_OK);
+        EXPECT_EQ(whole, text);
 
-    std::string pieces;
-    char buffer[300];
-    ZRESULT result;
-    do {
-        result = UnzipItem(unzip, 0, buffer, sizeof buffer);
-        ASSERT_TRUE(result == ZR_OK || result == ZR_MORE);
-        pieces.append(buffer, result == ZR_MORE ? sizeof buffer : text.size() % sizeof buffer);
-    } while (result == ZR_MORE);
-    EXPECT_EQ(pieces, text);
-    EXPECT_EQ(UnzipItem(unzip, 5, buffer, sizeof buffer), ZR_ARGS);
-    CloseZipU(unzip);
+        std::string pieces;
+        char buffer[300];
+        ZRESULT result;
+        do {
+            result = UnzipItem(unzip, 0, buffer, sizeof buffer);
+            ASSERT_TRUE(result == ZR_OK || result == ZR_MORE);
+            pieces.append(buffer, result == ZR_MORE ? sizeof buffer : text.size() % sizeof buffer);
+        } while (result == ZR_MORE);
+        EXPECT_EQ(pieces, text);
+        EXPECT_EQ(UnzipItem(unzip, 5, buffer, sizeof buffer), ZR_ARGS);
+        CloseZipU(unzip);
+    }
 
     // An archive written into the caller's memory must fit it.
     char small[16];
@@ -275,11 +287,14 @@ TEST_F(ZipKitTest, DamagedArchivesAreRefusedCleanly)
     CloseZipZ(zip);
 
     std::vector<unsigned char> noise(300, 0x5A);
-    EXPECT_EQ(OpenZipU(noise.data(), static_cast<unsigned>(noise.size()), nullptr), nullptr);
     std::vector<unsigned char> truncated(good.begin(), good.begin() + good.size() / 2);
-    EXPECT_EQ(OpenZipU(truncated.data(), static_cast<unsigned>(truncated.size()), nullptr),
-              nullptr);
+    for (const std::vector<unsigned char>* pBytes : {&noise, &truncated}) {
+        const auto size = static_cast<unsigned>(pBytes->size());
+        EXPECT_EQ(OpenZipU(const_cast<unsigned char*>(pBytes->data()), size, nullptr), nullptr);
+        EXPECT_EQ(OpenZipBorrowed(pBytes->data(), size, nullptr), nullptr);
+    }
     EXPECT_EQ(OpenZipU(nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(OpenZipBorrowed(nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(OpenZipU((m_dir / "none.zip").c_str(), nullptr), nullptr);
 
     // Damaged compressed data: the item fails and no file is left behind.
