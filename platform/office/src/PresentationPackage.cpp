@@ -9,6 +9,8 @@
 #include <platform/Text.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -513,6 +515,105 @@ bool WritePresentationPackage(const std::string& path, const PresentationModel& 
 
 namespace {
 
+/// The Relationship elements below a relationships part's root, read as the part is parsed,
+/// with no tree to build and free: a package has such a part for every slide and notes page.
+class PptRelationsParser
+{
+public:
+    /// Id, Type, Target and TargetMode, as the element gives them ("" when it has none).
+    using Element = std::array<std::string, 4>;
+
+    PptRelationsParser()
+    {
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = Start;
+        handler.endElementNs = End;
+        handler.serror = [](void*, xmlErrorPtr) {};
+        m_pParser = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, nullptr);
+    }
+    PptRelationsParser(const PptRelationsParser&) = delete;
+    PptRelationsParser& operator=(const PptRelationsParser&) = delete;
+    ~PptRelationsParser()
+    {
+        if (m_pParser)
+            xmlFreeParserCtxt(m_pParser);
+    }
+
+    /// False when the bytes are no well-formed XML (as for a tree, which would not come), or
+    /// when a value holds a reference that only a tree would expand: the caller reads a tree.
+    bool Read(const std::string& bytes, std::vector<Element>& elements)
+    {
+        elements.clear();
+        if (!m_pParser || bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)
+            || xmlCtxtResetPush(m_pParser, nullptr, 0, nullptr, nullptr) != 0)
+            return false;
+        xmlCtxtUseOptions(m_pParser, kOptions);
+        m_pElements = &elements;
+        m_nDepth = 0;
+        m_bPlain = true;
+        xmlParseChunk(m_pParser, bytes.data(), static_cast<int>(bytes.size()), 1);
+        m_pElements = nullptr;
+        return m_pParser->wellFormed && m_bPlain;
+    }
+
+    static constexpr int kOptions =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+private:
+    static void Start(void* pContext, const xmlChar* pName, const xmlChar*, const xmlChar*, int,
+                      const xmlChar**, int nAttributes, int, const xmlChar** pAttributes)
+    {
+        auto& self = *static_cast<PptRelationsParser*>(pContext);
+        if (self.m_nDepth++ != 1 || !self.m_pElements
+            || xmlStrcmp(pName, reinterpret_cast<const xmlChar*>("Relationship")) != 0)
+            return;
+        static const char* const kNames[] = {"Id", "Type", "Target", "TargetMode"};
+        Element element;
+        bool found[4] = {};
+        for (int i = 0; i < nAttributes; ++i) {
+            const xmlChar* const* pAttribute = pAttributes + 5 * i; // name, prefix, URI, value, end
+            if (pAttribute[1] && !pAttribute[2])
+                self.m_bPlain = false; // a prefix of no namespace: as the tree would have it
+            if (pAttribute[2])
+                continue;
+            for (int n = 0; n < 4; ++n) {
+                if (found[n]
+                    || xmlStrcmp(pAttribute[0], reinterpret_cast<const xmlChar*>(kNames[n])) != 0)
+                    continue;
+                found[n] = true;
+                element[n].assign(reinterpret_cast<const char*>(pAttribute[3]),
+                                  reinterpret_cast<const char*>(pAttribute[4]));
+                self.Unescape(element[n]);
+            }
+        }
+        self.m_pElements->push_back(std::move(element));
+    }
+
+    static void End(void* pContext, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        --static_cast<PptRelationsParser*>(pContext)->m_nDepth;
+    }
+
+    /// The parser hands an ampersand on as "&#38;" for the tree to expand; any other
+    /// reference left in a value is an entity of the part's own, which only a tree expands.
+    void Unescape(std::string& value)
+    {
+        for (size_t at = 0; (at = value.find('&', at)) != std::string::npos; ++at) {
+            if (value.compare(at, 5, "&#38;") != 0) {
+                m_bPlain = false;
+                return;
+            }
+            value.erase(at + 1, 4);
+        }
+    }
+
+    xmlParserCtxtPtr m_pParser = nullptr;
+    std::vector<Element>* m_pElements = nullptr;
+    int m_nDepth = 0;
+    bool m_bPlain = true;
+};
+
 /// A package being read: its parts by name, parsed on demand.
 class PptReader
 {
@@ -591,6 +692,7 @@ private:
     HZIP m_hZip;
     /// One parser for every part: setting one up costs more than reading a slide's part.
     xmlParserCtxtPtr m_pParser;
+    PptRelationsParser m_relationsParser;
     std::map<std::string, xmlDocPtr> m_documents;
 };
 
@@ -708,21 +810,26 @@ std::map<std::string, PptReader::Relation> PptReader::Relations(const std::strin
     std::map<std::string, Relation> relations;
     const std::string folder = PptFolderOf(part);
     const std::string name = part.substr(folder.size());
-    // Read apart from the parts Root keeps: what it holds is copied out.
-    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> pDocument(
-        Parse(folder + "_rels/" + name + ".rels"), xmlFreeDoc);
-    xmlNodePtr pRoot = pDocument ? xmlDocGetRootElement(pDocument.get()) : nullptr;
-    for (xmlNodePtr pChild = pRoot ? pRoot->children : nullptr; pChild; pChild = pChild->next) {
-        if (!PptIs(pChild, "Relationship"))
-            continue;
+    const std::string relationsPart = folder + "_rels/" + name + ".rels";
+    std::vector<PptRelationsParser::Element> elements;
+    std::string bytes;
+    if (!Part(relationsPart, bytes) || !m_relationsParser.Read(bytes, elements)) {
+        elements.clear();
+        // Read apart from the parts Root keeps: what it holds is copied out.
+        const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> pDocument(Parse(relationsPart),
+                                                                     xmlFreeDoc);
+        xmlNodePtr pRoot = pDocument ? xmlDocGetRootElement(pDocument.get()) : nullptr;
+        for (xmlNodePtr pChild = pRoot ? pRoot->children : nullptr; pChild; pChild = pChild->next)
+            if (PptIs(pChild, "Relationship"))
+                elements.push_back({PptAttr(pChild, "Id"), PptAttr(pChild, "Type"),
+                                    PptAttr(pChild, "Target"), PptAttr(pChild, "TargetMode")});
+    }
+    for (const auto& [id, type, target, mode] : elements) {
         Relation relation;
-        relation.type = PptAttr(pChild, "Type");
-        relation.type = relation.type.substr(relation.type.rfind('/') + 1);
-        relation.external = PptAttr(pChild, "TargetMode") == "External";
-        relation.target = PptAttr(pChild, "Target");
-        if (!relation.external)
-            relation.target = PptResolve(folder, relation.target);
-        relations[PptAttr(pChild, "Id")] = relation;
+        relation.type = type.substr(type.rfind('/') + 1);
+        relation.external = mode == "External";
+        relation.target = relation.external ? target : PptResolve(folder, target);
+        relations[id] = relation;
     }
     return relations;
 }

@@ -632,6 +632,76 @@ TEST_F(PowerPointTest, ANotesPageIsReadForEverySlideThatNamesIt)
     }
 }
 
+// A relationship's target reads as written: references expanded, the part's own entities too,
+// and a part that is no XML gives no relationships.
+TEST_F(PowerPointTest, RelationshipTargetsReadWithTheirReferences)
+{
+    const std::string relationType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string head = "<?xml version=\"1.0\"?>";
+    const std::string open = "<Relationships "
+                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                             "relationships\">";
+    const auto link = [&](const std::string& target) {
+        return "<Relationship Id=\"rId9\" Type=\"" + relationType
+               + "hyperlink\" TargetMode=\"External\" Target=\"" + target + "\"/>";
+    };
+    const struct
+    {
+        std::string slideRels;
+        const char* address;
+    } cases[] = {
+        {head + open + link("http://example.org/?a=1&amp;b=2&#38;c=3&lt;") + "</Relationships>",
+         "http://example.org/?a=1&b=2&c=3<"},
+        {head + "<!DOCTYPE Relationships [<!ENTITY host \"example.org\">]>" + open
+             + link("http://&host;/x") + "</Relationships>",
+         "http://example.org/x"},
+        {head + open + "<Other>" + link("http://nested.example.org/") + "</Other>"
+             + link("http://example.org/last") + "</Relationships>",
+         "http://example.org/last"},
+        {head + open + link("http://example.org/") + "</Relation>", ""}, // no XML: no links
+    };
+    const std::string packageRels = head + open + "<Relationship Id=\"rId1\" Type=\"" + relationType
+                                    + "officeDocument\" Target=\"ppt/presentation.xml\"/>"
+                                    + "</Relationships>";
+    const std::string presentationRels = head + open + "<Relationship Id=\"rId2\" Type=\""
+                                         + relationType + "slide\" Target=\"slides/slide1.xml\"/>"
+                                         + "</Relationships>";
+    const std::string namespaces =
+        " xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\""
+        + relationType.substr(0, relationType.size() - 1) + "\"";
+    const std::string presentation = head + "<p:presentation" + namespaces
+                                     + "><p:sldIdLst><p:sldId id=\"256\" r:id=\"rId2\"/>"
+                                       "</p:sldIdLst></p:presentation>";
+    const std::string slide = head + "<p:sld" + namespaces
+                              + "><p:cSld><p:spTree><p:sp><p:nvSpPr><p:cNvPr id=\"2\" "
+                                "name=\"Linked\"><a:hlinkClick r:id=\"rId9\"/></p:cNvPr>"
+                                "<p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr/></p:sp></p:spTree>"
+                                "</p:cSld></p:sld>";
+    for (const auto& [slideRels, address] : cases) {
+        SCOPED_TRACE(slideRels);
+        const fs::path file = m_dir / "linked.pptx";
+        HZIP hZip = CreateZip(file.c_str(), nullptr);
+        ASSERT_NE(hZip, nullptr);
+        for (const auto& [name, text] :
+             {std::pair{"_rels/.rels", &packageRels},
+              std::pair{"ppt/presentation.xml", &presentation},
+              std::pair{"ppt/_rels/presentation.xml.rels", &presentationRels},
+              std::pair{"ppt/slides/slide1.xml", &slide},
+              std::pair{"ppt/slides/_rels/slide1.xml.rels", &slideRels}})
+            ASSERT_EQ(ZipAdd(hZip, name, text->data(), static_cast<unsigned>(text->size())), ZR_OK);
+        CloseZip(hZip);
+        platform::office::ppt::PresentationModel model;
+        std::string error;
+        ASSERT_TRUE(platform::office::ppt::ReadPresentationFile(file.string(), model, error))
+            << error;
+        ASSERT_EQ(model.slides.size(), 1u);
+        ASSERT_EQ(model.slides[0]->shapes.size(), 1u);
+        EXPECT_EQ(model.slides[0]->shapes[0]->click.address, address);
+    }
+}
+
 // The export's link box: text written line by line at its end, bullets only where the body has
 // them, the paragraphs of a range.
 TEST_F(PowerPointTest, TextRangesCountParagraphsAndBullets)
