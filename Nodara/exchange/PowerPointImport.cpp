@@ -8,6 +8,7 @@
 #include "exchange/PPWarningDlg.h"
 #include "exchange/PowerPointExport.h"
 #include "exchange/PowerPointImportDlg.h"
+#include "layouts/MMDocumentNode.h"
 #include "res/PowerPointRes.h"
 #include "states/MindMapView.h"
 #include "web/FileKinds.h"
@@ -307,6 +308,23 @@ bool CPowerPointImport::ImportIntoMap(CMindMapDoc* pDocument, const char* pszPat
 int CPowerPointImport::Execute()
 {
     SetCurrentProgressTic(0);
+    // Each main topic added to the central one would measure all those before it, whole
+    // branches, to place it; the layout at the end of the import places them all anyway.
+    auto* pRoot =
+        m_pDocument ? dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode()) : nullptr;
+    // Until the import ends, by a cancel or otherwise.
+    struct CHeld
+    {
+        CMMDocumentNode* pRoot;
+        ~CHeld()
+        {
+            if (pRoot)
+                pRoot->HoldPlacement(false);
+        }
+    };
+    const CHeld held{pRoot};
+    if (pRoot)
+        pRoot->HoldPlacement(true);
     return Import() == 1 ? 0 : -1;
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/ImportBase.h"
 #include "exchange/PPObjectExportContainer.h"
 #include "exchange/PowerPointExport.h"
+#include "stock/StockMaps.h"
 
 #include <NdBase/BaseNode.h>
 #include <NdBase/BranchRelationObjectRes.h>
@@ -655,6 +656,60 @@ TEST_F(PowerPointImportTest, AnEmbeddedSoundComesOutAsSoundWavAndOtherKindsAreWa
         + " has been converted to a picture.\r\n\r\n";
     ASSERT_GE(warnings.size(), expected.size());
     EXPECT_EQ(warnings.substr(warnings.size() - expected.size()), expected);
+}
+
+// The import holds the placement of main topics and lays the map out once at its end: every
+// branch ends where adding them one by one puts it, on its side and at its height. The main
+// topics differ in the number, depth and names of their branches.
+TEST_F(PowerPointImportTest, TheImportLaysOutTheMapAsTopicsAddedOneByOneWould)
+{
+    auto* pSourceRoot = dynamic_cast<CDocumentNode*>(m_pSource->GetDocumentNode());
+    const auto add = [pSourceRoot](CBaseNode* pParent, const std::string& name) {
+        CBaseNode* pNode = pSourceRoot->CreateNode(pParent);
+        pParent->InsertBack(pNode);
+        Name(pNode, name.c_str());
+        return pNode;
+    };
+    for (int m = 4; m < 15; ++m) {
+        CBaseNode* pBranch =
+            add(m_pMain, "Branch " + std::to_string(m) + (m % 5 == 3 ? " named at length" : ""));
+        for (int s = 0; s < (m * 5) % 7; ++s) {
+            CBaseNode* pSub = add(pBranch, "Sub " + std::to_string(m) + "." + std::to_string(s)
+                                               + (s % 3 == 1 ? " with a longer name" : ""));
+            if (m % 4 == 2)
+                add(pSub, "Leaf");
+        }
+    }
+    const std::string file = Export(m_pMain);
+    ASSERT_FALSE(file.empty());
+    // Into new maps, as the command makes them.
+    const auto newMap = [this] {
+        auto pMap = NewDocument();
+        EXPECT_TRUE(stockmaps::BuildMindMap(*pMap, "Central Topic", IDocumentView::VIEW_MAP));
+        pMap->RemoveMainTopics();
+        return pMap;
+    };
+    const auto laidOut = [](CMindMapDoc& map) {
+        map.UpdateDirtyObjects();
+        if (map.UpdateDocumentSize(false))
+            map.UpdateDirtyObjects();
+        return LaidOutTopics(map);
+    };
+    // The command's job, placement held.
+    const auto pHeld = newMap();
+    CPowerPointImport job(pHeld.get());
+    ASSERT_EQ(Import(file, job), 0);
+    // The import alone, each topic placed as it comes.
+    const auto pPlaced = newMap();
+    CPowerPointImport alone(pPlaced.get());
+    alone.m_sourceFile = file.c_str();
+    alone.m_destinationFolder = (m_folder / "import").string().c_str();
+    ASSERT_EQ(alone.Import(), 1);
+
+    const std::vector<std::string> topics = laidOut(*pHeld);
+    // The map root, the central topic, 14 main topics and 37 topics below them.
+    ASSERT_EQ(topics.size(), 53u);
+    EXPECT_EQ(topics, laidOut(*pPlaced));
 }
 
 } // namespace
