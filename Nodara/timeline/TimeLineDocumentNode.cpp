@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -97,6 +98,28 @@ void TLPrefetchEntry(const CTimeLineDocumentNode::TimeLineNodes& nodes, size_t n
     const CTimeLineDocumentNode::NodeEntry& entry = nodes[n].second;
     nodara::internal::PrefetchHead(entry.pNode);
     nodara::internal::PrefetchHead(entry.pInfo);
+}
+
+/// Puts ticks listed in any order in order of x. Of ticks at one x the last listed stays, at the
+/// x listed first, as assigning them into a map by x would leave them.
+void TLSortTicks(CTimeLineDocumentNode::TickLabels& ticks)
+{
+    // Sorts where each tick stands rather than the ticks: moving the labels about costs more.
+    std::vector<std::pair<float, uint32_t>> order(ticks.size());
+    for (size_t i = 0; i < ticks.size(); ++i)
+        order[i] = {ticks[i].first, static_cast<uint32_t>(i)};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    CTimeLineDocumentNode::TickLabels sorted;
+    sorted.reserve(ticks.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t last = i;
+        while (last + 1 < order.size() && !(order[i].first < order[last + 1].first))
+            ++last;
+        sorted.emplace_back(order[i].first, std::move(ticks[order[last].second].second));
+        i = last + 1;
+    }
+    ticks.swap(sorted);
 }
 
 } // namespace
@@ -755,7 +778,7 @@ void CTimeLineDocumentNode::CalculateTicks()
             const CString label =
                 bFirst ? pType->GetTimeText(t, CString()) : pType->GetTruncatedTimeText(t, prev);
             bFirst = false;
-            m_tickLabels[x] = TickLabel{label, true};
+            m_tickLabels.emplace_back(x, TickLabel{label, true});
             prev = t;
         }
         if (n > 0) {
@@ -766,14 +789,14 @@ void CTimeLineDocumentNode::CalculateTicks()
                     break;
                 u += step;
                 if (IsTimeVisible(u))
-                    m_tickLabels[GetXPosFromTime(u, R.X)] = TickLabel{CString(), false};
+                    m_tickLabels.emplace_back(GetXPosFromTime(u, R.X), TickLabel{CString(), false});
             }
         }
         if (n != 0 && !bBackDone) {
             bBackDone = true;
             double back = t - GetSmallTick();
             while (IsTimeVisible(back) && count++ < kTLMaxTicks) {
-                m_tickLabels[GetXPosFromTime(back, R.X)] = TickLabel{CString(), false};
+                m_tickLabels.emplace_back(GetXPosFromTime(back, R.X), TickLabel{CString(), false});
                 const double step = pType->GetValidatedSmallTick(back, GetSmallTick());
                 if (!(step > 0))
                     break;
@@ -785,6 +808,7 @@ void CTimeLineDocumentNode::CalculateTicks()
             break;
         t += step;
     }
+    TLSortTicks(m_tickLabels);
 }
 
 void CTimeLineDocumentNode::ReleaseStoredTitleNode()

@@ -45,6 +45,9 @@ public:
     /// By start time; equal start times keep their order of collection. An array, not a tree:
     /// every pass walks it in order, and a tree's nodes lie all over the heap.
     using TimeLineNodes = std::vector<std::pair<double, NodeEntry>>;
+    /// By x, one tick at each x. An array for the same reason: a long line lists a hundred
+    /// thousand ticks a pass.
+    using TickLabels = std::vector<std::pair<float, TickLabel>>;
 
     CTimeLineDocumentNode();
     ~CTimeLineDocumentNode() override;
@@ -150,7 +153,7 @@ public:
 
     const TimeLineNodes& GetTimeLineNodes() const { return m_timeLineNodes; }
     const std::map<double, TimeBreak>& GetTimeBreaks() const { return m_timeBreaks; }
-    const std::map<float, TickLabel>& GetTickLabels() const { return m_tickLabels; }
+    const TickLabels& GetTickLabels() const { return m_tickLabels; }
     double GetRemovedTime() const { return m_dRemovedTime; }
     int GetDurationRows() const { return m_nDurationRows; }
     int GetTimeLineWidth() const { return m_nTimeLineWidth; }
@@ -178,7 +181,7 @@ protected:
     // nodes the pass places itself.
     bool m_bListedBranches = false;
     std::map<double, TimeBreak> m_timeBreaks;
-    std::map<float, TickLabel> m_tickLabels;
+    TickLabels m_tickLabels;
     bool m_bUpdating = false;
     int m_nTimeLineWidth = 800;
     int m_nMinTimeLineWidth = 500;

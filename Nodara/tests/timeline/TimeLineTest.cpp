@@ -319,6 +319,28 @@ TEST_F(TimeLineTest, TicksAreLabelledDailyWithSmallTicksBetween)
     EXPECT_GT(minors, 12);
 }
 
+TEST_F(TimeLineTest, TicksOfALongLineStandInOrderOneAtEachX)
+{
+    // Tens of days to a pixel: big ticks, drawn at whole pixels, fall behind the small ticks
+    // listed before them and onto each other.
+    Topic(0, 0);
+    Topic(20000, 20000);
+    Build();
+    const auto& ticks = m_pRoot->GetTickLabels();
+    ASSERT_GT(ticks.size(), 1000u);
+    int lastDay = -1;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        if (i > 0)
+            EXPECT_LT(ticks[i - 1].first, ticks[i].first) << "tick " << i;
+        if (!ticks[i].second.bMajor)
+            continue;
+        EXPECT_EQ(ticks[i].first, std::trunc(ticks[i].first)) << "tick " << i;
+        const int day = std::atoi(ticks[i].second.label.GetString());
+        EXPECT_GT(day, lastDay) << "tick " << i;
+        lastDay = day;
+    }
+}
+
 TEST_F(TimeLineTest, BreaksCutLongEmptyStretchesAndShrinkTheAxisOnce)
 {
     Topic(10, 10);
