@@ -155,7 +155,7 @@ bool CStateFindReplace::FindNext(CFindReplaceDlg* pDialog)
         }
         // An object searched to its end is not searched again in this pass.
         m_currentObject = GUID{};
-        m_searchList.erase(m_searchList.begin());
+        m_searchList.pop_front();
         // The object's search may have shown a message box, closed the map or the dialog.
         pDocument = GetMapDocument();
         if (!pDocument)

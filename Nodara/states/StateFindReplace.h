@@ -4,7 +4,7 @@
 
 #include <afx.h>
 
-#include <vector>
+#include <deque>
 
 class CFindReplaceDlg;
 
@@ -42,12 +42,13 @@ public:
     /// Opens the dialog, shows it and gives it the focus.
     void OpenDialog();
 
-    const std::vector<GUID>& GetSearchList() const { return m_searchList; }
+    /// The objects this pass has still to search, in map order.
+    const std::deque<GUID>& GetSearchList() const { return m_searchList; }
     bool IsSearching() const { return m_bSearching; }
     const GUID& GetCurrentObject() const { return m_currentObject; }
 
 protected:
-    std::vector<GUID> m_searchList;
+    std::deque<GUID> m_searchList; // searched objects leave at the front, each in O(1)
     bool m_bSearching = false;
     CString m_strLastSearch;
     GUID m_currentObject{};
