@@ -39,20 +39,21 @@ template <class T> bool CCommentWrapT<T>::FindNext(CFindReplaceDlg* pDialog, boo
 {
     if (!pDialog || !pDialog->IncludeComments())
         return false;
-    auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
-    auto* pState =
-        LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument), IItemState::kCommentState);
     if (bRestart)
         m_iFoundStart = m_iFoundLength = 0;
     else
         m_iFoundStart += m_iFoundLength;
-    if (!pState)
-        return false;
     int nPosition = m_iFoundStart;
     int nLength = 0;
     const CString text = WithCrLf(T::GetText());
     if (!::FindTextA(nPosition, nLength, text, pDialog->GetFindString(),
                      pDialog->m_fr.Flags & FR_MATCHCASE, pDialog->m_fr.Flags & FR_WHOLEWORD))
+        return false;
+    // Looked up only for a match: a walk passes over most comments without one.
+    auto* pDocument = dynamic_cast<CMindMapDoc*>(T::GetPOM());
+    auto* pState =
+        LookupHookT<IItemState>(FirstEnabledViewHookManager(pDocument), IItemState::kCommentState);
+    if (!pState)
         return false;
     m_iFoundStart = nPosition;
     m_iFoundLength = nLength;
