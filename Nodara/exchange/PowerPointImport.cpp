@@ -310,21 +310,8 @@ int CPowerPointImport::Execute()
     SetCurrentProgressTic(0);
     // Each main topic added to the central one would measure all those before it, whole
     // branches, to place it; the layout at the end of the import places them all anyway.
-    auto* pRoot =
-        m_pDocument ? dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode()) : nullptr;
-    // Until the import ends, by a cancel or otherwise.
-    struct CHeld
-    {
-        CMMDocumentNode* pRoot;
-        ~CHeld()
-        {
-            if (pRoot)
-                pRoot->HoldPlacement(false);
-        }
-    };
-    const CHeld held{pRoot};
-    if (pRoot)
-        pRoot->HoldPlacement(true);
+    const CMMDocumentNode::CPlacementHold held(
+        m_pDocument ? dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode()) : nullptr);
     return Import() == 1 ? 0 : -1;
 }
 

@@ -16,19 +16,7 @@ bool CXMLImportJob::Import()
 {
     // A main topic of many branches would measure all the branches before each new one, whole
     // subtrees, to place it; the layout at the end of the import places them all anyway.
-    auto* pRoot = dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode());
-    // Until the import ends, by a cancel or otherwise.
-    struct CHeld
-    {
-        CMMDocumentNode* pRoot;
-        ~CHeld()
-        {
-            if (pRoot)
-                pRoot->HoldPlacement(false);
-        }
-    };
-    const CHeld held{pRoot};
-    if (pRoot)
-        pRoot->HoldPlacement(true);
+    const CMMDocumentNode::CPlacementHold held(
+        dynamic_cast<CMMDocumentNode*>(m_pDocument->GetDocumentNode()));
     return CXMLMapImport::Import(*m_pDocument, m_path, m_xsl, this) != 0;
 }

@@ -41,6 +41,28 @@ public:
     void HoldPlacement(bool bHold) { m_bPlacementHeld = bHold; }
     bool IsPlacementHeld() const { return m_bPlacementHeld; }
 
+    /// Holds a root's placement while it lives: an import lets go of it however it ends.
+    class CPlacementHold
+    {
+    public:
+        explicit CPlacementHold(CMMDocumentNode* pRoot)
+            : m_pRoot(pRoot)
+        {
+            if (m_pRoot)
+                m_pRoot->HoldPlacement(true);
+        }
+        ~CPlacementHold()
+        {
+            if (m_pRoot)
+                m_pRoot->HoldPlacement(false);
+        }
+        CPlacementHold(const CPlacementHold&) = delete;
+        CPlacementHold& operator=(const CPlacementHold&) = delete;
+
+    private:
+        CMMDocumentNode* m_pRoot;
+    };
+
 private:
     int m_leftHeight = 0;
     int m_rightHeight = 0;

@@ -30,20 +30,13 @@ bool COutlookImportJob::Import()
     struct CHeld
     {
         COutlookImport& importer;
-        CMMDocumentNode* pRoot;
-        ~CHeld()
-        {
-            importer.SetProgress(nullptr);
-            if (pRoot)
-                pRoot->HoldPlacement(false);
-        }
+        ~CHeld() { importer.SetProgress(nullptr); }
     };
     m_importer.SetProgress(this);
-    if (pRoot)
-        pRoot->HoldPlacement(true);
     bool bImported = false;
     {
-        const CHeld held{m_importer, pRoot};
+        const CHeld held{m_importer};
+        const CMMDocumentNode::CPlacementHold placement(pRoot);
         bImported = m_importer.ImportFolder(m_pFolder);
     }
     m_pDocument->UpdateDirtyObjects();
