@@ -554,6 +554,12 @@ public:
         m_bPlain = true;
         xmlParseChunk(m_pParser, bytes.data(), static_cast<int>(bytes.size()), 1);
         m_pElements = nullptr;
+        // A part that declares entities leaves behind the document the parser kept them in,
+        // which freeing the parser does not free.
+        if (m_pParser->myDoc) {
+            xmlFreeDoc(m_pParser->myDoc);
+            m_pParser->myDoc = nullptr;
+        }
         return m_pParser->wellFormed && m_bPlain;
     }
 
