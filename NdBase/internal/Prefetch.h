@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/Prefetch.h>
+
 #include <cstddef>
 
 // Cache prefetches of the plan engine: each pays for itself in BM_PlanForwardAndBackward/10000
@@ -34,17 +36,7 @@ inline void PrefetchAround(const void* p)
     __builtin_prefetch(pByte + 64);
 }
 
-/// A prefetch the compiler keeps: g++ may drop a branch or a loop that does nothing but plain
-/// prefetches.
-inline void PrefetchKept(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p) : "memory");
-#endif
-}
+using platform::PrefetchKept;
 
 /// Asks for the cache lines of [p, p + bytes).
 inline void PrefetchLines(const void* p, std::size_t bytes)

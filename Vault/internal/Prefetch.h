@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/Prefetch.h>
+
 #include <cstddef>
 
 // Cache prefetches of the binary load, kept because they pay for themselves in VaultBench's
@@ -26,15 +28,7 @@ inline void PrefetchEnds(const void* p, std::size_t bytes)
     __builtin_prefetch(pByte + bytes - 1);
 }
 
-/// A prefetch g++ keeps in a loop that does nothing else (BM_LoadTable, BM_LoadContainer/0).
-inline void PrefetchKept(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p) : "memory");
-#endif
-}
+/// Pays in a loop that does nothing else (BM_LoadTable, BM_LoadContainer/0).
+using platform::PrefetchKept;
 
 } // namespace vault::internal

@@ -1,20 +1,13 @@
 #pragma once
 
+#include <platform/Prefetch.h>
+
 // Cache prefetches of the time line's pass, kept because they pay for themselves in
 // BM_TimeLineLayOut/50000 (NodaraBench): the pass visits topics in time order, which is no
 // order in memory, and at tens of thousands of topics each visit would wait for memory.
 namespace nodara::internal {
 
-/// A prefetch the compiler keeps: g++ drops a loop that does nothing but plain prefetches.
-inline void PrefetchKept(const void* p)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p) : "memory");
-#endif
-}
+using platform::PrefetchKept;
 
 /// The first two cache lines of the object at p, its table pointer and the members right behind
 /// it: what a visit of a topic or its time reads first. Nothing for a null p.
